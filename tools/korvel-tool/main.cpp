@@ -1,0 +1,37 @@
+// korvel-tool: developer and data tools over the engine core (never part of the program's
+// own command words).
+#include <cstdio>
+#include <string>
+
+#include "tool_commands.h"
+
+namespace {
+
+struct ToolCommand {
+  const char* word;
+  const char* usage;
+  int (*run)(const korvel::tool::Args&);
+};
+
+constexpr ToolCommand kToolCommands[] = {
+    {"perft", "perft <depth> [FEN]       count the leaf positions of the move tree", korvel::tool::RunPerft},
+    {"divide", "divide <depth> [FEN]      perft split by root move", korvel::tool::RunDivide},
+};
+
+int Usage() {
+  std::printf("usage: korvel-tool <command> [arguments]\n");
+  for (const ToolCommand& command : kToolCommands) std::printf("  %s\n", command.usage);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string word = argv[1];
+  korvel::tool::Args args(argv + 2, argv + argc);
+  for (const ToolCommand& command : kToolCommands)
+    if (word == command.word) return command.run(args);
+  std::printf("unknown command: %s\n", word.c_str());
+  return Usage();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The developer tool's commands; each takes the arguments after its own word.
+#include <string>
+#include <vector>
+
+namespace korvel::tool {
+
+using Args = std::vector<std::string>;
+
+int RunPerft(const Args& args);
+int RunDivide(const Args& args);
+
+}  // namespace korvel::tool
