@@ -1,0 +1,1 @@
+# Data files of resources/ embedded into the core libraries (see cmake/Embed.cmake).
