@@ -5,11 +5,40 @@
 namespace korvel {
 namespace {
 
-// Pieces of `movers` that can jump an opponent piece in direction d onto an empty square:
-// walk back from the empty landing squares over opponents.
-inline Bitboard JumpersInDirection(Bitboard movers, Bitboard opponents, Bitboard empty, int d) {
-  const int back = Opposite(d);
+// Pieces of `movers` that can jump an opponent piece in direction D onto an empty square:
+// walk back from the empty landing squares over opponents. Directions are compile-time
+// constants on the hot paths so that each step is two masked shifts.
+template <int D>
+inline Bitboard JumpersInDirection(Bitboard movers, Bitboard opponents, Bitboard empty) {
+  constexpr int back = Opposite(D);
   return StepSet(StepSet(empty, back) & opponents, back) & movers;
+}
+
+template <int Side>
+inline Bitboard CaptureSourcesOf(const Board& board) {
+  constexpr const std::uint8_t* order = kDirectionOrder[Side];
+  const Bitboard own = board.pieces[Side];
+  const Bitboard opponents = board.pieces[Side ^ 1];
+  const Bitboard kings = own & board.kings;
+  Bitboard sources = JumpersInDirection<order[0]>(own, opponents, board.empty) |
+                     JumpersInDirection<order[1]>(own, opponents, board.empty);
+  if (kings)
+    sources |= JumpersInDirection<order[2]>(kings, opponents, board.empty) |
+               JumpersInDirection<order[3]>(kings, opponents, board.empty);
+  return sources;
+}
+
+template <int Side>
+inline int CountSimpleMoves(const Board& board) {
+  constexpr const std::uint8_t* order = kDirectionOrder[Side];
+  const Bitboard own = board.pieces[Side];
+  const Bitboard kings = own & board.kings;
+  int count = std::popcount(StepSet(own, order[0]) & board.empty) +
+              std::popcount(StepSet(own, order[1]) & board.empty);
+  if (kings)
+    count += std::popcount(StepSet(kings, order[2]) & board.empty) +
+             std::popcount(StepSet(kings, order[3]) & board.empty);
+  return count;
 }
 
 
@@ -64,6 +93,43 @@ struct CaptureBuilder {
   }
 };
 
+// Counts complete capture sequences without building move words (perft's last ply); it follows
+// exactly the rules of CaptureBuilder, in any order since only the number matters.
+struct CaptureCounter {
+  Bitboard opponents;
+  Bitboard empty;
+  const std::uint8_t* order;
+  bool king;
+
+  int Continue(int from, int jumped) {
+    opponents &= ~kSquareBit[jumped];
+    int sequences = 0;
+    const int directions = king ? 4 : 2;
+    for (int i = 0; i < directions; ++i) {
+      const int d = order[i];
+      const int over = kNeighbour[d][from];
+      const int land = kNeighbour[d][over];
+      if ((kSquareBit[over] & opponents) && (kSquareBit[land] & empty)) sequences += Continue(land, over);
+    }
+    opponents |= kSquareBit[jumped];
+    return sequences ? sequences : 1;
+  }
+
+  int FromPiece(int piece) {
+    empty |= kSquareBit[piece];
+    int sequences = 0;
+    const int directions = king ? 4 : 2;
+    for (int i = 0; i < directions; ++i) {
+      const int d = order[i];
+      const int over = kNeighbour[d][piece];
+      const int land = kNeighbour[d][over];
+      if ((kSquareBit[over] & opponents) && (kSquareBit[land] & empty)) sequences += Continue(land, over);
+    }
+    empty &= ~kSquareBit[piece];
+    return sequences;
+  }
+};
+
 // Visits the set bits of `set` in the side's mover order: Black from the highest bit index down,
 // White from the lowest up.
 template <typename Visit>
@@ -114,16 +180,7 @@ void GenerateSimpleMoves(const Board& board, MoveList& list) {
 }  // namespace
 
 Bitboard CaptureSources(const Board& board, int side) {
-  const std::uint8_t* order = kDirectionOrder[side];
-  const Bitboard own = board.pieces[side];
-  const Bitboard opponents = board.pieces[side ^ 1];
-  const Bitboard kings = own & board.kings;
-  Bitboard sources = JumpersInDirection(own, opponents, board.empty, order[0]) |
-                     JumpersInDirection(own, opponents, board.empty, order[1]);
-  if (kings)
-    sources |= JumpersInDirection(kings, opponents, board.empty, order[2]) |
-               JumpersInDirection(kings, opponents, board.empty, order[3]);
-  return sources;
+  return side == kBlack ? CaptureSourcesOf<kBlack>(board) : CaptureSourcesOf<kWhite>(board);
 }
 
 void GenerateMoves(const Board& board, MoveList& list) {
@@ -136,20 +193,21 @@ void GenerateMoves(const Board& board, MoveList& list) {
 
 int CountMoves(const Board& board) {
   const int side = board.sideToMove;
-  if (CaptureSources(board, side)) {
-    MoveList list;
-    GenerateMoves(board, list);
-    return list.count;
-  }
   const std::uint8_t* order = kDirectionOrder[side];
   const Bitboard own = board.pieces[side];
   const Bitboard kings = own & board.kings;
-  int count = std::popcount(StepSet(own, order[0]) & board.empty) +
-              std::popcount(StepSet(own, order[1]) & board.empty);
-  if (kings)
-    count += std::popcount(StepSet(kings, order[2]) & board.empty) +
-             std::popcount(StepSet(kings, order[3]) & board.empty);
-  return count;
+  if (const Bitboard sources = CaptureSources(board, side)) {
+    CaptureCounter counter{board.pieces[side ^ 1], board.empty, order, false};
+    int count = 0;
+    for (Bitboard rest = sources; rest; rest &= rest - 1) {
+      const int piece = std::countr_zero(rest);
+      counter.king = (kings & kSquareBit[piece]) != 0;
+      count += counter.FromPiece(piece);
+    }
+    // The same answer as the size of the generated list, which holds at most kMaxMoves.
+    return count < kMaxMoves ? count : kMaxMoves;
+  }
+  return side == kBlack ? CountSimpleMoves<kBlack>(board) : CountSimpleMoves<kWhite>(board);
 }
 
 }  // namespace korvel
