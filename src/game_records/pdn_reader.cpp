@@ -1,0 +1,202 @@
+#include "game_records/pdn_reader.h"
+
+#include <cctype>
+
+#include "board/apply_move.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "game_records/move_path.h"
+
+namespace korvel {
+namespace {
+
+constexpr std::string_view kResultTokens[] = {"1/2-1/2", "1-0", "0-1", "2-0", "0-2", "1-1"};
+constexpr std::size_t kMaxFenLength = 511;
+constexpr int kEvalLimit = 32000;
+// A move names at most its from-square and nine landing squares.
+constexpr int kMaxMoveNumbers = kMaxJumps + 1;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+bool IsTokenEnd(char c) {
+  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '[' || c == '{';
+}
+
+bool IsResultToken(std::string_view token) {
+  for (std::string_view result : kResultTokens)
+    if (token == result) return true;
+  return false;
+}
+
+// Tags that matter: FEN restarts the game from its position, Result gives the outcome.
+void ReadTag(std::string_view body, GameRecord& record, Board& board, double* resultOut) {
+  if (body.starts_with("FEN \"")) {
+    std::string_view value = body.substr(5);
+    value = value.substr(0, value.find('"'));
+    value = value.substr(0, kMaxFenLength);
+    record.currentPly = 0;
+    record.moves[0] = kNoMove;
+    ReadFen(value, record.startPosition);  // a rejected position keeps the previous start
+    board = record.startPosition;
+  } else if (body.starts_with("Result \"") && resultOut) {
+    const std::string_view value = body.substr(8);
+    // Only the scores a checkers game can end with; "2-0" style match scores are not results.
+    if (value.starts_with("1-0"))
+      *resultOut = 1.0;
+    else if (value.starts_with("0-1"))
+      *resultOut = 0.0;
+    else if (value.starts_with("1/2-1/2"))
+      *resultOut = 0.5;
+  }
+}
+
+// Reads a decimal integer with optional leading white space and sign, saturating far beyond the
+// evaluation range so that long digit runs cannot overflow.
+bool ReadInteger(std::string_view text, long& value) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSpace(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || !IsDigit(text[i])) return false;
+  long magnitude = 0;
+  for (; i < text.size() && IsDigit(text[i]); ++i)
+    if (magnitude <= 1000000) magnitude = magnitude * 10 + (text[i] - '0');
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// "{eval 35, depth 12/20}" after a move notes the move's evaluation; other comments are words.
+void ReadComment(std::string_view body, GameRecord& record) {
+  if (body.size() <= 4 || record.currentPly <= 0) return;
+  const std::size_t at = body.find("eval ");
+  if (at == std::string_view::npos) return;
+  long value = 0;
+  if (!ReadInteger(body.substr(at + 5), value)) return;
+  if (value > kEvalLimit) value = kEvalLimit;
+  if (value < -kEvalLimit) value = -kEvalLimit;
+  record.moveEvals[record.currentPly - 1] = static_cast<std::int16_t>(value);
+}
+
+enum class TokenKind { kNotAMove, kMove, kTooManySquares };
+
+// Splits a move token such as "11-15", "12.11-15" or "24x15x6" into its square numbers.
+TokenKind ReadMoveToken(std::string_view token, int (&squares)[kMaxMoveNumbers], int& count) {
+  const std::size_t dot = token.find('.');
+  if (dot != std::string_view::npos) token = token.substr(dot + 1);  // a move number before it
+  count = 0;
+  int total = 0;
+  int value = 0;
+  bool inNumber = false;
+  auto close = [&] {
+    if (!inNumber) return;
+    if (total < kMaxMoveNumbers) squares[total] = value;
+    ++total;
+    value = 0;
+    inNumber = false;
+  };
+  for (char c : token) {
+    if (IsDigit(c)) {
+      // Numbers past 32 are all equally wrong; capping keeps long digit runs from overflowing.
+      if (value < 1000) value = value * 10 + (c - '0');
+      inNumber = true;
+    } else if (c == '-' || c == 'x') {
+      close();
+    } else {
+      return TokenKind::kNotAMove;  // "11-15!", "9-14,", "12..." are words, not moves
+    }
+  }
+  close();
+  if (total < 2) return TokenKind::kNotAMove;
+  // More squares than any capture can land on: no legal move can match.
+  if (total > kMaxMoveNumbers) return TokenKind::kTooManySquares;
+  count = total;
+  return TokenKind::kMove;
+}
+
+}  // namespace
+
+bool MatchPdnMove(GameRecord& record, std::span<const int> squares, Board& board) {
+  if (squares.size() < 2) return false;
+  for (int square : squares)
+    if (square < 1 || square > 32) return false;
+
+  MoveList list;
+  GenerateMoves(board, list);
+  const int from = BitOfSquare(squares[0]);
+  const std::size_t further = squares.size() - 1;
+  for (int i = 0; i < list.count; ++i) {
+    const Move move = list.moves[i];
+    if (MoveFrom(move) != from) continue;
+    const MovePath path = LandingPath(move);
+    bool matches;
+    if (further == 1) {
+      // Two squares name either the final or the first landing square of a capture.
+      const int target = BitOfSquare(squares[1]);
+      matches = path.bits[path.count - 1] == target || path.bits[0] == target;
+    } else {
+      matches = further == static_cast<std::size_t>(path.count);
+      for (std::size_t k = 0; matches && k < further; ++k)
+        matches = path.bits[k] == BitOfSquare(squares[k + 1]);
+    }
+    if (matches) {
+      ApplyMove(board, move);
+      AppendMove(record, move);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut) {
+  std::size_t stopOffset = 0;
+  return ReadPdnGame(record, text, resultOut, stopOffset);
+}
+
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset) {
+  ResetGame(record);
+  Board board = record.startPosition;  // moves are matched and played here, not in the record
+  text = text.substr(0, text.find('\0'));
+
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    stopOffset = i;
+    if (c == '*') return true;
+    if (c == '[' || c == '{') {
+      const std::size_t close = text.find(c == '[' ? ']' : '}', i + 1);
+      if (close == std::string_view::npos) return true;  // the text was cut off here
+      const std::string_view body = text.substr(i + 1, close - i - 1);
+      if (c == '[')
+        ReadTag(body, record, board, resultOut);
+      else
+        ReadComment(body, record);
+      i = close + 1;
+      continue;
+    }
+    if (!IsDigit(c)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !IsTokenEnd(text[end])) ++end;
+    const std::string_view token = text.substr(i, end - i);
+    if (IsResultToken(token)) return true;
+    int squares[kMaxMoveNumbers];
+    int count = 0;
+    switch (ReadMoveToken(token, squares, count)) {
+      case TokenKind::kNotAMove:
+        break;
+      case TokenKind::kTooManySquares:
+        return false;
+      case TokenKind::kMove:
+        if (!MatchPdnMove(record, std::span<const int>(squares, count), board)) return false;
+        break;
+    }
+    i = end;
+  }
+  stopOffset = text.size();
+  return true;
+}
+
+}  // namespace korvel

@@ -1,0 +1,30 @@
+#pragma once
+// Reading one game of English checkers from PDN text. Lenient about everything but the moves:
+// unknown tags, move numbers, comments and stray words are skipped, while every move must match
+// a legal move of the position reached so far.
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "board/board.h"
+#include "game_records/game_record.h"
+
+namespace korvel {
+
+// Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
+// start or from the last FEN tag. Stops at the first result token, "*" or unterminated tag or
+// comment. Returns false at the first move that names no legal move; the record then holds the
+// moves before it. `resultOut`, when given, is overwritten only by a recognised Result tag:
+// 1.0 Black won, 0.0 White won, 0.5 a draw.
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut);
+
+// The same, also telling where reading stopped: the offset of the illegal move's token, of the
+// result token, "*" or unterminated tag or comment that ended the game, or the text's length.
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset);
+
+// Finds the legal move of `board` named by two or more square numbers (from-square, then either
+// the final or first landing square, or every landing square), plays it on `board` and appends
+// it to `record`. False when a number is outside 1..32 or no legal move matches.
+bool MatchPdnMove(GameRecord& record, std::span<const int> squares, Board& board);
+
+}  // namespace korvel
