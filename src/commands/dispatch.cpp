@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "commands/command_arguments.h"
 #include "commands/console_output.h"
+#include "commands/pdncheck.h"
 #include "platform/console.h"
 
 namespace korvel {
@@ -17,7 +19,7 @@ int NotBuiltYet(const char* word) {
 }
 
 int RunBench(const std::string&) { return NotBuiltYet("bench"); }
-int RunPdnCheck(const std::string&) { return NotBuiltYet("pdncheck"); }
+int RunPdnCheckWord(const std::string& tail) { return RunPdnCheck(CommandArguments(tail)); }
 int RunExportTraining(const std::string&) { return NotBuiltYet("exporttraining"); }
 int RunSelfPlay(const std::string&) { return NotBuiltYet("selfplay"); }
 int RunRescore(const std::string&) { return NotBuiltYet("rescore"); }
@@ -32,7 +34,7 @@ struct CommandWord {
 // Matched in this order as prefixes of the tail: the comparison covers the word's own length
 // only, so "benchmark 5" runs bench. Case matters.
 constexpr CommandWord kCommands[] = {
-    {"bench", RunBench},         {"pdncheck", RunPdnCheck}, {"exporttraining", RunExportTraining},
+    {"bench", RunBench},         {"pdncheck", RunPdnCheckWord}, {"exporttraining", RunExportTraining},
     {"selfplay", RunSelfPlay},   {"rescore", RunRescore},   {"netcheck", RunNetCheck},
     {"savenets", RunSaveNets},
 };

@@ -16,6 +16,8 @@ struct ToolCommand {
 constexpr ToolCommand kToolCommands[] = {
     {"perft", "perft <depth> [FEN]       count the leaf positions of the move tree", korvel::tool::RunPerft},
     {"divide", "divide <depth> [FEN]      perft split by root move", korvel::tool::RunDivide},
+    {"pdnreport", "pdnreport <file.pdn>...   per game: read or skipped, and where the reader stopped",
+     korvel::tool::RunPdnReport},
 };
 
 int Usage() {
