@@ -1,0 +1,54 @@
+// Fuzz target: ReadPdnGame on arbitrary text must never read or write out of bounds or hang, and
+// whatever it reads must hold together: a consistent start position, a record within its limits,
+// every recorded move legal in turn, and a transcript that reads back to the same game.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "board/apply_move.h"
+#include "board/movegen.h"
+#include "game_records/game_record.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/transcript.h"
+
+namespace {
+
+bool IsLegal(const korvel::Board& board, korvel::Move move) {
+  korvel::MoveList list;
+  korvel::GenerateMoves(board, list);
+  for (int i = 0; i < list.count; ++i)
+    if (list.moves[i] == move) return true;
+  return false;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvel;
+  static auto record = std::make_unique<GameRecord>();
+  static auto again = std::make_unique<GameRecord>();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  double result = 0.5;
+  const bool legal = ReadPdnGame(*record, text, &result);
+  if (result != 0.0 && result != 0.5 && result != 1.0) std::abort();
+  if (!BoardIsConsistent(record->startPosition)) std::abort();
+  if (record->currentPly < 0 || record->currentPly > kMaxGameMoves) std::abort();
+  if (record->moves[record->currentPly] != kNoMove) std::abort();
+
+  Board board = record->startPosition;
+  for (int i = 0; i < record->currentPly; ++i) {
+    if (!IsLegal(board, record->moves[i])) std::abort();
+    if (record->moveEvals[i] != kNoEval && (record->moveEvals[i] < -32000 || record->moveEvals[i] > 32000))
+      std::abort();
+    ApplyMove(board, record->moves[i]);
+  }
+
+  // The transcript of what was read reads back to the same start and moves.
+  (void)legal;
+  if (!ReadPdnGame(*again, WriteTranscript(*record), nullptr)) std::abort();
+  if (!(again->startPosition == record->startPosition) || again->currentPly != record->currentPly) std::abort();
+  for (int i = 0; i < record->currentPly; ++i)
+    if (again->moves[i] != record->moves[i]) std::abort();
+  return 0;
+}
