@@ -49,6 +49,11 @@ inline const EvalCacheEntry* EvalCacheSlot(const EvalThreadData& data, std::uint
   return data.cache.data() + (key & (kEvalCacheEntries - 1));
 }
 
+// Started as soon as a child position exists, so the entry is in cache when Evaluate looks.
+inline void PrefetchEvalCache(const EvalThreadData& data, std::uint64_t key) {
+  __builtin_prefetch(EvalCacheSlot(data, key));
+}
+
 // Score of `board` for the side to move. ply: distance from the root (its stack entry);
 // depth: the node's remaining depth (below 4 the external database answers from its cache only).
 int Evaluate(const Board& board, int ply, EvalThreadData& thread, NetStackEntry& entry, int depth);

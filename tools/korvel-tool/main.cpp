@@ -18,6 +18,8 @@ constexpr ToolCommand kToolCommands[] = {
     {"divide", "divide <depth> [FEN]      perft split by root move", korvel::tool::RunDivide},
     {"pdnreport", "pdnreport <file.pdn>...   per game: read or skipped, and where the reader stopped",
      korvel::tool::RunPdnReport},
+    {"bootstrap-nets", "bootstrap-nets <out.knn>  write the hand-designed bootstrap nets file",
+     korvel::tool::RunBootstrapNets},
 };
 
 int Usage() {

@@ -10,5 +10,6 @@ using Args = std::vector<std::string>;
 int RunPerft(const Args& args);
 int RunDivide(const Args& args);
 int RunPdnReport(const Args& args);
+int RunBootstrapNets(const Args& args);
 
 }  // namespace korvel::tool
