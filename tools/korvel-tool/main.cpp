@@ -20,6 +20,9 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunPdnReport},
     {"bootstrap-nets", "bootstrap-nets <out.knn>  write the hand-designed bootstrap nets file",
      korvel::tool::RunBootstrapNets},
+    {"build-wld", "build-wld <out.pcd>       compute the built-in 4-piece database and write its archive",
+     korvel::tool::RunBuildWld},
+    {"probe", "probe <FEN>               the built-in database's answer for a position", korvel::tool::RunProbe},
 };
 
 int Usage() {

@@ -11,5 +11,7 @@ int RunPerft(const Args& args);
 int RunDivide(const Args& args);
 int RunPdnReport(const Args& args);
 int RunBootstrapNets(const Args& args);
+int RunBuildWld(const Args& args);
+int RunProbe(const Args& args);
 
 }  // namespace korvel::tool
