@@ -1,13 +1,19 @@
 #include "endgame/dtw_index.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
+#include <memory>
 
 #include "endgame/dtw_count.h"
 #include "endgame/dtw_files.h"
 
 namespace korvel {
 namespace {
+
+constexpr int kZoneStates = 5 * 25 * 5;  // free squares: 0-4 in zone A, 0-24 in B, 0-4 in C
+
+constexpr int ZoneState(int a, int b, int c) { return (a * 25 + b) * 5 + c; }
 
 // One group of a file's layout with everything the index needs about it.
 struct GroupPlan {
@@ -22,10 +28,13 @@ struct GroupPlan {
   std::uint32_t allowed = 0;  // squares the group may use
   std::uint32_t outside = 0;  // for blocks: its squares outside zone B (zone C for S, A for O)
   DtwRemaining rest;          // the groups nested inside it
+  // Placements of the nested groups by the free squares left in each zone.
+  std::array<std::uint32_t, kZoneStates> restCount{};
 };
 
 struct FilePlan {
   int groupCount = 0;
+  std::uint32_t size = 0;
   GroupPlan groups[4];
 };
 
@@ -73,7 +82,12 @@ FilePlan BuildPlan(int file, const DtwLayout& layout) {
       }
       if (men && inner == otherMen) g.blocks = true;
     }
+    for (int a = 0; a <= 4; ++a)
+      for (int b = 0; b <= 24; ++b)
+        for (int c = 0; c <= 4; ++c)
+          g.restCount[ZoneState(a, b, c)] = static_cast<std::uint32_t>(CountPlacements(g.rest, a, b, c));
   }
+  plan.size = DtwFileSize(file);
   return plan;
 }
 
@@ -105,19 +119,55 @@ std::uint32_t Rank(std::uint32_t list, std::uint32_t own, DtwOrientation orienta
   return rank;
 }
 
-// The member number p (0-based) of `list` read in `orientation`.
-int SelectSquare(std::uint32_t list, int p, DtwOrientation orientation) {
-  for (int i = 0; i < p; ++i) list &= orientation == DtwOrientation::kN ? list - 1 : ~(0x80000000u >> std::countl_zero(list));
-  return orientation == DtwOrientation::kN ? std::countr_zero(list) : 31 - std::countl_zero(list);
+namespace detail {
+constexpr auto BuildSelectInByte() {
+  std::array<std::array<std::uint8_t, 8>, 256> table{};
+  for (int byte = 0; byte < 256; ++byte) {
+    int found = 0;
+    for (int bit = 0; bit < 8; ++bit)
+      if (byte & (1 << bit)) table[byte][found++] = static_cast<std::uint8_t>(bit);
+  }
+  return table;
+}
+// For k = 2 and 3: the largest p with C(p, k) <= rank, for every rank below C(32, k).
+template <int k, int count>
+constexpr auto BuildLargestChoose() {
+  std::array<std::uint8_t, count> table{};
+  int p = k - 1;
+  for (int rank = 0; rank < count; ++rank) {
+    while (Choose(p + 1, k) <= static_cast<std::uint32_t>(rank)) ++p;
+    table[rank] = static_cast<std::uint8_t>(p);
+  }
+  return table;
+}
+}  // namespace detail
+
+constexpr auto kSelectInByte = detail::BuildSelectInByte();
+constexpr auto kLargestChoose2 = detail::BuildLargestChoose<2, 496>();
+constexpr auto kLargestChoose3 = detail::BuildLargestChoose<3, 4960>();
+
+// The p-th (0-based) lowest member of `list`, which has more than p members.
+int SelectLowest(std::uint32_t list, int p) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    const std::uint32_t byte = (list >> shift) & 0xFF;
+    const int here = std::popcount(byte);
+    if (p < here) return shift + kSelectInByte[byte][p];
+    p -= here;
+  }
+  return 0;
 }
 
-// The squares of `pieces` men or kings whose rank among `list` is `rank`.
+// The member number p (0-based) of `list` read in `orientation`.
+int SelectSquare(std::uint32_t list, int p, DtwOrientation orientation) {
+  return SelectLowest(list, orientation == DtwOrientation::kN ? p : std::popcount(list) - 1 - p);
+}
+
+// The squares of `pieces` men or kings whose rank among `list` is `rank`: the combinatorial
+// number system read backwards, largest position first.
 std::uint32_t Unrank(std::uint32_t list, std::uint32_t rank, int pieces, DtwOrientation orientation) {
   std::uint32_t squares = 0;
-  const int available = std::popcount(list);
   for (int i = pieces; i >= 1; --i) {
-    int p = i - 1;
-    while (p + 1 < available && Choose(p + 1, i) <= rank) ++p;
+    const int p = i == 1 ? static_cast<int>(rank) : i == 2 ? kLargestChoose2[rank] : kLargestChoose3[rank];
     rank -= Choose(p, i);
     squares |= 1u << SelectSquare(list, p, orientation);
   }
@@ -132,11 +182,16 @@ ZoneFree FreeByZone(std::uint32_t free) {
   return {std::popcount(free & kZoneA), std::popcount(free & kZoneB), std::popcount(free & kZoneC)};
 }
 
+std::uint32_t RestCount(const GroupPlan& g, int a, int b, int c) {
+  if (a < 0 || b < 0 || c < 0) return 0;
+  return g.restCount[ZoneState(a, b, c)];
+}
+
 // Placements nested inside a block group once it has x men in zone B and the rest outside.
-std::uint64_t BlockRestCount(const GroupPlan& g, ZoneFree z, int x) {
+std::uint32_t BlockRestCount(const GroupPlan& g, ZoneFree z, int x) {
   const int outsideMen = g.pieces - x;
-  if (g.outside == kZoneC) return CountPlacements(g.rest, z.a, z.b - x, z.c - outsideMen);
-  return CountPlacements(g.rest, z.a - outsideMen, z.b - x, z.c);
+  if (g.outside == kZoneC) return RestCount(g, z.a, z.b - x, z.c - outsideMen);
+  return RestCount(g, z.a - outsideMen, z.b - x, z.c);
 }
 
 std::uint32_t IndexWithPlan(const FilePlan& plan, const DtwPlacement& placement) {
@@ -151,7 +206,7 @@ std::uint32_t IndexWithPlan(const FilePlan& plan, const DtwPlacement& placement)
       const std::uint32_t rank = Rank(free & g.allowed, own, g.orientation);
       free &= ~own;
       const ZoneFree z = FreeByZone(free);
-      index += std::uint64_t{rank} * CountPlacements(g.rest, z.a, z.b, z.c);
+      index += std::uint64_t{rank} * RestCount(g, z.a, z.b, z.c);
       continue;
     }
     const std::uint32_t outsideList = free & g.outside;
@@ -213,13 +268,19 @@ std::uint32_t DtwIndex(const Board& board) {
   return IndexWithPlan(Plans()[DtwFileFor(board)], CanonicalPlacement(board));
 }
 
-std::uint32_t DtwIndexInLayout(int file, const DtwLayout& layout, const DtwPlacement& placement) {
-  return IndexWithPlan(BuildPlan(file, layout), placement);
+std::vector<std::uint32_t> DtwIndicesInLayout(int file, const DtwLayout& layout,
+                                              const std::vector<DtwPlacement>& placements) {
+  const auto plan = std::make_unique<FilePlan>(BuildPlan(file, layout));
+  std::vector<std::uint32_t> indices;
+  indices.reserve(placements.size());
+  for (const DtwPlacement& placement : placements) indices.push_back(IndexWithPlan(*plan, placement));
+  return indices;
 }
 
 bool DtwPlacementAt(int file, std::uint32_t index, DtwPlacement& placement) {
-  if (file < 0 || file >= kDtwFileCount || index >= DtwFileSize(file)) return false;
+  if (file < 0 || file >= kDtwFileCount) return false;
   const FilePlan& plan = Plans()[file];
+  if (index >= plan.size) return false;
   placement = {};
   std::uint32_t free = 0xFFFFFFFFu;
   std::uint64_t left = index;
@@ -228,7 +289,12 @@ bool DtwPlacementAt(int file, std::uint32_t index, DtwPlacement& placement) {
     std::uint32_t own = 0;
     if (!g.blocks) {
       const std::uint32_t list = free & g.allowed;
-      const std::uint64_t inner = CountPlacements(g.rest, 0, std::popcount(free) - g.pieces, 0);
+      // Only kings are nested inside: their room depends on the number of free squares alone,
+      // so any split of them over the zones gives the count.
+      const int squaresLeft = std::popcount(free) - g.pieces;
+      const int a = std::min(squaresLeft, 4);
+      const int b = std::min(squaresLeft - a, 24);
+      const std::uint64_t inner = RestCount(g, a, b, squaresLeft - a - b);
       own = Unrank(list, static_cast<std::uint32_t>(left / inner), g.pieces, g.orientation);
       left %= inner;
     } else {

@@ -3,6 +3,7 @@
 // positions are enumerated by nested loops over its piece groups (dtw_layout.h). Computed with
 // binomial arithmetic, never by enumeration.
 #include <cstdint>
+#include <vector>
 
 #include "board/board.h"
 #include "endgame/dtw_layout.h"
@@ -24,9 +25,10 @@ Board BoardFromPlacement(const DtwPlacement& placement);
 // The index of a position in its file, DtwFileFor(board), which must exist.
 std::uint32_t DtwIndex(const Board& board);
 
-// The index that `layout` gives a placement with the material of `file`; DtwIndex uses the
+// The indices that `layout` gives placements with the material of `file`; DtwIndex uses the
 // file's own layout. Meant for checking the numbering against other layouts.
-std::uint32_t DtwIndexInLayout(int file, const DtwLayout& layout, const DtwPlacement& placement);
+std::vector<std::uint32_t> DtwIndicesInLayout(int file, const DtwLayout& layout,
+                                              const std::vector<DtwPlacement>& placements);
 
 // The placement with number `index` in `file`; false when the index is out of range.
 bool DtwPlacementAt(int file, std::uint32_t index, DtwPlacement& placement);

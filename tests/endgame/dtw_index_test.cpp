@@ -272,10 +272,13 @@ TEST(DtwIndex, PartnerFilesUseTheMirroredLayout) {
   expected.groups[0] = {kMovingMen, DtwOrientation::kF, DtwOrientation::kF};
   expected.groups[1] = {kOtherMen, DtwOrientation::kF, DtwOrientation::kF};
   expected.groups[2] = {kMovingKings, DtwOrientation::kN, DtwOrientation::kN};
+  std::vector<DtwPlacement> placements;
+  ForEachPlacement(file, [&](const DtwPlacement& placement) { placements.push_back(placement); });
+  const std::vector<std::uint32_t> mirrored = DtwIndicesInLayout(file, expected, placements);
+  ASSERT_EQ(mirrored.size(), std::size_t{DtwFileSize(file)});
   std::uint64_t differing = 0;
-  ForEachPlacement(file, [&](const DtwPlacement& placement) {
-    if (DtwIndex(BoardFromPlacement(placement)) != DtwIndexInLayout(file, expected, placement)) ++differing;
-  });
+  for (std::size_t i = 0; i < placements.size(); ++i)
+    if (DtwIndex(BoardFromPlacement(placements[i])) != mirrored[i]) ++differing;
   EXPECT_EQ(differing, 0u);
 
   // The mirrored man of "db_05_(0K2C_2K1C)" is ordered 4, 3, 2, 1 and then 5, 6, ..., 28.
