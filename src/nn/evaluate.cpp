@@ -1,7 +1,5 @@
 #include "nn/evaluate.h"
 
-#include <new>
-
 #include "endgame/endgame_db.h"
 #include "nn/accumulator_update.h"
 #include "nn/all_kings_eval.h"
@@ -10,33 +8,6 @@
 #include "nn/score_conversion.h"
 
 namespace korvel {
-
-bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database, int accumulatorWidth,
-                            int stackEntries) {
-  data.nets = &nets;
-  data.database = database;
-  data.databaseHits = 0;
-  // Each accumulator starts on a 64-byte boundary.
-  data.accumulatorStride = (accumulatorWidth + 31) / 32 * 32;
-  data.stackEntries = stackEntries;
-  try {
-    data.cache = AlignedArray<EvalCacheEntry>(kEvalCacheEntries);
-    data.scratch = AlignedArray<std::int16_t>(kScratchValues);
-    data.accumulators = AlignedArray<std::int16_t>(static_cast<std::size_t>(data.accumulatorStride) * stackEntries);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-  for (int i = 0; i < kEvalCacheEntries; ++i) data.cache[i] = {kEmptyEvalKey, 0, 0};
-  return true;
-}
-
-void LinkNetStackEntry(NetStackEntry& entry, EvalThreadData& data, int index, const Board& board,
-                       NetStackEntry* parent) {
-  entry = NetStackEntry{};
-  entry.accumulator = data.accumulators.data() + static_cast<std::size_t>(index) * data.accumulatorStride;
-  entry.board = &board;
-  entry.parent = parent;
-}
 
 int Evaluate(const Board& board, int ply, EvalThreadData& thread, NetStackEntry& entry, int depth) {
   const int side = board.sideToMove;

@@ -2,57 +2,11 @@
 // The evaluation entry of the search: a position's score for the side to move, from (in this
 // order) a lost position, the endgame database, a net of the position's phase, or the all-kings
 // evaluation; with a per-thread cache of raw net scores.
-#include <cstdint>
-
 #include "board/board.h"
-#include "endgame/endgame_record.h"
-#include "nn/aligned_memory.h"
-#include "nn/checkersNN.h"
+#include "nn/eval_thread_data.h"
 #include "nn/net_stack.h"
 
 namespace korvel {
-
-// Entry i serves positions whose hash key has low 16 bits i; overwritten unconditionally.
-struct EvalCacheEntry {
-  std::uint64_t key;
-  std::int32_t rawScore;
-  std::int32_t unused;
-};
-constexpr int kEvalCacheEntries = 65536;
-constexpr std::uint64_t kEmptyEvalKey = ~std::uint64_t{0};
-
-// What one search thread needs to evaluate: read-only nets and database, its own cache, scratch
-// and search-stack accumulators, and its count of database answers (the search adds it to its
-// report's database hits).
-struct EvalThreadData {
-  const NetSet* nets = nullptr;
-  const EndgameDb* database = nullptr;  // null: no database step
-  std::uint64_t databaseHits = 0;
-  AlignedArray<EvalCacheEntry> cache;
-  AlignedArray<std::int16_t> scratch;       // kScratchValues values
-  AlignedArray<std::int16_t> accumulators;  // one run per stack entry
-  int accumulatorStride = 0;
-  int stackEntries = 0;
-};
-
-// Sizes the buffers: the cache with every key empty, the scratch block, and stackEntries
-// accumulators of accumulatorWidth values. False when the memory cannot be had.
-bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database, int accumulatorWidth,
-                            int stackEntries);
-
-// Links a stack entry once: its accumulator storage (stack entry `index`), its position and the
-// entry one ply nearer the root (null for the first).
-void LinkNetStackEntry(NetStackEntry& entry, EvalThreadData& data, int index, const Board& board,
-                       NetStackEntry* parent);
-
-inline const EvalCacheEntry* EvalCacheSlot(const EvalThreadData& data, std::uint64_t key) {
-  return data.cache.data() + (key & (kEvalCacheEntries - 1));
-}
-
-// Started as soon as a child position exists, so the entry is in cache when Evaluate looks.
-inline void PrefetchEvalCache(const EvalThreadData& data, std::uint64_t key) {
-  __builtin_prefetch(EvalCacheSlot(data, key));
-}
 
 // Score of `board` for the side to move. ply: distance from the root (its stack entry);
 // depth: the node's remaining depth (below 4 the external database answers from its cache only).
