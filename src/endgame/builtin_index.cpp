@@ -18,8 +18,6 @@ constexpr bool ManMayStand(std::uint32_t code, int bit) {
   return true;
 }
 
-constexpr bool IsKing(std::uint32_t code) { return code == kBlackKing || code == kWhiteKing; }
-
 // Numbers the placements of a pair of types; returns how many there are.
 constexpr std::uint32_t BuildPlacements(std::uint32_t first, std::uint32_t second, std::uint32_t (&index)[1024]) {
   for (auto& cell : index) cell = 0;
