@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/bench.h"
 #include "commands/command_arguments.h"
 #include "commands/console_output.h"
 #include "commands/pdncheck.h"
@@ -18,7 +19,6 @@ int NotBuiltYet(const char* word) {
   return 1;
 }
 
-int RunBench(const std::string&) { return NotBuiltYet("bench"); }
 int RunPdnCheckWord(const std::string& tail) { return RunPdnCheck(CommandArguments(tail)); }
 int RunExportTraining(const std::string&) { return NotBuiltYet("exporttraining"); }
 int RunSelfPlay(const std::string&) { return NotBuiltYet("selfplay"); }

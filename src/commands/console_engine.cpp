@@ -1,0 +1,40 @@
+#include "commands/console_engine.h"
+
+#include "commands/console_output.h"
+#include "search/engine.h"
+
+namespace korvel {
+
+bool AllNetsLoaded() {
+  const int loaded = LoadedNetCount(engine.nets);
+  if (loaded < kNetCount) {
+    PrintOut("Only %d of %d neural nets loaded. Run from the folder containing %s.\n", loaded, kNetCount,
+             engine.netsFileName.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool PrepareConsoleEngine(const std::string& databasePath, int hashMegabytes) {
+  StartEngine(engine);
+  engine.settings.UseBook = 0;
+  if (!databasePath.empty()) {
+    SetDbPath(engine.settings, databasePath);
+    engine.settings.enable_wld = 1;
+    engine.settings.dbmbytes = 64;
+    engine.databaseOpenState.reopenRequested = true;
+    std::string message;
+    OpenEndgameDb(engine.database, engine.databaseOpenState, engine.settings, engine.table.SizeMegabytes(), message);
+    if (engine.database.kind != kDbKindDriver || !engine.database.loaded) {
+      PrintOut("Could not open the endgame database in %s (%s)\n", databasePath.c_str(), message.c_str());
+      return false;
+    }
+  }
+  if (!engine.table.Resize(hashMegabytes)) {
+    PrintOut("Could not allocate a %d MB hash table\n", hashMegabytes);
+    return false;
+  }
+  return AllNetsLoaded();
+}
+
+}  // namespace korvel

@@ -1,0 +1,29 @@
+#include "search/engine_report.h"
+
+#include "search/engine.h"
+#include "search/search_params.h"
+
+namespace korvel {
+
+std::string EngineReport(const Engine& engine) {
+  std::string text;
+  const EndgameDb& db = engine.database;
+  if (db.loaded) {
+    text += "Database : " + std::to_string(db.maxPieces) + "-piece ";
+    text += db.kind == kDbKindDistanceToWin ? "Perfect Play" : "Win/Loss/Draw";
+    text += db.kind == kDbKindBuiltIn && db.builtIn ? " (built in)\n" : "\n";
+  } else {
+    text += "No Database Loaded\n";
+  }
+  if (engine.book) text += "Opening Book : " + std::to_string(engine.book->positionCount) + " positions\n";
+  else text += "Opening Book : not loaded.\n";
+  text += "Neural Nets : " + std::to_string(LoadedNetCount(engine.nets));
+  if (!engine.nets.sourceLabel.empty()) text += " (" + engine.nets.sourceLabel + ")";
+  text += "\n";
+  text += "Search threads : " + std::to_string(engine.settings.Threads.load()) + "\n";
+  if (searchParams.loaded)
+    text += "Search params : " + (searchParams.description.empty() ? std::string("defaults") : searchParams.description) + "\n";
+  return text;
+}
+
+}  // namespace korvel

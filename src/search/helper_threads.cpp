@@ -1,0 +1,80 @@
+#include "search/helper_threads.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "search/engine.h"
+#include "search/node_search.h"
+
+namespace korvel {
+namespace {
+
+// Helper k (mod 20) skips depth d when ((d + phase) / size) is odd, so that the helpers spread
+// over the depths instead of all searching the same one.
+constexpr int kSkipSize[20] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int kSkipPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+}  // namespace
+
+void StartHelpers(Engine& engine, HelperPool& pool, const Board& rootBoard) {
+  pool.stopFlag.store(0);
+  const int helpers = EnsureHelperStates(engine);
+  const SearchThreadState& main = *engine.mainState;
+  for (int i = 0; i < helpers; ++i) {
+    SearchThreadState& state = *engine.helperStates[i];
+    ResetForRootSearch(state);
+    state.result.startTimeMs = main.result.startTimeMs;
+    std::memcpy(state.keys, main.keys, sizeof state.keys);
+    state.gameMoves = main.gameMoves;
+    state.isHelper = true;
+    state.stopFlag = &pool.stopFlag;
+    state.publishedNodes.store(0);
+    state.checkInterval = 2000;
+    try {
+      pool.threads.emplace_back(HelperSearch, std::ref(state), rootBoard, i);
+    } catch (const std::system_error&) {
+      // Out of threads: this helper stays idle and the search goes on without it.
+    }
+  }
+}
+
+void StopHelpers(HelperPool& pool) {
+  pool.stopFlag.exchange(1);
+  for (std::thread& thread : pool.threads) thread.join();
+  pool.threads.clear();
+}
+
+void HelperSearch(SearchThreadState& state, Board rootBoard, int index) {
+  const int size = kSkipSize[index % 20];
+  const int phase = kSkipPhase[index % 20];
+  const int depthLimit = state.engine->settings.depthLimit;
+  int center = 0;
+  Move move = kNoMove;
+  for (int depth = 2; depth <= depthLimit; ++depth) {
+    if (((depth + phase) / size) & 1) continue;
+    state.result.depth = depth;
+    state.ply[1].board = rootBoard;
+    state.ply[1].board.hashKey = ComputeHash(rootBoard);
+    int halfWindow = depth < 8 ? 4000 : (std::abs(center) >> 3) + 20;
+    for (;;) {
+      const int value = SearchNode(state, 1, depth, center - halfWindow, center + halfWindow, true, move);
+      if (value == kStopped) {
+        state.publishedNodes.store(state.result.nodes);
+        return;
+      }
+      if (value > center - halfWindow && value < center + halfWindow) {
+        center = value;
+        state.completedDepth = depth;
+        state.completedScore = value;
+        state.completedMove = move;
+        break;
+      }
+      center = value;
+      halfWindow = halfWindow <= 150 ? 2 * halfWindow : 4000;
+    }
+  }
+  state.publishedNodes.store(state.result.nodes);
+}
+
+}  // namespace korvel

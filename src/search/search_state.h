@@ -1,0 +1,76 @@
+#pragma once
+// What one search thread owns: its ply stack, its result record, the key history of the game and
+// the search path, its history tables and evaluation buffers, and its thread-control fields.
+// Allocated once per thread and reused by every search.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "board/board.h"
+#include "board/move.h"
+#include "nn/evaluate.h"
+#include "nn/net_stack.h"
+#include "search/history.h"
+
+namespace korvel {
+
+struct Engine;
+
+constexpr int kMaxSearchPly = 120;      // SearchNode runs at plies 1..120
+constexpr int kPlyEntries = 122;        // plies 0..121 (Quiesce reaches 121)
+constexpr int kKeyHistorySize = 2170;   // 2047 game positions plus the search path
+constexpr int kStopped = 31000;         // a stopped search's value; never a score
+constexpr int kNoScore = -9999;
+
+struct SearchResult {
+  std::int64_t startTimeMs;
+  std::int64_t lastReportMs;
+  std::uint64_t nodes;
+  std::uint64_t nodesAtLastCheck;
+  std::uint64_t databaseHits;
+  int depth;          // the iteration being searched
+  int maxPly;         // selective depth reached by the capture search
+  int rootMovesDone;
+  int rootMoveCount;
+  int score;          // White's point of view
+  Move pv[kMaxSearchPly];
+  int pvLength;
+};
+
+struct PlyEntry {
+  Board board;
+  MoveList moves;
+  Move killer;
+  int moveIndex;  // history index of the move being searched from this ply; 0 = none
+  Move pv[kMaxSearchPly];
+  int pvLength;
+  NetStackEntry net;
+};
+
+struct SearchThreadState {
+  Engine* engine = nullptr;
+  PlyEntry ply[kPlyEntries];
+  SearchResult result;
+  std::uint64_t keys[kKeyHistorySize];
+  int gameMoves = 0;  // g: game positions before the root in `keys`
+  HistoryTables history;
+  EvalThreadData eval;
+
+  bool isHelper = false;
+  const std::atomic<int>* stopFlag = nullptr;  // the helper pool's flag
+  std::atomic<std::uint64_t> publishedNodes{0};
+  std::uint32_t checkInterval = 20000;
+  int completedDepth = 0;
+  int completedScore = 0;
+  Move completedMove = kNoMove;
+};
+
+// A zeroed state with its evaluation buffers sized for accumulators of `accumulatorWidth`
+// values and its net stack linked ply to ply. Null when the memory cannot be had.
+std::unique_ptr<SearchThreadState> CreateSearchThreadState(Engine& engine, int accumulatorWidth);
+
+// Clears what every root search starts without: killers, move lists, principal variations, the
+// root's net data, the result record and the completed iteration.
+void ResetForRootSearch(SearchThreadState& state);
+
+}  // namespace korvel

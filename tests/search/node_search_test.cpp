@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "board/apply_move.h"
+#include "board/fen.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
+#include "endgame/builtin_db.h"
+#include "game_records/game_record.h"
+#include "search/engine.h"
+#include "search/node_search.h"
+#include "search/root_search.h"
+
+namespace korvel {
+namespace {
+
+// The program's one engine, started once for these tests with a small table.
+Engine& TestEngine() {
+  static bool started = [] {
+    StartEngine(engine);
+    engine.settings.UseBook = 0;
+    engine.table.Resize(16);
+    return true;
+  }();
+  (void)started;
+  return engine;
+}
+
+// Searches `fen` as a fresh game at the given limits on the calling thread.
+RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
+  Engine& e = TestEngine();
+  Board board{};
+  EXPECT_TRUE(ReadFen(fen, board)) << fen;
+  SetThreads(e.settings, threads);
+  e.settings.depthLimit = depth;
+  e.settings.timeLimit = seconds;
+  e.stopSearch.store(0);
+  e.analysisMode = false;
+  SetPosition(e, board, true);
+  return SearchRoot(board, *e.mainState);
+}
+
+bool IsLegal(const char* fen, Move move) {
+  Board board{};
+  ReadFen(fen, board);
+  MoveList list;
+  GenerateMoves(board, list);
+  for (int i = 0; i < list.count; ++i)
+    if (list.moves[i] == move) return true;
+  return false;
+}
+
+TEST(IsRepetition, ComparesOnlyEarlierPositionsWithTheSameSideToMove) {
+  const std::uint64_t keys[] = {7, 1, 2, 3, 7, 5, 6};
+  EXPECT_TRUE(IsRepetition(7, keys, 0, 6));    // keys[0] and keys[4], parity of 6
+  EXPECT_FALSE(IsRepetition(7, keys, 1, 6));   // keys[4] is within the last two
+  EXPECT_FALSE(IsRepetition(7, keys, 0, 5));   // odd indices only, none holds 7
+  EXPECT_TRUE(IsRepetition(3, keys, -4, 7));   // a negative start counts from 0
+  EXPECT_FALSE(IsRepetition(5, keys, 0, 7));   // keys[5] is too recent
+}
+
+TEST(Search, NoMoveMeansNoResult) {
+  const RootResult result = Search("B:W1,2:B.", 6);
+  EXPECT_EQ(result.move, kNoMove);
+  EXPECT_EQ(result.score, 0);
+}
+
+// Material balance for the side to move after a full-width search of `depth` plies: an oracle
+// that knows nothing of nets or pruning.
+int MaterialMinimax(const Board& board, int depth) {
+  MoveList list;
+  GenerateMoves(board, list);
+  const int side = board.sideToMove;
+  if (list.count == 0) return -100;
+  if (depth == 0) return board.pieceCount[side] - board.pieceCount[side ^ 1];
+  int best = -1000;
+  for (int i = 0; i < list.count; ++i) {
+    Board child = board;
+    ApplyMove(child, list.moves[i]);
+    best = std::max(best, -MaterialMinimax(child, depth - 1));
+  }
+  return best;
+}
+
+TEST(Search, FindsTheShotThatWinsMaterial) {
+  // From a game's middle: 14-18 gives a man and wins material back with interest within five
+  // plies; the oracle singles it out among the quiet moves, and the search must find it.
+  const char* fen = "B:W17,19,21,22,24,25,26,27,28,29,30,32:B2,3,4,5,6,7,8,10,11,12,13,14.";
+  Board board{};
+  ASSERT_TRUE(ReadFen(fen, board));
+  MoveList list;
+  GenerateMoves(board, list);
+  int winning = 0;
+  Move shot = kNoMove;
+  for (int i = 0; i < list.count; ++i) {
+    Board child = board;
+    ApplyMove(child, list.moves[i]);
+    if (-MaterialMinimax(child, 5) > 0) {
+      ++winning;
+      shot = list.moves[i];
+    }
+  }
+  ASSERT_EQ(winning, 1);
+  EXPECT_EQ(MoveText(shot), "14-18");
+  const RootResult result = Search(fen, 6);
+  EXPECT_EQ(result.move, shot) << MoveText(result.move);
+  EXPECT_GT(result.score, 0);
+}
+
+TEST(Search, TakesTheLastPieceAtOnce) {
+  const char* fen = "B:W14:B9,1.";
+  const RootResult result = Search(fen, 4);
+  EXPECT_EQ(MoveText(result.move), "9x18");
+  EXPECT_GT(result.score, 1800);
+}
+
+TEST(Search, SingleLegalMoveStopsAtDepthTwo) {
+  const char* fen = "B:W14,30:B1,9.";  // only 9x18
+  const RootResult result = Search(fen, 20);
+  EXPECT_EQ(MoveText(result.move), "9x18");
+  EXPECT_EQ(engine.mainState->result.depth, 2);
+}
+
+TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
+  Engine& e = TestEngine();
+  Board board{};
+  SetStartPosition(board);
+  SetThreads(e.settings, 1);
+  e.settings.depthLimit = 30;
+  e.settings.timeLimit = kNoTimeLimit;
+  SetPosition(e, board, true);
+  e.stopSearch.store(1);  // already stopped: the first node check returns at once
+  e.mainState->checkInterval = 0;
+  const RootResult result = SearchRoot(board, *e.mainState);
+  e.mainState->checkInterval = 20000;
+  e.stopSearch.store(0);
+  MoveList list;
+  GenerateMoves(board, list);
+  EXPECT_EQ(result.move, list.moves[0]);
+  EXPECT_EQ(result.score, 0);
+}
+
+TEST(Search, ThreadsReturnLegalMovesWithinTheTimeRules) {
+  const char* fen = "B:W18,20,21,22,23,24,25,27,29,30,31,32:B1,2,4,5,6,7,8,9,11,12,14,16.";
+  for (int threads : {2, 4}) {
+    const auto start = std::chrono::steady_clock::now();
+    const RootResult result = Search(fen, 64, 0.3f, threads);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(IsLegal(fen, result.move)) << threads;
+    // At most twice the limit stretched by 2.5, plus a generous margin for a loaded machine.
+    EXPECT_LT(seconds, 2 * 0.3 * 2.5 + 5.0) << threads;
+  }
+  SetThreads(engine.settings, 1);
+}
+
+TEST(Search, MoveNowStopsTheSearchThread) {
+  Engine& e = TestEngine();
+  Board board{};
+  SetStartPosition(board);
+  SetThreads(e.settings, 2);
+  e.settings.depthLimit = 64;
+  e.settings.timeLimit = kNoTimeLimit;
+  SetPosition(e, board, true);
+  Move played = kNoMove;
+  std::atomic<bool> done{false};
+  e.listener.moveFound = [&](Move move, int) {
+    played = move;
+    done.store(true);
+  };
+  OrderSearch(e);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  MoveNow(e);
+  for (int i = 0; i < 100 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  e.listener.moveFound = nullptr;
+  EXPECT_TRUE(done.load());
+  EXPECT_TRUE(IsLegal("B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.", played));
+  SetThreads(e.settings, 1);
+}
+
+// Plays won database positions out: the winner moves by search with the game's history (as the
+// window keeps it), the loser defends by never leaving a piece to an immediate capture when it
+// can help it. The winner must take every piece (or leave no move) and never let the result slip.
+TEST(Search, PlaysOutDatabaseWinsAgainstItsDefence) {
+  Engine& e = TestEngine();
+  const char* wins[] = {"B:WK28:BK1,K3.", "W:W21:BK1,K19.", "B:WK32:BK22,14.", "W:WK1,K30:BK19."};
+  for (const char* fen : wins) {
+    Board board{};
+    ASSERT_TRUE(ReadFen(fen, board));
+    const int value = ProbeBuiltinDb(board);
+    ASSERT_TRUE(value == kDbBlackWins || value == kDbWhiteWins) << fen << " is not a database win";
+    const int winner = value == kDbBlackWins ? kBlack : kWhite;
+    SetThreads(e.settings, 1);
+    e.settings.depthLimit = 10;
+    e.settings.timeLimit = kNoTimeLimit;
+    SetPosition(e, board, true);
+    bool won = false;
+    for (int ply = 0; ply < 200 && !won; ++ply) {
+      MoveList list;
+      GenerateMoves(board, list);
+      if (list.count == 0) {
+        won = board.sideToMove != winner;
+        break;
+      }
+      Move move = list.moves[0];
+      if (board.sideToMove == winner) {
+        move = SearchRoot(board, *e.mainState).move;
+      } else {
+        for (int i = 0; i < list.count; ++i) {
+          Board next = board;
+          ApplyMove(next, list.moves[i]);
+          if (!CaptureSources(next, next.sideToMove)) {
+            move = list.moves[i];
+            break;
+          }
+        }
+      }
+      ASSERT_NE(move, kNoMove);
+      AppendMove(e.game, move);
+      ApplyMove(board, move);
+      SetPosition(e, board, false);
+      if (board.pieceCount[winner ^ 1] == 0) won = true;
+      const int now = ProbeBuiltinDb(board);
+      if (now != kDbUnknown) {
+        ASSERT_EQ(now, value) << WriteFen(board);
+      }
+    }
+    EXPECT_TRUE(won) << fen;
+  }
+}
+
+}  // namespace
+}  // namespace korvel
