@@ -22,7 +22,10 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunBootstrapNets},
     {"build-wld", "build-wld <out.pcd>       compute the built-in 4-piece database and write its archive",
      korvel::tool::RunBuildWld},
-    {"probe", "probe <FEN>               the built-in database's answer for a position", korvel::tool::RunProbe},
+    {"probe", "probe [--dtw <folder>] <FEN>  the built-in database's answer for a position (and its distance-to-win byte)",
+     korvel::tool::RunProbe},
+    {"build-dtw", "build-dtw <folder> [--pieces N]  generate the distance-to-win files (N 2..6, default 6)",
+     korvel::tool::RunBuildDtw},
 };
 
 int Usage() {

@@ -9,6 +9,7 @@
 namespace korvel::tool {
 
 int RunProbe(const Args& args) {
+  if (!args.empty() && args[0] == "--dtw") return RunProbeDtw(args);
   std::string fen;
   for (std::size_t i = 0; i < args.size(); ++i) fen += (i ? " " : "") + args[i];
   Board board;

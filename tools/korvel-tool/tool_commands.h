@@ -13,5 +13,8 @@ int RunPdnReport(const Args& args);
 int RunBootstrapNets(const Args& args);
 int RunBuildWld(const Args& args);
 int RunProbe(const Args& args);
+int RunBuildDtw(const Args& args);
+// probe --dtw <folder> <FEN>, reached through RunProbe.
+int RunProbeDtw(const Args& args);
 
 }  // namespace korvel::tool
