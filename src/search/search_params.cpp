@@ -69,12 +69,13 @@ bool LoadSearchParams(SearchParams& params, const std::string& path) {
 }
 
 void BuildReductionTable(SearchParams& params) {
+  double logarithm[kReductionSize];  // ln(max(i, 1)): ln 1 = 0 also covers depth 0
+  for (int i = 0; i < kReductionSize; ++i) logarithm[i] = std::log(static_cast<double>(std::max(i, 1)));
   for (int depth = 0; depth < kReductionSize; ++depth) {
     for (int moves = 0; moves < kReductionSize; ++moves) {
       int reduction = 1;
       if (params.lmrDivisor > 0 && moves > 0) {
-        const double scaled = std::log(static_cast<double>(std::max(depth, 1))) *
-                              std::log(static_cast<double>(moves)) * 100.0 / params.lmrDivisor;
+        const double scaled = logarithm[depth] * logarithm[moves] * 100.0 / params.lmrDivisor;
         // A divisor of 1 asks for reductions past a byte's range; the largest is kept instead of
         // letting the value wrap to a small one.
         reduction = std::min(1 + static_cast<int>(scaled), 255);
