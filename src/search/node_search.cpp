@@ -68,6 +68,7 @@ bool MustStop(SearchThreadState& state) {
       return true;
   }
   if (now - result.lastReportMs > 400) {
+    result.databaseHits = state.eval.databaseHits;
     ReportSearch(engine, result, kNoMove, true);
     result.lastReportMs = now;
   }
@@ -180,11 +181,11 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
   if (ply >= 3 && db.kind == kDbKindDriver && DatabaseCovers(db, board)) {
     const int answer = LookupDriverDb(db, board, depth < 4);
     if (answer == 3) {
-      result.databaseHits++;
+      state.eval.databaseHits++;
       return 0;
     }
     if (answer == 1) {
-      result.databaseHits++;
+      state.eval.databaseHits++;
       const int white = DbWinScore(board, board.sideToMove);
       const int score = board.sideToMove == kWhite ? white : -white;
       if (score >= beta) return beta;
@@ -229,8 +230,10 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
         if (change >= 26) engine.timeFactor = change >= 50 ? 2.5f : 1.8f;
         if (tried > 0) result.score = white;
       }
-      if (result.depth >= 12 && !(engine.stopSearch.load(std::memory_order_relaxed) & 1))
+      if (result.depth >= 12 && !(engine.stopSearch.load(std::memory_order_relaxed) & 1)) {
+        result.databaseHits = state.eval.databaseHits;
         ReportSearch(engine, result, moveInOut, true);
+      }
     }
 
     // 9. Make the move into the next ply.

@@ -131,6 +131,7 @@ RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
   }
 
   // 7.
+  result.databaseHits = state.eval.databaseHits;
   if (!(engine.stopSearch.load() & 1)) ReportSearch(engine, result, root.move, false);
   // 8. A book move scores 0.
   return root;

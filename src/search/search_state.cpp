@@ -24,6 +24,7 @@ std::unique_ptr<SearchThreadState> CreateSearchThreadState(Engine& engine, int a
 
 void ResetForRootSearch(SearchThreadState& state) {
   state.result = SearchResult{};
+  state.eval.databaseHits = 0;  // the search's count of database answers, shown as "db"
   for (int ply = 0; ply <= kMaxSearchPly; ++ply) {
     PlyEntry& entry = state.ply[ply];
     entry.killer = kNoMove;

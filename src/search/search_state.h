@@ -27,7 +27,7 @@ struct SearchResult {
   std::int64_t lastReportMs;
   std::uint64_t nodes;
   std::uint64_t nodesAtLastCheck;
-  std::uint64_t databaseHits;
+  std::uint64_t databaseHits;  // copied from the evaluation's counter before each report
   int depth;          // the iteration being searched
   int maxPly;         // selective depth reached by the capture search
   int rootMovesDone;
