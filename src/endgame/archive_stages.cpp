@@ -1,5 +1,8 @@
 #include "endgame/archive_stages.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 
 #include "endgame/archive_format.h"
@@ -8,26 +11,44 @@
 namespace korvel::archive {
 namespace {
 
-// Bits of the compressed data, lowest bit of each byte first; zeros once the data are used up,
-// since the coder looks a few bits past the end of a correctly encoded stream.
-class BitSource {
+constexpr std::array<std::uint8_t, 256> BuildReversedBytes() {
+  std::array<std::uint8_t, 256> reversed{};
+  for (int b = 0; b < 256; ++b)
+    for (int i = 0; i < 8; ++i)
+      if ((b >> i) & 1) reversed[b] = static_cast<std::uint8_t>(reversed[b] | (1 << (7 - i)));
+  return reversed;
+}
+constexpr std::array<std::uint8_t, 256> kReversedBytes = BuildReversedBytes();
+
+// Bits of the compressed data in stream order (each byte lowest bit first), handed out several
+// at a time with the earliest bit highest; zeros once the data are used up, since the coder
+// looks a few bits past the end of a correctly encoded stream.
+class BitStream {
  public:
-  BitSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::int32_t Next() {
-    if (byte_ >= size_) return 0;
-    const std::int32_t bit = (data_[byte_] >> bit_) & 1;
-    if (++bit_ == 8) {
-      bit_ = 0;
-      ++byte_;
-    }
-    return bit;
+  BitStream(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  // The next `count` (0 to 16) bits.
+  std::uint32_t Take(int count) {
+    if (available_ < count) Refill();
+    const std::uint32_t bits = count == 0 ? 0 : static_cast<std::uint32_t>(window_ >> (64 - count));
+    window_ <<= count;
+    available_ -= count;
+    return bits;
   }
 
  private:
+  void Refill() {
+    for (; available_ <= 56; available_ += 8) {
+      const std::uint8_t byte = next_ < size_ ? data_[next_] : 0;
+      next_ += next_ < size_ ? 1 : 0;
+      window_ |= std::uint64_t{kReversedBytes[byte]} << (56 - available_);
+    }
+  }
+
   const std::uint8_t* data_;
   std::size_t size_;
-  std::size_t byte_ = 0;
-  int bit_ = 0;
+  std::size_t next_ = 0;
+  std::uint64_t window_ = 0;  // the next bits from the top down
+  int available_ = 0;
 };
 
 std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
@@ -41,39 +62,39 @@ bool ArithmeticDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
   outSize = 0;
   AdaptiveModel model;
   ResetModel(model);
-  BitSource bits(in, size);
-  std::int32_t value = 0;
-  for (int i = 0; i < 16; ++i) value = 2 * value + bits.Next();
-  std::int32_t low = 0;
-  std::int32_t high = kTopValue;
+  BitStream bits(in, size);
+  std::uint32_t value = bits.Take(16);
+  std::uint32_t low = 0;
+  std::uint32_t high = kTopValue;
   int held = -1;  // the latest decoded byte, written only once another one follows it
   for (;;) {
     // low <= value <= high holds throughout for any input, so every product below stays under
     // 2^31 and the scan finds a symbol; the bound on the scan is there all the same.
-    const std::int32_t range = high - low + 1;
-    const std::int32_t target = ((value - low + 1) * model.cumulative[0] - 1) / range;
+    const std::uint32_t range = high - low + 1;
+    const auto total = static_cast<std::uint32_t>(model.cumulative[0]);
+    const std::uint32_t target = ((value - low + 1) * total - 1) / range;
     int symbol = 1;
-    while (symbol < kEndSymbol && model.cumulative[symbol] > target) ++symbol;
-    high = low + range * model.cumulative[symbol - 1] / model.cumulative[0] - 1;
-    low = low + range * model.cumulative[symbol] / model.cumulative[0];
-    for (;;) {
-      if (high < kHalf) {
-        // both in the lower half: nothing to take away
-      } else if (low >= kHalf) {
-        value -= kHalf;
-        low -= kHalf;
-        high -= kHalf;
-      } else if (low >= kFirstQuarter && high < kThirdQuarter) {
-        value -= kFirstQuarter;
-        low -= kFirstQuarter;
-        high -= kFirstQuarter;
-      } else {
-        break;
-      }
-      low = 2 * low;
-      high = 2 * high + 1;
-      value = 2 * value + bits.Next();
-    }
+    while (symbol < kEndSymbol && static_cast<std::uint32_t>(model.cumulative[symbol]) > target) ++symbol;
+    high = low + range * static_cast<std::uint32_t>(model.cumulative[symbol - 1]) / total - 1;
+    low = low + range * static_cast<std::uint32_t>(model.cumulative[symbol]) / total;
+
+    // Rescaling, done in two strides rather than bit by bit. While low and high share their top
+    // bit, the coder takes that half away and doubles: that shifts out every leading bit the two
+    // share (value shares them too, lying between them). Then, while low is 01... and high
+    // 10..., it takes the first quarter away and doubles, which maps x to Half + 2 (x - Half)
+    // and cannot be followed by another shared top bit. Each doubling reads one new bit.
+    const int shared = std::countl_zero(((low ^ high) << 16) | 0x8000u);  // 0 to 16
+    const std::uint32_t fill = (1u << shared) - 1;
+    low = (low << shared) & kTopValue;
+    high = ((high << shared) | fill) & kTopValue;
+    value = ((value << shared) | bits.Take(shared)) & kTopValue;
+    const std::uint32_t straddling = low & ~high & 0x7FFFu;  // from bit 14 down: low 1, high 0
+    const int expansions = std::min(std::countl_zero(~(straddling << 17)), 15);
+    const std::uint32_t scale = 1u << expansions;
+    low = (kHalf + (low - kHalf) * scale) & kTopValue;
+    high = (kHalf + (high - kHalf) * scale + (scale - 1)) & kTopValue;
+    value = (kHalf + (value - kHalf) * scale + bits.Take(expansions)) & kTopValue;
+
     if (symbol == kEndSymbol) return true;
     if (held >= 0) {
       if (outSize == capacity) return false;
@@ -123,8 +144,10 @@ bool MoveToFrontDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* o
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t k = in[i];
     const std::uint8_t v = table[k];
-    std::memmove(table + 1, table, k);
-    table[0] = v;
+    if (k != 0) {  // most input bytes are 0: the front value again
+      std::memmove(table + 1, table, k);
+      table[0] = v;
+    }
     out[i] = v;
   }
   outSize = size;
@@ -146,8 +169,10 @@ bool InverseBlockSort(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
   const std::uint32_t last = ReadBigEndian32(block + length + 5);
   if (first > length || last > length) return false;
 
-  // Sorted order of the block's bytes, with the end marker after every byte value: links[r] is
-  // the position in the block of the r-th smallest symbol, ties kept in block order.
+  // Sorted order of the block's symbols, the end marker after every byte value, ties in block
+  // order: the r-th smallest is at block position j. links[r] holds j and, in its low byte, the
+  // byte at j, so the walk below reads one word per output byte.
+  static_assert(kWorkSize < (std::size_t{1} << 24), "block positions must fit 24 bits");
   std::size_t start[256] = {};
   for (std::size_t j = 0; j <= length; ++j)
     if (j != last) ++start[block[j]];
@@ -159,15 +184,18 @@ bool InverseBlockSort(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
   }
   std::size_t markerStart = running;  // equals length
   for (std::size_t j = 0; j <= length; ++j) {
+    const std::uint32_t link = (static_cast<std::uint32_t>(j) << 8) | block[j];
     if (j == last)
-      links[markerStart++] = static_cast<std::uint32_t>(j);
+      links[markerStart++] = link;
     else
-      links[start[block[j]]++] = static_cast<std::uint32_t>(j);
+      links[start[block[j]]++] = link;
   }
-  std::uint32_t i = first;
-  for (std::size_t k = 0; k < length; ++k) {
-    out[k] = block[i];
-    i = links[i];
+  // From position `first`, output its byte and go on at the position links[] gives for it.
+  out[0] = block[first];
+  std::uint32_t next = links[first];
+  for (std::size_t k = 1; k < length; ++k) {
+    out[k] = static_cast<std::uint8_t>(next);
+    next = links[next >> 8];
   }
   outSize = length;
   return true;
