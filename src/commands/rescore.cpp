@@ -1,0 +1,215 @@
+#include "commands/rescore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "board/movegen.h"
+#include "commands/command_options.h"
+#include "commands/command_search.h"
+#include "commands/console_engine.h"
+#include "commands/console_output.h"
+#include "game_records/annotated_game.h"
+#include "game_records/game_record.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/pdn_split.h"
+#include "game_records/text_file.h"
+#include "nn/eval_stats.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "search/engine.h"
+#include "settings/program_name.h"
+
+namespace korvel {
+namespace {
+
+constexpr const char* kUsage =
+    "usage : rescore <out.pdn> <in.pdn> [more] [--depth D | --time T] [--pieces A B] [--part I N] [--db DIR] "
+    "[--hash MB] [--eval-stats]\n";
+constexpr long long kProgressEvery = 500;
+
+struct RescoreSettings {
+  std::string outputFile;
+  std::vector<std::string> inputFiles;
+  int depth = 20;
+  double seconds = 0;  // above 0 replaces the depth
+  int piecesMin = 7;
+  int piecesMax = 8;
+  int part = 0;
+  int parts = 1;
+  std::string databasePath;
+  int hashMegabytes = 64;
+};
+
+struct RescoreTotals {
+  long long games = 0;
+  long long skipped = 0;
+  long long rescored = 0;
+};
+
+bool ParseRescoreOptions(const std::vector<std::string>& arguments, RescoreSettings& s) {
+  const std::vector<CommandOption> options = {
+      {"--depth", 1, [&](const std::string* v) { s.depth = DecimalValue(v[0]); }},
+      {"--time", 1, [&](const std::string* v) { s.seconds = RealValue(v[0]); }},
+      {"--pieces", 2,
+       [&](const std::string* v) {
+         s.piecesMin = DecimalValue(v[0]);
+         s.piecesMax = DecimalValue(v[1]);
+       }},
+      {"--part", 2,
+       [&](const std::string* v) {
+         s.part = DecimalValue(v[0]);
+         s.parts = DecimalValue(v[1]);
+       }},
+      {"--db", 1, [&](const std::string* v) { s.databasePath = v[0]; }},
+      {"--hash", 1, [&](const std::string* v) { s.hashMegabytes = DecimalValue(v[0]); }},
+      {"--eval-stats", 0, [&](const std::string*) { evalStats.enabled.store(true); }},
+  };
+  return ParseCommandOptions(arguments, options, [&](const std::string& name) {
+    if (s.outputFile.empty())
+      s.outputFile = name;
+    else
+      s.inputFiles.push_back(name);
+    return true;
+  });
+}
+
+bool SettingsUsable(const RescoreSettings& s) {
+  return !s.outputFile.empty() && !s.inputFiles.empty() && s.depth >= 1 && s.parts >= 1 && s.part >= 0 &&
+         s.part < s.parts;
+}
+
+// Opening the output truncates it, so an input given again as the output would be lost before
+// it is read.
+const std::string* InputThatIsTheOutput(const RescoreSettings& s) {
+  for (const std::string& input : s.inputFiles) {
+    std::error_code error;
+    if (input == s.outputFile || std::filesystem::equivalent(input, s.outputFile, error)) return &input;
+  }
+  return nullptr;
+}
+
+const char* ResultText(double result) {
+  if (result == 1.0) return "1-0";
+  if (result == 0.0) return "0-1";
+  return "1/2-1/2";
+}
+
+// Replays one game, searching again the positions in the piece range that have no capture
+// pending, and writes it. False when the game has an illegal move (nothing is written).
+bool RescoreGame(const RescoreSettings& s, const std::string& text, long long index, const char* label,
+                 std::FILE* output, RescoreTotals& totals) {
+  GameRecord record;
+  double result = 0.5;
+  if (!ReadPdnGame(record, text, &result)) return false;
+
+  Board board = record.startPosition;
+  engine.table.Clear();
+  engine.tableAge = 0;
+  SetPosition(engine, board, true);
+  std::vector<PlyRecord> plies;
+  for (int j = 0; j < record.currentPly && record.moves[j] != kNoMove; ++j) {
+    PlyRecord ply{record.moves[j], 0, 0, 0, 0};
+    if (record.moveEvals[j] != kNoEval) {
+      ply.hasEval = 1;
+      ply.eval = record.moveEvals[j];
+    }
+    const int total = board.pieceCount[0] + board.pieceCount[1];
+    if (total >= s.piecesMin && total <= s.piecesMax && CaptureSources(board, board.sideToMove) == 0) {
+      const PlyRecord searched = CommandSearch(board, s.depth, s.seconds);
+      ply.hasEval = 1;
+      ply.eval = searched.eval;
+      ply.depth = searched.depth;
+      ply.selDepth = searched.selDepth;
+      ++totals.rescored;
+    }
+    PlayAndRecord(board, ply, plies);  // the game's own move, whatever the search preferred
+  }
+  WriteAnnotatedGame(output, static_cast<int>(index + 1), label, plies, record.startPosition, 0, ResultText(result),
+                     "rescored");
+  return true;
+}
+
+void PrintProgress(const RescoreTotals& totals, Clock::time_point start) {
+  const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
+  PrintOut("%lld games  %lld positions rescored  %.0f positions/s\n", totals.games, totals.rescored,
+           totals.rescored / seconds);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunRescore(const std::vector<std::string>& arguments) {
+  AttachConsoleOutput();
+  RescoreSettings settings;
+  if (!ParseRescoreOptions(arguments, settings)) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (!SettingsUsable(settings)) {
+    PrintOut("%s", kUsage);
+    std::fflush(stdout);
+    return 1;
+  }
+  if (const std::string* input = InputThatIsTheOutput(settings)) {
+    PrintOut("The output file %s is also an input file\n", input->c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+  if (!PrepareConsoleEngine(settings.databasePath, settings.hashMegabytes)) {
+    std::fflush(stdout);
+    return 1;
+  }
+  std::FILE* output = std::fopen(settings.outputFile.c_str(), "w");
+  if (!output) {
+    PrintOut("Can't write %s\n", settings.outputFile.c_str());
+    std::fflush(stdout);
+    return 1;
+  }
+
+  char label[64];
+  if (settings.seconds > 0)
+    std::snprintf(label, sizeof label, "rescored %d-%d pieces at %gs", settings.piecesMin, settings.piecesMax,
+                  settings.seconds);
+  else
+    std::snprintf(label, sizeof label, "rescored %d-%d pieces at depth %d", settings.piecesMin, settings.piecesMax,
+                  settings.depth);
+  PrintOut("%s rescore : %s, part %d of %d, %s\n", kProgramBanner, label, settings.part, settings.parts,
+           settings.databasePath.empty() ? "korvel's own database" : settings.databasePath.c_str());
+  std::fflush(stdout);
+
+  RescoreTotals totals;
+  const Clock::time_point start = Clock::now();
+  long long index = -1;
+  for (const std::string& file : settings.inputFiles) {
+    std::string text;
+    if (!ReadTextFile(file, text)) {
+      PrintOut("Can't read %s\n", file.c_str());
+      std::fclose(output);  // the games written so far stay
+      std::fflush(stdout);
+      return 1;
+    }
+    for (const std::string& game : SplitPdnGames(text)) {
+      ++index;
+      if (index % settings.parts != settings.part) continue;  // another part's game: not even read
+      if (!RescoreGame(settings, game, index, label, output, totals)) {
+        ++totals.skipped;
+        continue;
+      }
+      ++totals.games;
+      if (totals.games % kProgressEvery == 0) {
+        std::fflush(output);
+        PrintProgress(totals, start);
+      }
+    }
+  }
+  std::fclose(output);
+  const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
+  PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n", totals.games,
+           totals.skipped, totals.rescored, totals.rescored / seconds);
+  if (evalStats.enabled.load()) PrintEvalStats();
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace korvel
