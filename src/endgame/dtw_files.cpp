@@ -78,6 +78,12 @@ std::uint32_t DtwFileSize(int file) {
 }
 
 int DtwFileFor(const Board& board) {
+  // Position text can place a man on its own crowning row; no file holds such a position, and
+  // its index would fall outside the file.
+  const Bitboard men = ~board.kings;
+  if ((board.pieces[kWhite] & men & 0x0000000Fu) || (board.pieces[kBlack] & men & 0xF0000000u)) return kNoDtwFile;
+  // Overlapping sides are no position either.
+  if (board.pieces[kWhite] & board.pieces[kBlack]) return kNoDtwFile;
   const int s = board.sideToMove & 1;
   const Bitboard mover = board.pieces[s];
   const Bitboard other = board.pieces[s ^ 1];

@@ -30,7 +30,8 @@ std::string DtwFileName(int file);
 // The number of positions of the file, which is its length in bytes.
 std::uint32_t DtwFileSize(int file);
 
-// The file of a position's material, seen from its side to move; kNoDtwFile when it has none.
+// The file of a position's material, seen from its side to move; kNoDtwFile when it has none,
+// and for boards no file can hold (a man on its own crowning row, a square held by both sides).
 int DtwFileFor(const Board& board);
 
 }  // namespace korvel
