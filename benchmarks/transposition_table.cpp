@@ -1,10 +1,10 @@
 // Cost of the table operations the node search does per child, on a table far larger than the
 // caches (random keys, so nearly every probe misses the cache).
+#include "search/transposition_table.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-
-#include "search/transposition_table.h"
 
 namespace {
 

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   korvel::SearchParams params;
   Check(korvel::LoadSearchParams(params, InputPath()));
   Check(params.loaded);
-  for (const int value : {params.pruneMargin, params.pruneVerifyReduction, params.lmrMoveCount, params.lmrDivisor,
-                          params.lmpDepth, params.lmpBase, params.threads}) {
+  for (const int value : {params.pruneMargin, params.pruneVerifyReduction, params.lmrMoveCount,
+                          params.lmrDivisor, params.lmpDepth, params.lmpBase, params.threads}) {
     Check(value >= -1000000 && value <= 1000000);
   }
   Check(std::isfinite(params.iterationTime));

@@ -7,7 +7,8 @@
 
 namespace korvel {
 
-int BookMoves(const OpeningBook& book, const Board& board, Move (&moves)[kMaxMoves], int (&values)[kMaxMoves]) {
+int BookMoves(const OpeningBook& book, const Board& board, Move (&moves)[kMaxMoves],
+              int (&values)[kMaxMoves]) {
   MoveList legal;
   GenerateMoves(board, legal);
   int count = 0;

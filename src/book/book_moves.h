@@ -9,7 +9,8 @@ namespace korvel {
 
 // The book moves of `board` in move-generation order, with the values of the positions they lead
 // to. Returns their number.
-int BookMoves(const OpeningBook& book, const Board& board, Move (&moves)[kMaxMoves], int (&values)[kMaxMoves]);
+int BookMoves(const OpeningBook& book, const Board& board, Move (&moves)[kMaxMoves],
+              int (&values)[kMaxMoves]);
 
 // Picks a book move for the side to move among those with the best value for it, with the C
 // library's rand() (seeded by the engine start-up). Returns the chosen position's value and sets

@@ -10,9 +10,9 @@ namespace korvel {
 
 // A position in the book. Bits 0 to 16 of its key are implied by the slot whose chain holds it.
 struct BookEntry {
-  BookEntry* next = nullptr;   // next entry of the chain (in the pool), or null
-  std::uint32_t keyHigh = 0;   // key bits 32 to 63
-  std::uint16_t keyMid = 0;    // key bits 16 to 31
+  BookEntry* next = nullptr;  // next entry of the chain (in the pool), or null
+  std::uint32_t keyHigh = 0;  // key bits 32 to 63
+  std::uint16_t keyMid = 0;   // key bits 16 to 31
   std::int16_t value = kNoBookValue;
 };
 static_assert(sizeof(BookEntry) == 16);
@@ -115,7 +115,8 @@ int BookValue(const OpeningBook& book, std::uint64_t key) {
   return kNoBookValue;
 }
 
-void ForEachBookPosition(const OpeningBook& book, const std::function<void(std::uint64_t key, int value)>& visit) {
+void ForEachBookPosition(const OpeningBook& book,
+                         const std::function<void(std::uint64_t key, int value)>& visit) {
   if (!book.slots) return;
   for (int slot = 0; slot < kBookSlots; ++slot) {
     for (const BookEntry* entry = &book.slots[slot]; entry && !IsEmpty(*entry); entry = entry->next) {

@@ -36,6 +36,7 @@ void RemoveBookPosition(OpeningBook& book, std::uint64_t key, bool silent);
 int BookValue(const OpeningBook& book, std::uint64_t key);
 
 // Every stored position with its full key, slot by slot and down each chain.
-void ForEachBookPosition(const OpeningBook& book, const std::function<void(std::uint64_t key, int value)>& visit);
+void ForEachBookPosition(const OpeningBook& book,
+                         const std::function<void(std::uint64_t key, int value)>& visit);
 
 }  // namespace korvel

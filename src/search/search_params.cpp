@@ -21,9 +21,12 @@ void Apply(SearchParams& params, const char* name, double value) {
     int SearchParams::*field;
   };
   static constexpr IntKey kIntKeys[] = {
-      {"pruneMargin", &SearchParams::pruneMargin},   {"pruneVerifyReduction", &SearchParams::pruneVerifyReduction},
-      {"lmrMoveCount", &SearchParams::lmrMoveCount}, {"lmrDivisor", &SearchParams::lmrDivisor},
-      {"lmpDepth", &SearchParams::lmpDepth},         {"lmpBase", &SearchParams::lmpBase},
+      {"pruneMargin", &SearchParams::pruneMargin},
+      {"pruneVerifyReduction", &SearchParams::pruneVerifyReduction},
+      {"lmrMoveCount", &SearchParams::lmrMoveCount},
+      {"lmrDivisor", &SearchParams::lmrDivisor},
+      {"lmpDepth", &SearchParams::lmpDepth},
+      {"lmpBase", &SearchParams::lmpBase},
       {"threads", &SearchParams::threads},
   };
   const double kept = std::clamp(value, -kValueLimit, kValueLimit);

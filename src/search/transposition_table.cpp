@@ -109,7 +109,8 @@ bool TranspositionTable::Resize(int megabytes) {
   indexMask_ = 0;
   sizeMegabytes_ = megabytes;
 
-  const std::uint64_t fitting = megabytes > 0 ? static_cast<std::uint64_t>(megabytes) * kBucketsPerMegabyte : 1;
+  const std::uint64_t fitting =
+      megabytes > 0 ? static_cast<std::uint64_t>(megabytes) * kBucketsPerMegabyte : 1;
   const std::uint64_t count = std::bit_floor(fitting);
   // The non-throwing form, so that an impossible size is a plain false instead of an abort.
   void* memory = ::operator new[](count * sizeof(Bucket), kTableAlignment, std::nothrow);

@@ -94,7 +94,8 @@ TEST_F(BookFileTest, RepeatedRecordsAddToTheFirst) {
   // The same key three times: 5, then 0 (one step toward zero), then -2.
   Bytes bytes;
   for (const unsigned char value : {0x05, 0x00, 0xFE}) {
-    const Bytes record = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, value, static_cast<unsigned char>(value & 0x80 ? 0xFF : 0),
+    const Bytes record = {0x01, 0x02, 0x03,  0x04,
+                          0x05, 0x06, value, static_cast<unsigned char>(value & 0x80 ? 0xFF : 0),
                           0x07, 0x08};
     bytes.insert(bytes.end(), record.begin(), record.end());
   }

@@ -33,7 +33,8 @@ class BookMovesTest : public ::testing::Test {
 
   // Books the positions after the first moves of `moves` with `values`.
   void Book(const Board& board, const MoveList& moves, const std::vector<int>& values) {
-    for (std::size_t i = 0; i < values.size(); ++i) AddBookPosition(*book, KeyAfter(board, moves.moves[i]), values[i], true);
+    for (std::size_t i = 0; i < values.size(); ++i)
+      AddBookPosition(*book, KeyAfter(board, moves.moves[i]), values[i], true);
   }
 
   std::unique_ptr<OpeningBook> book = std::make_unique<OpeningBook>();
@@ -75,10 +76,10 @@ TEST_F(BookMovesTest, WeakerPicksAreDrawnAgainUpToTwice) {
     std::vector<int> draws;
     int value;
   } cases[] = {
-      {{0}, 3},           // the best at once
-      {{1, 0}, 3},        // +1 is drawn again
-      {{1, 1, 0}, 3},     // +1 is below 3 - 1, so a third draw
-      {{1, 1, 1}, 1},     // the third draw is final
+      {{0}, 3},        // the best at once
+      {{1, 0}, 3},     // +1 is drawn again
+      {{1, 1, 0}, 3},  // +1 is below 3 - 1, so a third draw
+      {{1, 1, 1}, 1},  // the third draw is final
   };
   for (const auto& c : cases) {
     const unsigned seed = SeedDrawing(c.draws, 2);

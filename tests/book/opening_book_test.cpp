@@ -14,7 +14,8 @@ namespace {
 
 // Keys in one slot differ only above bit 16.
 constexpr std::uint64_t KeyIn(int slot, std::uint32_t high, std::uint16_t mid = 0x5A5A) {
-  return (static_cast<std::uint64_t>(high) << 32) | (static_cast<std::uint64_t>((mid & 0xFFFE) | (slot >> 16)) << 16) |
+  return (static_cast<std::uint64_t>(high) << 32) |
+         (static_cast<std::uint64_t>((mid & 0xFFFE) | (slot >> 16)) << 16) |
          static_cast<std::uint64_t>(slot & 0xFFFF);
 }
 
@@ -152,9 +153,8 @@ TEST_F(OpeningBookTest, ValuesStayInRangeAndNeverLookEmpty) {
     std::vector<int> adds;
     int value;
   } cases[] = {
-      {{32000, 1000}, 32767},  {{-32000, -1000}, -32768}, {{kNoBookValue}, -29999},
-      {{-29999, -1}, -29999},  {{-20000, -10000}, -29999}, {{100000}, 32767},
-      {{-31000, 0}, -30999},   {{-30001, 1}, -29999},
+      {{32000, 1000}, 32767},     {{-32000, -1000}, -32768}, {{kNoBookValue}, -29999}, {{-29999, -1}, -29999},
+      {{-20000, -10000}, -29999}, {{100000}, 32767},         {{-31000, 0}, -30999},    {{-30001, 1}, -29999},
   };
   std::uint32_t high = 1;
   for (const auto& c : cases) {

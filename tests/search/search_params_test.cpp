@@ -38,8 +38,8 @@ TEST(SearchParams, DefaultsAndTheirReductionTable) {
     int depth;
     int values[7];
   } rows[] = {
-      {2, {1, 1, 1, 2, 2, 2, 3}},    {4, {1, 2, 2, 3, 4, 4, 5}},     {8, {1, 2, 3, 4, 5, 6, 7}},
-      {16, {2, 3, 4, 6, 7, 8, 9}},   {32, {2, 4, 5, 7, 9, 10, 12}},  {128, {3, 5, 7, 9, 12, 14, 16}},
+      {2, {1, 1, 1, 2, 2, 2, 3}},  {4, {1, 2, 2, 3, 4, 4, 5}},    {8, {1, 2, 3, 4, 5, 6, 7}},
+      {16, {2, 3, 4, 6, 7, 8, 9}}, {32, {2, 4, 5, 7, 9, 10, 12}}, {128, {3, 5, 7, 9, 12, 14, 16}},
   };
   for (const auto& row : rows) {
     for (int i = 0; i < 7; ++i) {
@@ -67,8 +67,8 @@ TEST(SearchParams, FileLinesOverrideAndAreListed) {
       {"lmpDepth 0\n", "lmpDepth 0", &SearchParams::lmpDepth, 0},
       {"threads 128\n", "threads 128", &SearchParams::threads, 128},
       {"  lmrMoveCount\t4   trailing words\n", "lmrMoveCount 4", &SearchParams::lmrMoveCount, 4},
-      {"pruneVerifyReduction 3 # deeper checks\n", "pruneVerifyReduction 3", &SearchParams::pruneVerifyReduction,
-       3},
+      {"pruneVerifyReduction 3 # deeper checks\n", "pruneVerifyReduction 3",
+       &SearchParams::pruneVerifyReduction, 3},
       {"lmpBase 4\nlmpBase 7\n", "lmpBase 4, lmpBase 7", &SearchParams::lmpBase, 7},
       {"pruneMargin 30\nlmpBase 4", "pruneMargin 30, lmpBase 4", &SearchParams::lmpBase, 4},
       {"lmpBase 6e1\n", "lmpBase 60", &SearchParams::lmpBase, 60},
@@ -95,11 +95,11 @@ TEST(SearchParams, LinesThatSetNothing) {
       "",
       "\n\n",
       "# pruneMargin 3\n",
-      "PruneMargin 3\n",          // names are case-sensitive
-      "pruneMargin\n",            // no number
-      "pruneMargin three\n",      // not a number
-      "pruneMargin#3\n",          // the number is in the comment
-      "3 pruneMargin\n",          // the wrong way round
+      "PruneMargin 3\n",      // names are case-sensitive
+      "pruneMargin\n",        // no number
+      "pruneMargin three\n",  // not a number
+      "pruneMargin#3\n",      // the number is in the comment
+      "3 pruneMargin\n",      // the wrong way round
       "unknownKnob 12\n",
       "pruneMargin nan\n",
       "pruneMargin inf\n",
@@ -137,7 +137,7 @@ TEST(SearchParams, LoadingRebuildsTheReductionTable) {
   }
   // ln 128 squared times 100 is about 2354: more than a byte holds, so the largest value stays.
   EXPECT_EQ(steep.reduction[128][128], 255);
-  EXPECT_EQ(steep.reduction[2][2], 49);  // 1 + 48.04
+  EXPECT_EQ(steep.reduction[2][2], 49);      // 1 + 48.04
   EXPECT_EQ(gentle.reduction[128][128], 8);  // 1 + 7.85
 }
 
