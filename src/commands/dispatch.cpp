@@ -5,7 +5,12 @@
 #include "commands/bench.h"
 #include "commands/command_arguments.h"
 #include "commands/console_output.h"
+#include "commands/export_training.h"
+#include "commands/netcheck.h"
 #include "commands/pdncheck.h"
+#include "commands/rescore.h"
+#include "commands/savenets.h"
+#include "commands/selfplay.h"
 #include "platform/console.h"
 
 namespace korvel {
@@ -13,18 +18,12 @@ namespace {
 
 using CommandFunction = int (*)(const std::string& tail);
 
-int NotBuiltYet(const char* word) {
-  AttachConsoleOutput();
-  PrintOut("%s: this command is not built yet\n", word);
-  return 1;
-}
-
 int RunPdnCheckWord(const std::string& tail) { return RunPdnCheck(CommandArguments(tail)); }
-int RunExportTraining(const std::string&) { return NotBuiltYet("exporttraining"); }
-int RunSelfPlay(const std::string&) { return NotBuiltYet("selfplay"); }
-int RunRescore(const std::string&) { return NotBuiltYet("rescore"); }
-int RunNetCheck(const std::string&) { return NotBuiltYet("netcheck"); }
-int RunSaveNets(const std::string&) { return NotBuiltYet("savenets"); }
+int RunExportTrainingWord(const std::string& tail) { return RunExportTraining(CommandArguments(tail)); }
+int RunSelfPlayWord(const std::string& tail) { return RunSelfPlay(CommandArguments(tail)); }
+int RunRescoreWord(const std::string& tail) { return RunRescore(CommandArguments(tail)); }
+int RunNetCheckWord(const std::string& tail) { return RunNetCheck(CommandArguments(tail)); }
+int RunSaveNetsWord(const std::string& tail) { return RunSaveNets(CommandArguments(tail)); }
 
 struct CommandWord {
   const char* word;
@@ -34,9 +33,9 @@ struct CommandWord {
 // Matched in this order as prefixes of the tail: the comparison covers the word's own length
 // only, so "benchmark 5" runs bench. Case matters.
 constexpr CommandWord kCommands[] = {
-    {"bench", RunBench},         {"pdncheck", RunPdnCheckWord}, {"exporttraining", RunExportTraining},
-    {"selfplay", RunSelfPlay},   {"rescore", RunRescore},   {"netcheck", RunNetCheck},
-    {"savenets", RunSaveNets},
+    {"bench", RunBench},         {"pdncheck", RunPdnCheckWord}, {"exporttraining", RunExportTrainingWord},
+    {"selfplay", RunSelfPlayWord},   {"rescore", RunRescoreWord},   {"netcheck", RunNetCheckWord},
+    {"savenets", RunSaveNetsWord},
 };
 
 int RunWindow() {

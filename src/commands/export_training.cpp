@@ -1,0 +1,109 @@
+#include "commands/export_training.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "commands/console_output.h"
+#include "commands/training_files.h"
+#include "commands/training_phase.h"
+#include "commands/training_positions.h"
+#include "nn/checkersNN.h"
+#include "nn/nets_loader.h"
+#include "platform/console.h"
+
+namespace korvel {
+namespace {
+
+constexpr const char* kUsage =
+    "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  (writes to NN\\ in "
+    "the current folder)\n";
+
+struct ExportOptions {
+  LabelSettings labels;
+  std::vector<std::string> files;
+  bool valuesReadable = true;
+};
+
+// The whole word must be a finite number: a slip such as "--result-weight O.5" would otherwise
+// quietly become 0 and label every position by its evaluation alone.
+bool ReadReal(const std::string& word, float& value) {
+  char* end = nullptr;
+  const double parsed = std::strtod(word.c_str(), &end);
+  if (word.empty() || *end != '\0' || !std::isfinite(parsed)) return false;
+  value = static_cast<float>(parsed);
+  return true;
+}
+
+ExportOptions ReadOptions(const std::vector<std::string>& arguments) {
+  ExportOptions options;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (word == "--result-weight" && hasValue) {
+      options.valuesReadable &= ReadReal(arguments[++i], options.labels.resultWeight);
+    } else if (word == "--eval-scale" && hasValue) {
+      options.valuesReadable &= ReadReal(arguments[++i], options.labels.evalScale);
+    } else {
+      options.files.push_back(word);  // also an option name with nothing after it
+    }
+  }
+  return options;
+}
+
+bool OptionsUsable(const ExportOptions& options) {
+  const float w = options.labels.resultWeight;
+  const float scale = options.labels.evalScale;
+  return options.valuesReadable && !options.files.empty() && w >= 0.0f && w <= 1.0f && scale > 0.0f &&
+         std::isfinite(scale);
+}
+
+}  // namespace
+
+int RunExportTraining(const std::vector<std::string>& arguments) {
+  AttachConsoleOutput();
+  ExportOptions options = ReadOptions(arguments);
+  if (!OptionsUsable(options)) {
+    PrintOut("%s", kUsage);
+    std::fflush(stdout);
+    return 1;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directory("NN", ignored);  // a failure shows when the files are written
+
+  // Only net 0's input numbering and structure are used; the engine is not started.
+  NetSet nets;
+  LoadNets(nets);
+
+  std::vector<TrainingPosition> positions;
+  int skipped = 0;
+  LabelSettings& labels = options.labels;
+  labels.evalCount = 0;
+  const int games = ReadTrainingPositions(options.files, positions, &skipped, &labels);
+  const int count = static_cast<int>(positions.size());
+  PrintOut("%d games read, %d skipped (illegal move), %d positions\n", games, skipped, count);
+
+  double labelSum = 0.0;
+  int perPhase[kTrainingPhaseCount] = {};
+  for (const TrainingPosition& entry : positions) {
+    labelSum += entry.label;
+    const int phase = TrainingPhase(entry.position);
+    if (phase != kNoTrainingPhase) ++perPhase[phase];
+  }
+  const double average = count > 0 ? labelSum / count : 0.0;
+  PrintOut(
+      "labels : %.2f x result + %.2f x sigmoid(eval / %.1f) for the %d positions with an eval, the result for the "
+      "rest. Average label %.3f (1 = Black wins)\n",
+      labels.resultWeight, 1.0f - labels.resultWeight, labels.evalScale, labels.evalCount, average);
+
+  const std::vector<std::string> unwritten = WriteTrainingFiles(nets[0], positions);
+  for (int phase = 0; phase < kTrainingPhaseCount; ++phase)
+    PrintOut("  %-16s %7d positions (%d records with the flipped copies) -> NN/%sData.dat\n",
+             kTrainingPhaseNames[phase], perPhase[phase], 2 * perPhase[phase], kTrainingPhaseNames[phase]);
+  for (const std::string& path : unwritten) PrintOut("Can't write %s\n", path.c_str());
+  std::fflush(stdout);
+  return (skipped != 0 || games <= 0 || !unwritten.empty()) ? 1 : 0;
+}
+
+}  // namespace korvel

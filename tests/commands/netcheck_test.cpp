@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "commands/input_bits.h"
+#include "support/process.h"
+
+namespace korvel {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::RunIn;
+using testing::TempFolder;
+
+const std::string kTraining = std::string(KORVEL_TEST_DATA) + "/training/";
+const std::string kUsage = "usage : netcheck <out.txt> <in.pdn> [more] [--max N]\n";
+const std::string kBuiltInNets =
+    "perspective nets : 12 of 12 weight sets shared, first hidden layers in int8 : 8 of 8\n";
+
+struct NetLine {
+  char side = '?';
+  int net = -1;
+  int raw = 0;
+  std::string bits, flippedBits;
+};
+
+std::vector<NetLine> ReadLines(const std::filesystem::path& path) {
+  std::istringstream text(ReadWholeFile(path));
+  std::vector<NetLine> lines;
+  NetLine line;
+  while (text >> line.side >> line.net >> line.raw >> line.bits >> line.flippedBits) lines.push_back(line);
+  return lines;
+}
+
+std::string Summary(int positions, int checked) {
+  return std::to_string(positions) + " positions, " + std::to_string(checked) +
+         " incremental updates checked, 0 different from a full recompute\n" + kBuiltInNets;
+}
+
+TEST(NetCheck, RefusesIncompleteArgumentsAndUnknownOptions) {
+  const struct {
+    const char* arguments;
+    std::string output;
+  } cases[] = {
+      {"", kUsage},
+      {"out.txt", kUsage},
+      {"out.txt --max 5", kUsage},
+      {"out.txt a.pdn -v", "unknown option -v\n"},
+      {"out.txt a.pdn --max", "unknown option --max\n"},
+      {"out.txt a.pdn --max 2O000", kUsage},  // not a number: refused, not read as 2
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck " + c.arguments);
+    EXPECT_EQ(result.output, c.output) << c.arguments;
+    EXPECT_EQ(result.exitCode, 1) << c.arguments;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.txt")) << c.arguments;
+  }
+}
+
+// phases.pdn: five games whose 17 positions (starts included) a net evaluates and one game of
+// kings only. Within each game every position after the first stays with its accumulator set.
+TEST(NetCheck, WritesALinePerNetPositionAndFindsNoDifferences) {
+  TempFolder folder;
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining + "phases.pdn");
+  EXPECT_EQ(result.output, Summary(17, 12));
+  EXPECT_EQ(result.exitCode, 0);
+
+  const std::vector<NetLine> lines = ReadLines(folder.path() / "out.txt");
+  ASSERT_EQ(lines.size(), 17u);
+  // The start position: the Early B net, and its flipped twin is the start with White to move.
+  Board start{};
+  SetStartPosition(start);
+  EXPECT_EQ(lines[0].side, 'b');
+  EXPECT_EQ(lines[0].net, 1);
+  EXPECT_EQ(lines[0].bits, testing::ExpectedInputBits(start));
+  start.sideToMove = kWhite;
+  RecomputeDerived(start);
+  EXPECT_EQ(lines[0].flippedBits, testing::ExpectedInputBits(start));
+  const int expectedNets[] = {1, 2, 1, 2, 1, 3, 4, 3, 5, 6, 5, 7, 8, 7, 0, 0, 0};
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const NetLine& line = lines[i];
+    EXPECT_EQ(line.net, expectedNets[i]) << i;
+    EXPECT_EQ(line.side, line.net == 0 ? line.side : (line.net % 2 == 1 ? 'b' : 'w')) << i;
+    ASSERT_EQ(line.bits.size(), 121u) << i;
+    ASSERT_EQ(line.flippedBits.size(), 121u) << i;
+    EXPECT_EQ(line.bits[120], line.side == 'b' ? '1' : '0') << i;
+    EXPECT_EQ(line.flippedBits[120], line.side == 'b' ? '0' : '1') << i;
+    EXPECT_LE(std::abs(line.raw), 32767) << i;
+  }
+}
+
+// chain_breaks.pdn: a crowning that leaves the EarlyMid accumulator set for the Mid set, then a
+// game whose capture leaves four pieces. Only the move inside the Mid set can be checked.
+TEST(NetCheck, ComparesOnlyWithinOneAccumulatorSetAndSkipsSmallEndings) {
+  TempFolder folder;
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining + "chain_breaks.pdn");
+  EXPECT_EQ(result.output, Summary(4, 1));
+  EXPECT_EQ(result.exitCode, 0);
+  const std::vector<NetLine> lines = ReadLines(folder.path() / "out.txt");
+  ASSERT_EQ(lines.size(), 4u);
+  const int expectedNets[] = {4, 5, 6, 0};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i].net, expectedNets[i]) << i;
+  Board crowned{};
+  ASSERT_TRUE(ReadFen("B:WK3,22,23,24,25,26:B12,13,14,15,16.", crowned));
+  EXPECT_EQ(lines[1].bits, testing::ExpectedInputBits(crowned));
+}
+
+TEST(NetCheck, StopsAfterTheMaximumNumberOfPositions) {
+  const struct {
+    const char* max;
+    std::size_t lines;
+    std::string output;
+  } cases[] = {
+      {"0", 0, Summary(0, 0)},
+      {"7", 7, Summary(7, 5)},  // five of the first game, two in the middle of the second
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining +
+                                                 "phases.pdn --max " + c.max + " " + kTraining + "chain_breaks.pdn");
+    EXPECT_EQ(result.output, c.output) << c.max;
+    EXPECT_EQ(result.exitCode, 0) << c.max;
+    EXPECT_EQ(ReadLines(folder.path() / "out.txt").size(), c.lines) << c.max;
+  }
+}
+
+TEST(NetCheck, FailsOnFilesItCannotReadOrWrite) {
+  TempFolder folder;
+  auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt missing.pdn " + kTraining +
+                                         "chain_breaks.pdn");
+  EXPECT_EQ(result.output, "Can't read missing.pdn\n" + Summary(4, 1));
+  EXPECT_EQ(result.exitCode, 1);
+
+  result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck no/out.txt " + kTraining + "phases.pdn");
+  EXPECT_EQ(result.output, "Can't write no/out.txt\n");
+  EXPECT_EQ(result.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace korvel
