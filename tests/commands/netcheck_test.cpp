@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -129,6 +130,27 @@ TEST(NetCheck, StopsAfterTheMaximumNumberOfPositions) {
     EXPECT_EQ(result.exitCode, 0) << c.max;
     EXPECT_EQ(ReadLines(folder.path() / "out.txt").size(), c.lines) << c.max;
   }
+}
+
+// Every kind of move the engine plays (captures, multi-jumps, crownings, king moves) along
+// whole games: the incremental accumulators must equal full recomputations throughout.
+TEST(NetCheck, FindsNoDifferencesOverTheGamesOfASelfplayRun) {
+  TempFolder folder;
+  const auto games =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " selfplay games.pdn --games 20 --depth 2 --seed 7");
+  ASSERT_EQ(games.exitCode, 0) << games.output;
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt games.pdn --max 1000000");
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  long long positions = -1, checked = -1, different = -1;
+  ASSERT_EQ(std::sscanf(result.output.c_str(),
+                        "%lld positions, %lld incremental updates checked, %lld different from a full recompute",
+                        &positions, &checked, &different),
+            3)
+      << result.output;
+  EXPECT_EQ(different, 0);
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(static_cast<long long>(ReadLines(folder.path() / "out.txt").size()), positions);
+  EXPECT_NE(result.output.find(kBuiltInNets), std::string::npos);
 }
 
 TEST(NetCheck, FailsOnFilesItCannotReadOrWrite) {
