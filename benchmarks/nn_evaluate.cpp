@@ -53,8 +53,6 @@ struct Fixture {
   Fixture() {
     LoadNets(nets);
     AllocateEvalThreadData(data, nets, nullptr, LargestFirstLayerSize(nets), 2);
-    LinkNetStackEntry(stack[0], data, 0, boards[0], nullptr);
-    LinkNetStackEntry(stack[1], data, 1, boards[1], &stack[0]);
   }
 };
 
@@ -67,6 +65,10 @@ Fixture& TheFixture() {
 void BM_Evaluate(benchmark::State& state) {
   Fixture& f = TheFixture();
   const int mode = static_cast<int>(state.range(0));
+  // The incremental case points the parent entry at prepared accumulators; start from the
+  // thread's own storage every time.
+  LinkNetStackEntry(f.stack[0], f.data, 0, f.boards[0], nullptr);
+  LinkNetStackEntry(f.stack[1], f.data, 1, f.boards[1], &f.stack[0]);
   // Prepared outside the timing: each child's parent accumulator, ready for the incremental case.
   std::vector<AlignedArray<std::int16_t>> parents;
   for (const Pair& pair : f.pairs) {
@@ -98,6 +100,7 @@ void BM_Evaluate(benchmark::State& state) {
     sum += Evaluate(f.boards[1], 1, f.data, f.stack[1], 8);
   }
   benchmark::DoNotOptimize(sum);
+  LinkNetStackEntry(f.stack[0], f.data, 0, f.boards[0], nullptr);
   const char* labels[] = {"cache hit", "no cache hit, incremental from the parent", "no cache hit, full computation"};
   state.SetLabel(labels[mode]);
 }
