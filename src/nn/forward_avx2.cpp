@@ -194,6 +194,9 @@ int ForwardAvx2(const NeuralNet& net, const std::int16_t* accumulator, std::int1
           break;
         case FirstHiddenForm::kGeneric: result = GenericFirstHidden(layer, input, output); break;
       }
+    } else if (layer.pairWeights && !layer.isOutput) {
+      // The dense rule on non-negative inputs, computed by broadcasting input pairs.
+      layer.outputs == 32 ? PairLayer<4>(layer, input, output) : PairLayer<2>(layer, input, output);
     } else {
       result = DenseLayer(layer, input, output);
     }

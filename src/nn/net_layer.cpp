@@ -9,8 +9,11 @@ bool IsHiddenMiddleLayer(const NetLayer& layer) {
   return !layer.isAccumulated && !layer.isOutput && (layer.outputs == 16 || layer.outputs == 32);
 }
 
+// Layer 1 of 128 inputs or more takes the sparse pair path. The narrow layer after it (16 or 32
+// inputs) keeps pairs too: broadcasting input pairs needs no horizontal sums, which made that
+// small layer cost almost as much as the wide one.
 bool QualifiesForPairWeights(const NetLayer& layer) {
-  return IsHiddenMiddleLayer(layer) && layer.inputs % 16 == 0 && layer.inputs >= 128;
+  return IsHiddenMiddleLayer(layer) && layer.inputs % 16 == 0 && layer.inputs > 0;
 }
 
 bool QualifiesForInt8Weights(const NetLayer& layer) {

@@ -20,7 +20,7 @@ TEST(NetLayer, FinalizeBuildsBiasesAndInterleavedPairs) {
   }
   // Only hidden layers between the first and the output with 16 or 32 outputs get pairs.
   EXPECT_EQ(set[0].layers[0].pairWeights, nullptr);
-  EXPECT_EQ(set[0].layers[2].pairWeights, nullptr);  // 32 inputs: fewer than 128
+  EXPECT_NE(set[0].layers[2].pairWeights, nullptr);  // the narrow layer after it too
   EXPECT_EQ(set[0].layers[3].pairWeights, nullptr);
 }
 
