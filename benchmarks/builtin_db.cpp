@@ -1,12 +1,13 @@
 // The built-in database: loading it at start-up (decoding the program's own archive) and the
 // cost of one probe at a search leaf.
+#include "endgame/builtin_db.h"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
 #include <vector>
 
 #include "board/board.h"
-#include "endgame/builtin_db.h"
 
 namespace korvel {
 namespace {

@@ -51,9 +51,15 @@ void RunLaterStages(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   switch (data[0] % 3) {
-    case 0: ReadWholeArchive(data + 1, size - 1); break;
-    case 1: ReadOneEntry(data + 1, size - 1); break;
-    default: RunLaterStages(data + 1, size - 1); break;
+    case 0:
+      ReadWholeArchive(data + 1, size - 1);
+      break;
+    case 1:
+      ReadOneEntry(data + 1, size - 1);
+      break;
+    default:
+      RunLaterStages(data + 1, size - 1);
+      break;
   }
   return 0;
 }

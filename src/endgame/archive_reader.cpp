@@ -45,7 +45,8 @@ bool NameMatches(const std::uint8_t* field, std::uint32_t fieldLength, std::stri
 }
 
 // Runs the five stages; the two byte buffers take turns as input and output.
-int DecodeEntry(const std::uint8_t* data, std::size_t size, std::uint8_t* destination, std::size_t destinationSize) {
+int DecodeEntry(const std::uint8_t* data, std::size_t size, std::uint8_t* destination,
+                std::size_t destinationSize) {
   const std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[kWorkSize]);
   const std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[kWorkSize]);
   const std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[kWorkSize]);
@@ -67,7 +68,8 @@ int ReadArchiveEntry(const std::uint8_t* archive, std::size_t length, std::strin
                      std::uint8_t* destination, std::size_t destinationSize) {
   if (archive == nullptr || length < kHeaderSize) return kArchiveInvalid;
   EntryHeader header = ReadHeader(archive);
-  if (header.kind < kFirstKindMin || header.kind > kFirstKindMax || !WithinLimits(header)) return kArchiveInvalid;
+  if (header.kind < kFirstKindMin || header.kind > kFirstKindMax || !WithinLimits(header))
+    return kArchiveInvalid;
   std::size_t offset = 0;
   for (;;) {
     // An entry that runs past the end of the archive ends the walk, the first one included.

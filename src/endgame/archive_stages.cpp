@@ -74,7 +74,7 @@ bool ArithmeticDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
     const auto total = static_cast<std::uint32_t>(model.cumulative[0]);
     const std::uint32_t target = ((value - low + 1) * total - 1) / range;
     int symbol = 1;
-    while (symbol < kEndSymbol && static_cast<std::uint32_t>(model.cumulative[symbol]) > target) ++symbol;
+    while (symbol<kEndSymbol&& static_cast<std::uint32_t>(model.cumulative[symbol])> target) ++symbol;
     high = low + range * static_cast<std::uint32_t>(model.cumulative[symbol - 1]) / total - 1;
     low = low + range * static_cast<std::uint32_t>(model.cumulative[symbol]) / total;
 

@@ -166,7 +166,8 @@ bool EncodeArchiveData(const std::vector<std::uint8_t>& bytes, std::vector<std::
 bool AppendRawArchiveEntry(std::vector<std::uint8_t>& archive, int kind, std::string_view name,
                            const std::vector<std::uint8_t>& data) {
   using namespace archive;
-  if (name.size() + 1 > kMaxNameLength || static_cast<std::int64_t>(data.size()) > kMaxDataLength) return false;
+  if (name.size() + 1 > kMaxNameLength || static_cast<std::int64_t>(data.size()) > kMaxDataLength)
+    return false;
   archive.push_back(static_cast<std::uint8_t>(kind));
   archive.push_back(0);  // spare
   PutLittleEndian(archive, static_cast<std::uint32_t>(name.size() + 1), 2);

@@ -23,9 +23,9 @@ bool AppendArchiveEntry(std::vector<std::uint8_t>& archive, std::string_view nam
 namespace archive {
 
 // The inverses of the single stages, in the order they are applied when writing.
-std::vector<std::uint8_t> RunLengthEncode(const std::vector<std::uint8_t>& bytes);   // of stages 5 and 2
-std::vector<std::uint8_t> BlockSortEncode(const std::vector<std::uint8_t>& bytes);   // of stage 4
-std::vector<std::uint8_t> MoveToFrontEncode(const std::vector<std::uint8_t>& bytes); // of stage 3
+std::vector<std::uint8_t> RunLengthEncode(const std::vector<std::uint8_t>& bytes);    // of stages 5 and 2
+std::vector<std::uint8_t> BlockSortEncode(const std::vector<std::uint8_t>& bytes);    // of stage 4
+std::vector<std::uint8_t> MoveToFrontEncode(const std::vector<std::uint8_t>& bytes);  // of stage 3
 // Of stage 1: codes `bytes`, one extra byte that the reader drops, and the end symbol.
 std::vector<std::uint8_t> ArithmeticEncode(const std::vector<std::uint8_t>& bytes);
 

@@ -31,7 +31,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   return bytes;
 }
 
-int Exchanged(int value) { return value == kDbBlackWins ? kDbWhiteWins : (value == kDbWhiteWins ? kDbBlackWins : value); }
+int Exchanged(int value) {
+  return value == kDbBlackWins ? kDbWhiteWins : (value == kDbWhiteWins ? kDbBlackWins : value);
+}
 
 }  // namespace
 
@@ -68,7 +70,8 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
       {"4pc.cdb", fourPieceTable.get(), kFourPieceStorage},
   };
   for (const auto& entry : entries)
-    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.size) != kArchiveEntryDecoded)
+    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.size) !=
+        kArchiveEntryDecoded)
       db.loaded = false;
 }
 
@@ -82,11 +85,19 @@ int ProbeBuiltinDb(const Board& board) {
   const int index = BuiltinDbIndex(board, mirrored, pieces);
   int value = kDbUnknown;
   switch (pieces) {
-    case 1: return index;
-    case 2: value = PackedEntry(twoPieceTable, static_cast<std::uint32_t>(index)); break;
-    case 3: value = PackedEntry(threePieceTable, static_cast<std::uint32_t>(index)); break;
-    case 4: value = PackedEntry(four, static_cast<std::uint32_t>(index)); break;
-    default: return kDbUnknown;
+    case 1:
+      return index;
+    case 2:
+      value = PackedEntry(twoPieceTable, static_cast<std::uint32_t>(index));
+      break;
+    case 3:
+      value = PackedEntry(threePieceTable, static_cast<std::uint32_t>(index));
+      break;
+    case 4:
+      value = PackedEntry(four, static_cast<std::uint32_t>(index));
+      break;
+    default:
+      return kDbUnknown;
   }
   return mirrored ? Exchanged(value) : value;
 }

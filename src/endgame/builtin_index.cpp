@@ -19,7 +19,8 @@ constexpr bool ManMayStand(std::uint32_t code, int bit) {
 }
 
 // Numbers the placements of a pair of types; returns how many there are.
-constexpr std::uint32_t BuildPlacements(std::uint32_t first, std::uint32_t second, std::uint32_t (&index)[1024]) {
+constexpr std::uint32_t BuildPlacements(std::uint32_t first, std::uint32_t second,
+                                        std::uint32_t (&index)[1024]) {
   for (auto& cell : index) cell = 0;
   std::uint32_t count = 0;
   if (first == second) {
@@ -113,9 +114,12 @@ SidePieces OrderPieces(Bitboard pieces, Bitboard kings) {
 int ThreePieceSlice(Group pair, Group single) {
   const bool singleKing = single == kOneKing;
   switch (pair) {
-    case kTwoKings: return singleKing ? 0 : 1;
-    case kKingAndMan: return singleKing ? 2 : 4;
-    default: return singleKing ? 3 : 5;
+    case kTwoKings:
+      return singleKing ? 0 : 1;
+    case kKingAndMan:
+      return singleKing ? 2 : 4;
+    default:
+      return singleKing ? 3 : 5;
   }
 }
 

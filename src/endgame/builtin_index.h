@@ -13,12 +13,14 @@ constexpr std::uint32_t kThreePieceEntries = 6 * 65'536;
 constexpr std::uint32_t kFourPieceEntries = 4'176'888;
 constexpr std::size_t kTwoPieceBytes = kTwoPieceEntries / 4;
 constexpr std::size_t kThreePieceBytes = kThreePieceEntries / 4;
-constexpr std::size_t kFourPieceBytes = kFourPieceEntries / 4;  // 1,044,222
-constexpr std::size_t kFourPieceEntryBytes = kFourPieceBytes + 1;   // what the archive entry holds
-constexpr std::size_t kFourPieceStorage = kFourPieceBytes + 4;      // what the loader allocates
+constexpr std::size_t kFourPieceBytes = kFourPieceEntries / 4;     // 1,044,222
+constexpr std::size_t kFourPieceEntryBytes = kFourPieceBytes + 1;  // what the archive entry holds
+constexpr std::size_t kFourPieceStorage = kFourPieceBytes + 4;     // what the loader allocates
 
 // Entry n sits in byte n / 4 at bits 2 (n mod 4) and 2 (n mod 4) + 1.
-inline int PackedEntry(const std::uint8_t* table, std::uint32_t n) { return (table[n >> 2] >> (2 * (n & 3))) & 3; }
+inline int PackedEntry(const std::uint8_t* table, std::uint32_t n) {
+  return (table[n >> 2] >> (2 * (n & 3))) & 3;
+}
 inline void SetPackedEntry(std::uint8_t* table, std::uint32_t n, int value) {
   const int shift = 2 * (n & 3);
   table[n >> 2] = static_cast<std::uint8_t>((table[n >> 2] & ~(3 << shift)) | ((value & 3) << shift));

@@ -16,8 +16,8 @@ struct EndgameDb {
   std::int32_t maxWhite = 0;   // compared with pieceCount[1]
   std::int32_t maxBlack = 0;   // compared with pieceCount[0]
   std::int32_t kind = kDbKindBuiltIn;
-  bool loaded = false;   // the database can be probed
-  bool builtIn = false;  // built-in kind whose data came from the program's own copy
+  bool loaded = false;     // the database can be probed
+  bool builtIn = false;    // built-in kind whose data came from the program's own copy
   void* driver = nullptr;  // the driver's record (driver kind), else null
 };
 

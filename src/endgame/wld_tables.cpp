@@ -23,7 +23,9 @@ int StoredValue(WldValue value, int sideToMove) {
   return blackWins ? kDbBlackWins : kDbWhiteWins;
 }
 
-int Exchanged(int value) { return value == kDbBlackWins ? kDbWhiteWins : (value == kDbWhiteWins ? kDbBlackWins : value); }
+int Exchanged(int value) {
+  return value == kDbBlackWins ? kDbWhiteWins : (value == kDbWhiteWins ? kDbBlackWins : value);
+}
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // The archive reader: header limits, the entry walk, and the decoding stages' corner cases.
+#include "endgame/archive_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "endgame/archive_reader.h"
 #include "endgame/archive_stages.h"
 #include "endgame/archive_writer.h"
 
@@ -14,9 +15,13 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes Header(int kind, std::uint32_t nameLength, std::uint32_t dataLength) {
-  return {static_cast<std::uint8_t>(kind), 0, static_cast<std::uint8_t>(nameLength),
-          static_cast<std::uint8_t>(nameLength >> 8), static_cast<std::uint8_t>(dataLength),
-          static_cast<std::uint8_t>(dataLength >> 8), static_cast<std::uint8_t>(dataLength >> 16),
+  return {static_cast<std::uint8_t>(kind),
+          0,
+          static_cast<std::uint8_t>(nameLength),
+          static_cast<std::uint8_t>(nameLength >> 8),
+          static_cast<std::uint8_t>(dataLength),
+          static_cast<std::uint8_t>(dataLength >> 8),
+          static_cast<std::uint8_t>(dataLength >> 16),
           static_cast<std::uint8_t>(dataLength >> 24)};
 }
 
@@ -213,8 +218,10 @@ TEST(ArchiveStages, InverseBlockSortRejectsBlocksThatDoNotFit) {
   Bytes out;
   EXPECT_FALSE(InverseSort({0, 0, 0}, out)) << "no length field";
   EXPECT_FALSE(InverseSort({0, 0, 0, 2, 'Z', 'a', 'b', 0, 0, 0, 1, 0, 0, 0}, out)) << "trailer cut short";
-  EXPECT_FALSE(InverseSort({0, 0, 0, 2, 'Z', 'a', 'b', 0, 0, 0, 3, 0, 0, 0, 0}, out)) << "first past the block";
-  EXPECT_FALSE(InverseSort({0, 0, 0, 2, 'Z', 'a', 'b', 0, 0, 0, 1, 0, 0, 0, 3}, out)) << "last past the block";
+  EXPECT_FALSE(InverseSort({0, 0, 0, 2, 'Z', 'a', 'b', 0, 0, 0, 3, 0, 0, 0, 0}, out))
+      << "first past the block";
+  EXPECT_FALSE(InverseSort({0, 0, 0, 2, 'Z', 'a', 'b', 0, 0, 0, 1, 0, 0, 0, 3}, out))
+      << "last past the block";
   EXPECT_FALSE(InverseSort({0x7F, 0xFF, 0xFF, 0xFF, 1, 2, 3}, out)) << "length beyond the input";
 }
 

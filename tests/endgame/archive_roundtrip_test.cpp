@@ -22,7 +22,8 @@ Bytes RandomBytes(std::size_t size, int alphabet, unsigned seed) {
 
 Bytes Runs(std::initializer_list<std::pair<int, std::size_t>> runs) {
   Bytes bytes;
-  for (const auto& [value, length] : runs) bytes.insert(bytes.end(), length, static_cast<std::uint8_t>(value));
+  for (const auto& [value, length] : runs)
+    bytes.insert(bytes.end(), length, static_cast<std::uint8_t>(value));
   return bytes;
 }
 
@@ -51,7 +52,8 @@ TEST(ArchiveRoundTrip, GivesBackTheBytesForEveryShapeOfData) {
       {"run of 259 copies", Runs({{5, 259}, {6, 1}})},
       {"run of 513 copies", Runs({{200, 513}, {1, 2}})},
       {"runs of exactly three", Runs({{1, 3}, {2, 3}, {1, 3}, {2, 3}, {3, 3}})},
-      {"all byte values", [] {
+      {"all byte values",
+       [] {
          Bytes b;
          for (int v = 0; v < 256; ++v) b.push_back(static_cast<std::uint8_t>(v));
          return b;
@@ -59,7 +61,8 @@ TEST(ArchiveRoundTrip, GivesBackTheBytesForEveryShapeOfData) {
       {"long zero run", Bytes(300'000, 0)},
       {"random bytes", RandomBytes(70'000, 256, 1)},
       {"random two-bit values", RandomBytes(200'000, 4, 2)},
-      {"skewed table-like data", [] {
+      {"skewed table-like data",
+       [] {
          Bytes b = RandomBytes(400'000, 3, 3);
          for (std::size_t i = 0; i < b.size(); i += 5) b[i] = 0;
          return b;

@@ -1,5 +1,7 @@
 // The built-in database as the program carries it: loading, its counts, and its agreement with
 // the rules of the game as the board code plays them.
+#include "endgame/builtin_db.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "endgame/archive_reader.h"
 #include "endgame/archive_writer.h"
 #include "endgame/builtin_archive.h"
-#include "endgame/builtin_db.h"
 #include "endgame/builtin_index.h"
 #include "support/process.h"
 
@@ -72,9 +73,7 @@ int ValueFromMoves(const Board& board) {
 
 TEST_F(BuiltinDb, EveryValueAgreesWithTheValuesAfterEachMove) {
   // All two- and three-piece positions and every 5th four-piece one (about 1,065,000).
-  const struct {
-    int pieces, stride;
-  } runs[] = {{2, 1}, {3, 1}, {4, 5}};
+  const struct { int pieces, stride; } runs[] = {{2, 1}, {3, 1}, {4, 5}};
   for (const auto& run : runs) {
     long long checked = 0, wrong = 0;
     testing::ForEachDbPosition(
@@ -110,13 +109,13 @@ TEST_F(BuiltinDb, AnswersKnownPositions) {
     const char* fen;
     int value;
   } cases[] = {
-      {"B:WK22:BK18.", kDbBlackWins},   // Black to move takes the lone White king
-      {"W:WK22:BK18.", kDbWhiteWins},   // and White to move takes the Black one
-      {"B:WK1:BK32.", kDbDraw},         // one king each, far apart
-      {"W:W:BK18.", kDbBlackWins},      // no White pieces
-      {"B:WK5:B.", kDbWhiteWins},       // no Black pieces
-      {"B:WK5:B1,2,3.", kDbUnknown},    // three pieces on a side: no table
-      {"W:WK1:B29.", kDbDraw},          // a Black man on its crowning row: illegal, entry 0
+      {"B:WK22:BK18.", kDbBlackWins},  // Black to move takes the lone White king
+      {"W:WK22:BK18.", kDbWhiteWins},  // and White to move takes the Black one
+      {"B:WK1:BK32.", kDbDraw},        // one king each, far apart
+      {"W:W:BK18.", kDbBlackWins},     // no White pieces
+      {"B:WK5:B.", kDbWhiteWins},      // no Black pieces
+      {"B:WK5:B1,2,3.", kDbUnknown},   // three pieces on a side: no table
+      {"W:WK1:B29.", kDbDraw},         // a Black man on its crowning row: illegal, entry 0
   };
   for (const auto& c : cases) EXPECT_EQ(ProbeBuiltinDb(FromFen(c.fen)), c.value) << c.fen;
 }
@@ -127,7 +126,9 @@ TEST(BuiltinDbTables, HoldZeroWhereNoPositionReachesAndNeverUnknown) {
     const char* name;
     int pieces;
     std::uint32_t entries;
-  } tables[] = {{"2pc.cdb", 2, kTwoPieceEntries}, {"3pc.cdb", 3, kThreePieceEntries}, {"4pc.cdb", 4, kFourPieceEntries}};
+  } tables[] = {{"2pc.cdb", 2, kTwoPieceEntries},
+                {"3pc.cdb", 3, kThreePieceEntries},
+                {"4pc.cdb", 4, kFourPieceEntries}};
   for (const auto& table : tables) {
     std::vector<std::uint8_t> bytes(table.entries / 4 + 1);
     ASSERT_EQ(ReadArchiveEntry(archive.data(), archive.size(), table.name, bytes.data(), bytes.size()),
@@ -162,8 +163,8 @@ std::vector<StoredEntry> StoredEntries(std::span<const std::uint8_t> archive) {
   std::size_t at = 0;
   while (at + 8 <= archive.size()) {
     const std::size_t nameLength = archive[at + 2] | (archive[at + 3] << 8);
-    const std::size_t dataLength =
-        archive[at + 4] | (archive[at + 5] << 8) | (archive[at + 6] << 16) | (std::size_t{archive[at + 7]} << 24);
+    const std::size_t dataLength = archive[at + 4] | (archive[at + 5] << 8) | (archive[at + 6] << 16) |
+                                   (std::size_t{archive[at + 7]} << 24);
     const auto name = archive.begin() + at + 8;
     const auto data = name + nameLength;
     entries.push_back({std::string(name, name + nameLength - 1), {data, data + dataLength}});
@@ -247,7 +248,8 @@ TEST(BuiltinDbLoading, IsNotLoadedWhenAnEntryIsMissingOrDamaged) {
   const std::span<const std::uint8_t> own = BuiltinDatabaseArchive();
   const std::vector<StoredEntry> entries = StoredEntries(own);
   std::vector<std::uint8_t> withoutFour;
-  for (int i = 0; i < 2; ++i) ASSERT_TRUE(AppendRawArchiveEntry(withoutFour, 1, entries[i].name, entries[i].data));
+  for (int i = 0; i < 2; ++i)
+    ASSERT_TRUE(AppendRawArchiveEntry(withoutFour, 1, entries[i].name, entries[i].data));
   std::vector<std::uint8_t> garbage = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'};
   for (const auto& bytes : {withoutFour, garbage}) {
     WriteArchive(path, bytes);

@@ -1,4 +1,6 @@
 // The built-in database's index: slice layout, placement numbering and worked positions.
+#include "endgame/builtin_index.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -6,7 +8,6 @@
 #include "board/fen.h"
 #include "builtin_positions.h"
 #include "endgame/builtin_db.h"
-#include "endgame/builtin_index.h"
 
 namespace korvel {
 namespace {
@@ -139,7 +140,8 @@ TEST(BuiltinIndex, LegalPositionsOccupyDistinctEntriesInsideTheirTables) {
         if (owner[index] & kind) ++clashes;
         if (mirrored && (owner[index] & 1)) {
           bool twinMirrored = true;
-          if (BuiltinDbIndex(testing::Turned(board), twinMirrored, pieces) != index || twinMirrored) ++clashes;
+          if (BuiltinDbIndex(testing::Turned(board), twinMirrored, pieces) != index || twinMirrored)
+            ++clashes;
         }
         owner[index] |= kind;
       });

@@ -20,10 +20,12 @@ TEST(BuildWldTool, RegeneratesTheCommittedArchiveByteForByte) {
   TempFolder folder;
   const testing::CommandResult run = RunIn(folder.path(), kTool + " build-wld out.pcd");
   ASSERT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("4 pieces: 968024 black wins, 968024 white wins, 3389816 draws"), std::string::npos)
+  EXPECT_NE(run.output.find("4 pieces: 968024 black wins, 968024 white wins, 3389816 draws"),
+            std::string::npos)
       << run.output;
   const std::string built = ReadWholeFile(folder.path() / "out.pcd");
-  const std::string committed = ReadWholeFile(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources/database.pcd");
+  const std::string committed =
+      ReadWholeFile(std::filesystem::path(KORVEL_SOURCE_DIR) / "resources/database.pcd");
   EXPECT_FALSE(built.empty());
   EXPECT_TRUE(built == committed) << "resources/database.pcd is not what build-wld makes";
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.pcd.tmp"));

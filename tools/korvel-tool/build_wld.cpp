@@ -21,7 +21,8 @@ void PrintCounts(const WldSolution& solution) {
   solution.ForEachPosition([&](const WldPosition& p, WldValue value) {
     int pieces = 0;
     for (int side = 0; side < 2; ++side) pieces += __builtin_popcount(p.men[side] | p.kings[side]);
-    const int column = value == WldValue::kDraw ? 2 : ((value == WldValue::kWin) == (p.sideToMove == 0) ? 0 : 1);
+    const int column =
+        value == WldValue::kDraw ? 2 : ((value == WldValue::kWin) == (p.sideToMove == 0) ? 0 : 1);
     ++counts[pieces][column];
   });
   for (int pieces = 2; pieces <= 4; ++pieces)
@@ -102,7 +103,8 @@ int RunBuildWld(const Args& args) {
     return 1;
   }
   std::printf("wrote %s: %zu bytes\n", args[0].c_str(), archive.size());
-  std::printf("analysis %.0f ms, compression %.0f ms, total %.0f ms\n", solveMs, packMs, MillisecondsSince(start));
+  std::printf("analysis %.0f ms, compression %.0f ms, total %.0f ms\n", solveMs, packMs,
+              MillisecondsSince(start));
   return 0;
 }
 
