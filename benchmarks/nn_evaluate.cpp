@@ -101,7 +101,8 @@ void BM_Evaluate(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
   LinkNetStackEntry(f.stack[0], f.data, 0, f.boards[0], nullptr);
-  const char* labels[] = {"cache hit", "no cache hit, incremental from the parent", "no cache hit, full computation"};
+  const char* labels[] = {"cache hit", "no cache hit, incremental from the parent",
+                          "no cache hit, full computation"};
   state.SetLabel(labels[mode]);
 }
 BENCHMARK(BM_Evaluate)->Arg(0)->Arg(1)->Arg(2);

@@ -142,8 +142,8 @@ void BM_Forward(benchmark::State& state) {
   }
   const char* forms[] = {"int8", "pairs", "generic"};
   state.SetLabel(std::string(state.range(0) ? "random " : "built-in ") + net.name + " " +
-                 forms[static_cast<int>(FirstHiddenFormOf(net))] + (net.layers[1].pairWeightsSwapped ? " swapped" : "") +
-                 (scalar ? " scalar" : ""));
+                 forms[static_cast<int>(FirstHiddenFormOf(net))] +
+                 (net.layers[1].pairWeightsSwapped ? " swapped" : "") + (scalar ? " scalar" : ""));
 }
 BENCHMARK(BM_Forward)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 7}, {1}, {0}})

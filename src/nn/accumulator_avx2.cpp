@@ -23,7 +23,8 @@ inline void ApplyChunks(std::int16_t* out, const std::int16_t* base, int first, 
     const std::int16_t* row = terms.removed[k] + first;
     for (int c = 0; c < kChunks; ++c) v[c] = _mm256_sub_epi16(v[c], Load(row + 16 * c));
   }
-  for (int c = 0; c < kChunks; ++c) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + first + 16 * c), v[c]);
+  for (int c = 0; c < kChunks; ++c)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + first + 16 * c), v[c]);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ void UpdateAccumulator(const NetSet& nets, NetStackEntry& entry, std::int16_t* s
   const Net& owner = nets[nets[entry.netIndex].accumulatorOwner];
   if (entry.incrementalFromParent && entry.parent) {
     UpdateAccumulator(nets, *entry.parent, scratch);
-    ApplyMoveToAccumulator(owner, entry.lastMove, *entry.parent->board, entry.parent->accumulator, entry.accumulator);
+    ApplyMoveToAccumulator(owner, entry.lastMove, *entry.parent->board, entry.parent->accumulator,
+                           entry.accumulator);
   } else {
     owner.RefreshAccumulator(*entry.board, scratch, entry.accumulator);
   }

@@ -34,7 +34,8 @@ class AlignedArray {
   AlignedArray() = default;
   explicit AlignedArray(std::size_t count) : data_(AllocateAligned<T>(count)), size_(count) {}
   ~AlignedArray() { FreeAligned(data_); }
-  AlignedArray(AlignedArray&& other) noexcept : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  AlignedArray(AlignedArray&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   AlignedArray& operator=(AlignedArray&& other) noexcept {
     if (this != &other) {
       FreeAligned(data_);

@@ -49,8 +49,8 @@ void NeuralNet::AppendLayer(std::uint32_t inputs, std::uint32_t outputs, bool ac
     const NetLayer& previous = layers[layerCount - 1];
     // Each layer starts on a 32-byte boundary so the vector code reads whole lanes.
     layer.weightOffset = RoundUp(previous.biasOffset + previous.outputs, 16);
-    layer.activationOffset =
-        static_cast<std::int32_t>(RoundUp(static_cast<std::uint32_t>(previous.activationOffset) + previous.outputs, 32));
+    layer.activationOffset = static_cast<std::int32_t>(
+        RoundUp(static_cast<std::uint32_t>(previous.activationOffset) + previous.outputs, 32));
   }
   layer.biasOffset = layer.weightOffset + inputs * outputs;
   parameterCount += layer.ValueCount();
@@ -62,7 +62,8 @@ void NeuralNet::AllocateParameters() {
   for (std::uint32_t l = 0; l < layerCount; ++l) layers[l].parameters = parameters;
 }
 
-int NeuralNet::RefreshAccumulator(const Board& board, std::int16_t* scratch, std::int16_t* accumulator) const {
+int NeuralNet::RefreshAccumulator(const Board& board, std::int16_t* scratch,
+                                  std::int16_t* accumulator) const {
   ComputeInputs(board, scratch);
   std::memcpy(accumulator, scratch + layers[0].activationOffset, firstLayerSize * sizeof(std::int16_t));
   return static_cast<int>(firstLayerSize);
@@ -133,7 +134,8 @@ bool PerspectiveSizesUsable(const std::uint32_t halfSizes[3], const std::uint32_
   return true;
 }
 
-bool CreatePerspectiveNets(NetSet& set, const std::uint32_t halfSizes[3], const std::uint32_t secondSizes[3]) {
+bool CreatePerspectiveNets(NetSet& set, const std::uint32_t halfSizes[3],
+                           const std::uint32_t secondSizes[3]) {
   if (!PerspectiveSizesUsable(halfSizes, secondSizes)) return false;
   for (int phase = 0; phase < 4; ++phase) {
     const int s = kPhaseSet[phase];
@@ -158,7 +160,8 @@ void PrepareNetSet(NetSet& set) {
     if (!black.loaded || !white.loaded) continue;
     set.sharedCount += CheckHalfSymmetry(black.layers[0]) + CheckHalfSymmetry(white.layers[0]) +
                        ShareSwappedPairWeights(white.layers[1], black.layers[1]);
-    if (set.use8BitWeights) set.int8Count += MakeInt8Weights(black.layers[1]) + MakeInt8Weights(white.layers[1]);
+    if (set.use8BitWeights)
+      set.int8Count += MakeInt8Weights(black.layers[1]) + MakeInt8Weights(white.layers[1]);
   }
 }
 

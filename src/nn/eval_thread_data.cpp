@@ -4,8 +4,8 @@
 
 namespace korvel {
 
-bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database, int accumulatorWidth,
-                            int stackEntries) {
+bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database,
+                            int accumulatorWidth, int stackEntries) {
   data.nets = &nets;
   data.database = database;
   data.databaseHits = 0;
@@ -15,7 +15,8 @@ bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const Endg
   try {
     data.cache = AlignedArray<EvalCacheEntry>(kEvalCacheEntries);
     data.scratch = AlignedArray<std::int16_t>(kScratchValues);
-    data.accumulators = AlignedArray<std::int16_t>(static_cast<std::size_t>(data.accumulatorStride) * stackEntries);
+    data.accumulators =
+        AlignedArray<std::int16_t>(static_cast<std::size_t>(data.accumulatorStride) * stackEntries);
   } catch (const std::bad_alloc&) {
     return false;
   }

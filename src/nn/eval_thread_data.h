@@ -37,8 +37,8 @@ struct EvalThreadData {
 
 // Sizes the buffers: the cache with every key empty, the scratch block, and stackEntries
 // accumulators of accumulatorWidth values. False when the memory cannot be had.
-bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database, int accumulatorWidth,
-                            int stackEntries);
+bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database,
+                            int accumulatorWidth, int stackEntries);
 
 // Links a stack entry once: its accumulator storage (stack entry `index`), its position and the
 // entry one ply nearer the root (null for the first).

@@ -49,7 +49,8 @@ inline int AppendGroups(std::uint16_t* list, int count, unsigned mask, int base)
 // Mask of the 32-bit lanes that are positive; our lanes hold non-negative values, so this finds
 // the non-zero ones.
 inline unsigned NonZeroLanes(__m256i v) {
-  return static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, _mm256_setzero_si256()))));
+  return static_cast<unsigned>(
+      _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(v, _mm256_setzero_si256()))));
 }
 
 // Writes kVectors x 8 sums as 16-bit outputs, saturated and clipped at 0.
@@ -72,7 +73,8 @@ void Int8Layer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
   for (int i = 0; i < inputs; i += 32) {
     const __m256i x0 = _mm256_srai_epi16(_mm256_adds_epi16(Load(accumulator + i), eight), 4);
     const __m256i x1 = _mm256_srai_epi16(_mm256_adds_epi16(Load(accumulator + i + 16), eight), 4);
-    const __m256i bytes = _mm256_min_epu8(_mm256_permute4x64_epi64(_mm256_packus_epi16(x0, x1), 0xD8), ceiling);
+    const __m256i bytes =
+        _mm256_min_epu8(_mm256_permute4x64_epi64(_mm256_packus_epi16(x0, x1), 0xD8), ceiling);
     Store(activation + i, bytes);
     count = AppendGroups(list, count, NonZeroLanes(bytes), i / 4);
   }
@@ -85,7 +87,8 @@ void Int8Layer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
     const std::int8_t* block = layer.int8Weights + group * kVectors * 32;
     // a <= 127 and weights >= -128: a pair of products stays within 16 bits, so no saturation.
     for (int v = 0; v < kVectors; ++v)
-      sums[v] = _mm256_add_epi32(sums[v], _mm256_madd_epi16(_mm256_maddubs_epi16(a, Load(block + 32 * v)), ones));
+      sums[v] =
+          _mm256_add_epi32(sums[v], _mm256_madd_epi16(_mm256_maddubs_epi16(a, Load(block + 32 * v)), ones));
   }
   StoreRelu<kVectors>(output, sums);
 }
@@ -109,7 +112,8 @@ void PairLayer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
     const int pair = list[k];
     const __m256i a = _mm256_set1_epi32(Load32(activation + 2 * pair));
     const std::int16_t* block = layer.pairWeights + pair * kVectors * 16;
-    for (int v = 0; v < kVectors; ++v) sums[v] = _mm256_add_epi32(sums[v], _mm256_madd_epi16(a, Load(block + 16 * v)));
+    for (int v = 0; v < kVectors; ++v)
+      sums[v] = _mm256_add_epi32(sums[v], _mm256_madd_epi16(a, Load(block + 16 * v)));
   }
   for (int v = 0; v < kVectors; ++v) sums[v] = _mm256_srai_epi32(sums[v], 8);
   StoreRelu<kVectors>(output, sums);
@@ -132,7 +136,8 @@ inline std::int32_t HorizontalSum(__m256i v) {
 // Products of 16-bit inputs and one output's weights, summed in pairs into 32-bit lanes.
 inline __m256i RowProducts(const std::int16_t* input, const std::int16_t* row, int inputs) {
   __m256i sum = _mm256_setzero_si256();
-  for (int i = 0; i < inputs; i += 16) sum = _mm256_add_epi32(sum, _mm256_madd_epi16(Load(input + i), Load(row + i)));
+  for (int i = 0; i < inputs; i += 16)
+    sum = _mm256_add_epi32(sum, _mm256_madd_epi16(Load(input + i), Load(row + i)));
   return sum;
 }
 
@@ -192,7 +197,9 @@ int ForwardAvx2(const NeuralNet& net, const std::int16_t* accumulator, std::int1
         case FirstHiddenForm::kPairs:
           wide ? PairLayer<4>(layer, input, output) : PairLayer<2>(layer, input, output);
           break;
-        case FirstHiddenForm::kGeneric: result = GenericFirstHidden(layer, input, output); break;
+        case FirstHiddenForm::kGeneric:
+          result = GenericFirstHidden(layer, input, output);
+          break;
       }
     } else if (layer.pairWeights && !layer.isOutput) {
       // The dense rule on non-negative inputs, computed by broadcasting input pairs.

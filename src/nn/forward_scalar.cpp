@@ -42,7 +42,8 @@ void Int8Layer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
     activation[i] = static_cast<std::uint8_t>(std::min(127, std::clamp(rounded, 0, 255)));
   }
   std::uint32_t sums[32];
-  for (std::uint32_t j = 0; j < layer.outputs; ++j) sums[j] = static_cast<std::uint32_t>(layer.bias32[j] >> 8);
+  for (std::uint32_t j = 0; j < layer.outputs; ++j)
+    sums[j] = static_cast<std::uint32_t>(layer.bias32[j] >> 8);
   for (std::uint32_t g = 0; g < layer.inputs / 4; ++g) {
     const std::uint8_t* a = activation + 4 * g;
     if ((a[0] | a[1] | a[2] | a[3]) == 0) continue;
@@ -51,7 +52,8 @@ void Int8Layer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
       for (int k = 0; k < 4; ++k) sums[j] += Product(a[k], block[4 * j + k]);
   }
   // Activations (x16) times weights (x16) are already in the x256 scale: no shift.
-  for (std::uint32_t j = 0; j < layer.outputs; ++j) output[j] = ReluSaturated(static_cast<std::int32_t>(sums[j]));
+  for (std::uint32_t j = 0; j < layer.outputs; ++j)
+    output[j] = ReluSaturated(static_cast<std::int32_t>(sums[j]));
 }
 
 void PairLayer(const NetLayer& layer, const std::int16_t* accumulator, std::int16_t* output) {
@@ -59,7 +61,8 @@ void PairLayer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
   std::int16_t activation[kMaxLayerOutputs];
   for (std::uint32_t chunk = 0; chunk < inputs; chunk += 16) {
     const std::uint32_t at = layer.pairWeightsSwapped ? (chunk + inputs / 2) % inputs : chunk;
-    for (std::uint32_t t = 0; t < 16; ++t) activation[at + t] = std::max<std::int16_t>(0, accumulator[chunk + t]);
+    for (std::uint32_t t = 0; t < 16; ++t)
+      activation[at + t] = std::max<std::int16_t>(0, accumulator[chunk + t]);
   }
   std::uint32_t sums[32];
   for (std::uint32_t j = 0; j < layer.outputs; ++j) sums[j] = static_cast<std::uint32_t>(layer.bias32[j]);
@@ -71,7 +74,8 @@ void PairLayer(const NetLayer& layer, const std::int16_t* accumulator, std::int1
     for (std::uint32_t j = 0; j < layer.outputs; ++j)
       sums[j] += Product(a0, block[2 * j]) + Product(a1, block[2 * j + 1]);
   }
-  for (std::uint32_t j = 0; j < layer.outputs; ++j) output[j] = ReluSaturated(static_cast<std::int32_t>(sums[j]) >> 8);
+  for (std::uint32_t j = 0; j < layer.outputs; ++j)
+    output[j] = ReluSaturated(static_cast<std::int32_t>(sums[j]) >> 8);
 }
 
 }  // namespace
@@ -95,11 +99,16 @@ int ForwardScalar(const NeuralNet& net, const std::int16_t* accumulator, std::in
     std::int16_t* output = scratch + layer.activationOffset;
     if (d == 1) {
       switch (FirstHiddenFormOf(net)) {
-        case FirstHiddenForm::kInt8: Int8Layer(layer, input, output); break;
-        case FirstHiddenForm::kPairs: PairLayer(layer, input, output); break;
+        case FirstHiddenForm::kInt8:
+          Int8Layer(layer, input, output);
+          break;
+        case FirstHiddenForm::kPairs:
+          PairLayer(layer, input, output);
+          break;
         case FirstHiddenForm::kGeneric: {
           std::int16_t activation[kMaxLayerOutputs];
-          for (std::uint32_t i = 0; i < layer.inputs; ++i) activation[i] = std::max<std::int16_t>(0, input[i]);
+          for (std::uint32_t i = 0; i < layer.inputs; ++i)
+            activation[i] = std::max<std::int16_t>(0, input[i]);
           result = DenseLayer(layer, activation, output);
           break;
         }

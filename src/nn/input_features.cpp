@@ -38,7 +38,8 @@ PieceRows RowsOfPiece(const Net& owner, int code, int bit) {
     const std::int32_t viewB = owner.inputIndex[1][code][bit];
     // With shared rows the view-B input reads the view-A row of the same local input, so only
     // one 120-row table is touched.
-    rows.b = first.sharedHalfRows == 120 ? weights + (viewB - 120) * width : weights + viewB * width + width / 2;
+    rows.b =
+        first.sharedHalfRows == 120 ? weights + (viewB - 120) * width : weights + viewB * width + width / 2;
   }
   return rows;
 }

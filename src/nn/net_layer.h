@@ -15,7 +15,7 @@ struct NetLayer {
   std::uint32_t outputs = 0;
   std::int16_t* parameters = nullptr;  // the net's parameter block, shared by its layers
   std::uint32_t weightOffset = 0;
-  std::uint32_t biasOffset = 0;  // weightOffset + inputs * outputs
+  std::uint32_t biasOffset = 0;                // weightOffset + inputs * outputs
   std::int32_t bias32[kMaxLayerOutputs] = {};  // biases << 8, the start of a 32-bit sum
   // Interleaved input pairs for the sparse 16-bit path (hidden layers after the first with 16 or
   // 32 outputs): the two weights of output j for inputs 2p and 2p + 1 sit at (p * outputs + j) * 2

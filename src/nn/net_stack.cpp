@@ -5,8 +5,8 @@
 
 namespace korvel {
 
-void SetChildNetFields(const NetSet& nets, const NetStackEntry& parent, NetStackEntry& child, const Board& childBoard,
-                       Move move) {
+void SetChildNetFields(const NetSet& nets, const NetStackEntry& parent, NetStackEntry& child,
+                       const Board& childBoard, Move move) {
   child.lastMove = move;
   child.netIndex = NetIndexFor(childBoard);
   child.incrementalFromParent =

@@ -33,7 +33,7 @@ inline void ResetRootNetFields(NetStackEntry& root) {
 
 // After the search made `move` from the parent into the child's board: chooses the child's net and
 // whether it can continue the parent's accumulator (same accumulator owner). Computes nothing.
-void SetChildNetFields(const NetSet& nets, const NetStackEntry& parent, NetStackEntry& child, const Board& childBoard,
-                       Move move);
+void SetChildNetFields(const NetSet& nets, const NetStackEntry& parent, NetStackEntry& child,
+                       const Board& childBoard, Move move);
 
 }  // namespace korvel

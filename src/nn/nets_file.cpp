@@ -25,7 +25,9 @@ std::int16_t Negate(std::int16_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(0u - static_cast<std::uint16_t>(value)));
 }
 
-bool SameShape(const NetLayer& a, const NetLayer& b) { return a.inputs == b.inputs && a.outputs == b.outputs; }
+bool SameShape(const NetLayer& a, const NetLayer& b) {
+  return a.inputs == b.inputs && a.outputs == b.outputs;
+}
 
 // The shared set of a B/W pair as its owner holds it: rows 0-119 of layer 0 (first H values)
 // and the first H biases.
@@ -118,7 +120,8 @@ void BuildFirstLayerFromSet(Net& net, const std::int16_t* set, std::uint32_t hal
   NetLayer& first = net.layers[0];
   for (std::uint32_t r = 0; r < first.inputs; ++r)
     for (std::uint32_t c = 0; c < first.outputs; ++c)
-      first.Weights()[r * first.outputs + c] = ((r < 120) == (c < half)) ? set[(r % 120) * half + c % half] : 0;
+      first.Weights()[r * first.outputs + c] =
+          ((r < 120) == (c < half)) ? set[(r % 120) * half + c % half] : 0;
   for (std::uint32_t c = 0; c < first.outputs; ++c) first.Biases()[c] = set[120 * half + c % half];
   FinalizeLayer(first);
 }
@@ -159,8 +162,9 @@ int ReadNetsFile(NetSet& set, NetsReader& reader) {
   // Sizes the program cannot run (not multiples of 16, or too large for the forward pass's
   // buffers) are refused like any other unreadable header.
   const bool header = reader.ReadU32(magic) && magic == kNetsFileMagic && reader.ReadU32(version) &&
-                      version == kNetsFileVersion && ReadThree(reader, halfSizes) && ReadThree(reader, secondSizes) &&
-                      reader.ReadU32(flags) && PerspectiveSizesUsable(halfSizes, secondSizes);
+                      version == kNetsFileVersion && ReadThree(reader, halfSizes) &&
+                      ReadThree(reader, secondSizes) && reader.ReadU32(flags) &&
+                      PerspectiveSizesUsable(halfSizes, secondSizes);
   if (!header) {
     net0.loaded = false;
     return 0;

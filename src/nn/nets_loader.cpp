@@ -20,7 +20,8 @@ int LoadTextNets(NetSet& nets, std::FILE* config) {
   std::uint32_t halfSizes[3], secondSizes[3];
   // Sizes the forward pass cannot run leave the perspective nets unloaded (at the built-in
   // sizes) rather than reading weights into a shape that does not exist.
-  const bool usable = ConfigSizes(text, halfSizes, secondSizes) && CreatePerspectiveNets(nets, halfSizes, secondSizes);
+  const bool usable =
+      ConfigSizes(text, halfSizes, secondSizes) && CreatePerspectiveNets(nets, halfSizes, secondSizes);
   if (!usable) CreatePerspectiveNets(nets, kBuiltinHalfSizes, kBuiltinSecondSizes);
   int count = 0;
   for (int i = 0; i < nets.Size(); ++i) {
@@ -63,7 +64,8 @@ int LoadNets(NetSet& nets, const std::string& fileName) {
     if (nets.Size() == 1 && !builtin.empty()) {
       NetsReader reader(builtin.data(), builtin.size());
       count = ReadNetsFile(nets, reader);
-      nets.sourceLabel = opened.empty() ? "built in" : "built in (" + opened + " isn't a nets file 2.4 reads)";
+      nets.sourceLabel =
+          opened.empty() ? "built in" : "built in (" + opened + " isn't a nets file 2.4 reads)";
     }
   }
   if (nets.Size() == 1) CreatePerspectiveNets(nets, kBuiltinHalfSizes, kBuiltinSecondSizes);

@@ -14,7 +14,9 @@ class TextSource {
  public:
   explicit TextSource(std::string_view text) : text_(text) {}
   explicit TextSource(std::FILE* file) : file_(file) { Fill(); }
-  int Peek() const { return file_ ? current_ : (position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : EOF); }
+  int Peek() const {
+    return file_ ? current_ : (position_ < text_.size() ? static_cast<unsigned char>(text_[position_]) : EOF);
+  }
   void Next() {
     if (file_)
       Fill();
@@ -62,14 +64,22 @@ bool ReadInteger(TextSource& source, std::int64_t& value) {
 }
 
 void ApplyPair(TextNetConfig& config, const std::string& word, std::int64_t value) {
-  if (word == "noking") config.halfSizes[0] = value;
-  else if (word == "mid") config.halfSizes[1] = value;
-  else if (word == "end") config.halfSizes[2] = value;
-  else if (word == "hidden") config.secondSizes[0] = config.secondSizes[1] = config.secondSizes[2] = value;
-  else if (word == "hidden_noking") config.secondSizes[0] = value;
-  else if (word == "hidden_mid") config.secondSizes[1] = value;
-  else if (word == "hidden_end") config.secondSizes[2] = value;
-  else if (word == "int8") config.use8BitWeights = value != 0;
+  if (word == "noking")
+    config.halfSizes[0] = value;
+  else if (word == "mid")
+    config.halfSizes[1] = value;
+  else if (word == "end")
+    config.halfSizes[2] = value;
+  else if (word == "hidden")
+    config.secondSizes[0] = config.secondSizes[1] = config.secondSizes[2] = value;
+  else if (word == "hidden_noking")
+    config.secondSizes[0] = value;
+  else if (word == "hidden_mid")
+    config.secondSizes[1] = value;
+  else if (word == "hidden_end")
+    config.secondSizes[2] = value;
+  else if (word == "int8")
+    config.use8BitWeights = value != 0;
 }
 
 TextNetConfig Parse(TextSource& source) {

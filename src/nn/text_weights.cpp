@@ -27,11 +27,14 @@ const char* ReadNumber(const char* first, const char* last, float& value) {
     double wide = 0.0;
     auto [wideEnd, wideError] = std::from_chars(first, last, wide, std::chars_format::general);
     if (wideError == std::errc()) {
-      value = wide > 1e30 ? std::numeric_limits<float>::infinity()
-                          : (wide < -1e30 ? -std::numeric_limits<float>::infinity() : static_cast<float>(wide));
+      value = wide > 1e30
+                  ? std::numeric_limits<float>::infinity()
+                  : (wide < -1e30 ? -std::numeric_limits<float>::infinity() : static_cast<float>(wide));
     } else {
       const bool negative = *first == '-';
-      value = ExponentIsNegative(first, end) ? 0.0f : (negative ? -1.0f : 1.0f) * std::numeric_limits<float>::infinity();
+      value = ExponentIsNegative(first, end)
+                  ? 0.0f
+                  : (negative ? -1.0f : 1.0f) * std::numeric_limits<float>::infinity();
     }
     return end;
   }
@@ -155,7 +158,8 @@ bool WriteTextWeights(const Net& net, const std::string& path) {
                              std::to_string(layer.outputs) + "]\n");
     for (std::uint32_t i = 0; i < layer.inputs && ok; ++i) {
       // The weights of input i to every output: a row in the first layer, a column elsewhere.
-      const std::int16_t* first = layer.isAccumulated ? layer.Weights() + i * layer.outputs : layer.Weights() + i;
+      const std::int16_t* first =
+          layer.isAccumulated ? layer.Weights() + i * layer.outputs : layer.Weights() + i;
       ok = WriteValues(file, first, layer.outputs, layer.isAccumulated ? 1 : layer.inputs);
     }
     if (ok) ok = WriteValues(file, layer.Biases(), layer.outputs, 1);

@@ -1,13 +1,14 @@
 // Inputs and accumulators: the input numbering of both views, the full computation, and the
 // incremental updates along moves and along a search stack, which must equal the full
 // computation bit for bit.
+#include "nn/accumulator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
 #include "board/fen.h"
-#include "nn/accumulator.h"
 #include "nn/accumulator_update.h"
 #include "nn/aligned_memory.h"
 #include "nn/evaluate.h"
@@ -32,8 +33,8 @@ TEST(InputNumbering, FollowsBothViews) {
     int code, bit, viewA, viewB;
   };
   const Case cases[] = {
-      {kWhiteMan, 4, 0, 207},    {kWhiteMan, 31, 27, 180},  {kWhiteKing, 0, 28, 239}, {kWhiteKing, 31, 59, 208},
-      {kBlackMan, 0, 60, 147},   {kBlackMan, 27, 87, 120},  {kBlackKing, 0, 88, 179}, {kBlackKing, 31, 119, 148},
+      {kWhiteMan, 4, 0, 207},  {kWhiteMan, 31, 27, 180}, {kWhiteKing, 0, 28, 239}, {kWhiteKing, 31, 59, 208},
+      {kBlackMan, 0, 60, 147}, {kBlackMan, 27, 87, 120}, {kBlackKing, 0, 88, 179}, {kBlackKing, 31, 119, 148},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(net.inputIndex[0][c.code][c.bit], c.viewA) << c.code << " on bit " << c.bit;
@@ -64,8 +65,8 @@ TEST(InputNumbering, InputVectorMarksEveryPieceAndBlackToMove) {
     for (int i = 0; i < 121; ++i) ones += scratch[i];
     EXPECT_EQ(ones, 4 + (board.sideToMove == kBlack));
     EXPECT_EQ(scratch[120], board.sideToMove == kBlack ? 1 : 0);
-    EXPECT_EQ(scratch[BitOfSquare(18) - 4], 1);       // White man on 18, view A
-    EXPECT_EQ(scratch[88 + BitOfSquare(14)], 1);      // Black king on 14
+    EXPECT_EQ(scratch[BitOfSquare(18) - 4], 1);   // White man on 18, view A
+    EXPECT_EQ(scratch[88 + BitOfSquare(14)], 1);  // Black king on 14
     set[1].ComputeInputs(board, scratch.data());
     ones = 0;
     for (int i = 0; i < 240; ++i) ones += scratch[i];
@@ -135,7 +136,8 @@ TEST(Accumulator, IncrementalUpdatesEqualFullComputationAlongRandomGames) {
       Board child = step.board;
       ApplyMove(child, step.move);
       crownings += (child.kings & ~step.board.kings) != 0;
-      multiKingCaptures += MoveJumps(step.move) > 1 && Bitboard(step.board.kings & ~mover & ~child.kings) != 0;
+      multiKingCaptures +=
+          MoveJumps(step.move) > 1 && Bitboard(step.board.kings & ~mover & ~child.kings) != 0;
       ExpectMoveUpdatesMatch(shared, step.board, step.move, "shared");
       ExpectMoveUpdatesMatch(unshared, step.board, step.move, "unshared");
       if (HasFailure()) return;
@@ -189,14 +191,16 @@ TEST(Accumulator, LazyStackUpdatesFollowOwnerChanges) {
   ASSERT_TRUE(AllocateEvalThreadData(data, set, nullptr, LargestFirstLayerSize(set), entries));
   std::vector<Board> boards(entries);
   std::vector<NetStackEntry> stack(entries);
-  for (int e = 0; e < entries; ++e) LinkNetStackEntry(stack[e], data, e, boards[e], e ? &stack[e - 1] : nullptr);
+  for (int e = 0; e < entries; ++e)
+    LinkNetStackEntry(stack[e], data, e, boards[e], e ? &stack[e - 1] : nullptr);
   AlignedArray<std::int16_t> full(512), scratch(kScratchValues);
   std::mt19937 random(9);
   int keptOwner = 0, brokeOwner = 0;
   for (int game = 0; game < 40; ++game) {
     Board start;
     SetStartPosition(start);
-    const auto steps = nntest::RandomGame(random, game % 3 == 2 ? nntest::RandomPosition(random) : start, entries - 1);
+    const auto steps =
+        nntest::RandomGame(random, game % 3 == 2 ? nntest::RandomPosition(random) : start, entries - 1);
     boards[0] = steps[0].board;
     ResetRootNetFields(stack[0]);
     for (std::size_t e = 1; e < steps.size(); ++e) {
@@ -214,7 +218,8 @@ TEST(Accumulator, LazyStackUpdatesFollowOwnerChanges) {
       ASSERT_TRUE(stack[e].accumulatorValid);
       const Net& owner = set[set[stack[e].netIndex].accumulatorOwner];
       const int n = owner.RefreshAccumulator(boards[e], scratch.data(), full.data());
-      ASSERT_EQ(0, std::memcmp(stack[e].accumulator, full.data(), n * sizeof(std::int16_t))) << "game " << game << " entry " << e;
+      ASSERT_EQ(0, std::memcmp(stack[e].accumulator, full.data(), n * sizeof(std::int16_t)))
+          << "game " << game << " entry " << e;
     }
   }
   EXPECT_GT(keptOwner, 0);   // e.g. Early to EarlyMid stays incremental
@@ -231,7 +236,8 @@ TEST(Accumulator, OwnerSharingFollowsThePhaseSets) {
   };
   const Case cases[] = {
       // 17 pieces, no kings (Early) -> 16 pieces (EarlyMid): both use net 1's accumulator.
-      {"B:W18,21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,15.", "W:W21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,22.", true},
+      {"B:W18,21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,15.", "W:W21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,22.",
+       true},
       // EarlyMid -> Mid: the first king changes the accumulator set.
       {"B:W5,21,22,23,24,25,26,27:B1,2,3,4,6,7,8,9.", "W:W21,22,23,24,25,26,27:B1,2,3,4,6,7,8,9,K5.", false},
   };

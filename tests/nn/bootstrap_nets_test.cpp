@@ -53,7 +53,8 @@ TEST(BootstrapNets, TheToolWritesTheCommittedFile) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(result.output, "wrote 9 bootstrap nets to out.knn\n");
   const std::string written = testing::ReadWholeFile(folder.path() / "out.knn");
-  const std::string committed = testing::ReadWholeFile(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn");
+  const std::string committed =
+      testing::ReadWholeFile(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn");
   EXPECT_EQ(written.size(), 278454u);
   EXPECT_TRUE(written == committed);
   const auto builtin = Builtin();
@@ -62,7 +63,8 @@ TEST(BootstrapNets, TheToolWritesTheCommittedFile) {
   const auto usage = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets");
   EXPECT_EQ(usage.exitCode, 1);
   EXPECT_EQ(usage.output, "usage: korvel-tool bootstrap-nets <out.knn>\n");
-  const auto unwritable = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets no/such/x.knn");
+  const auto unwritable =
+      testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets no/such/x.knn");
   EXPECT_EQ(unwritable.exitCode, 1);
 }
 
@@ -96,7 +98,8 @@ TEST(BootstrapNets, ComputeTheDesignedScoreOnEveryPath) {
   SetStartPosition(start);
   int checked = 0;
   for (int game = 0; game < 40; ++game) {
-    for (const nntest::GameStep& step : nntest::RandomGame(random, game % 2 ? nntest::RandomPosition(random) : start, 200)) {
+    for (const nntest::GameStep& step :
+         nntest::RandomGame(random, game % 2 ? nntest::RandomPosition(random) : start, 200)) {
       if (!HasMen(step.board)) continue;
       const int designed = DesignedScore(step.board);
       ASSERT_EQ(RawScore(eightBit, step.board), designed) << WriteFen(step.board);

@@ -1,12 +1,13 @@
 // The evaluation entry: net choice by phase, the score scale, the all-kings evaluation, the
 // per-thread cache, the statistics, and the order of the database, net and all-kings steps.
+#include "nn/evaluate.h"
+
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
 #include "endgame/endgame_db.h"
 #include "nn/all_kings_eval.h"
 #include "nn/eval_stats.h"
-#include "nn/evaluate.h"
 #include "nn/net_choice.h"
 #include "nn/nets_loader.h"
 #include "nn/score_conversion.h"
@@ -21,8 +22,8 @@ Board FromFen(const char* fen) {
 }
 
 TEST(ScoreScale, CompressesAboveFourHundredAndCapsAtEightHundred) {
-  const std::pair<int, int> cases[] = {{0, 0},     {2, 0},       {-2, 0},       {300, 100},   {1200, 400},
-                                       {1203, 400}, {1205, 400},  {1224, 401},   {-3600, -500}, {32767, 800},
+  const std::pair<int, int> cases[] = {{0, 0},         {2, 0},      {-2, 0},      {300, 100},    {1200, 400},
+                                       {1203, 400},    {1205, 400}, {1224, 401},  {-3600, -500}, {32767, 800},
                                        {-32767, -800}, {9600, 750}, {-1226, -401}};
   for (const auto& [raw, score] : cases) EXPECT_EQ(CompressNetScore(raw), score) << raw;
 }
@@ -31,8 +32,10 @@ TEST(ScoreScale, BonusRewardsATwoPieceLead) {
   struct Case {
     int white, black, bonus;
   };
-  const Case cases[] = {{8, 5, 50}, {3, 1, 150}, {6, 5, 0}, {5, 8, -50}, {1, 3, -150}, {2, 1, 0}, {12, 12, 0}, {4, 2, 50}};
-  for (const Case& c : cases) EXPECT_EQ(MaterialBonus(c.white, c.black), c.bonus) << c.white << " v " << c.black;
+  const Case cases[] = {{8, 5, 50},   {3, 1, 150}, {6, 5, 0},   {5, 8, -50},
+                        {1, 3, -150}, {2, 1, 0},   {12, 12, 0}, {4, 2, 50}};
+  for (const Case& c : cases)
+    EXPECT_EQ(MaterialBonus(c.white, c.black), c.bonus) << c.white << " v " << c.black;
   EXPECT_EQ(NetScoreForWhite(600, 3, 1), 150 - 200);
 }
 
@@ -75,7 +78,8 @@ TEST(AllKings, WeighsKingsRimCentreAndTheDefendersCorner) {
       // 3 v 3 with centre kings: 4 x (2 - 0) from the centre, -10 x (0 - 1) from the rim.
       {"W:WK14,K15,K1:BK2,K5,K28.", 4 * 2 + 10 * 1},
       // 5 v 2: kings on 12, 13 and 30, 31 on the rim, on 10 and 11 in the centre.
-      {"W:WK9,K10,K11,K12,K13:BK30,K31.", 75 * 3 + 25 * 3 - 10 * (2 - 2) + 4 * (2 - 0) + (240 - 140) * 3 + 60 + 50},
+      {"W:WK9,K10,K11,K12,K13:BK30,K31.",
+       75 * 3 + 25 * 3 - 10 * (2 - 2) + 4 * (2 - 0) + (240 - 140) * 3 + 60 + 50},
   };
   for (const Case& c : cases) EXPECT_EQ(AllKingsEval(FromFen(c.fen)), c.white) << c.fen;
 }
@@ -143,7 +147,8 @@ TEST_F(EvaluateFixture, ColourFlippedPositionsScoreAlike) {
       {"B:W21,22,23,24,26:B1,2,3,9,K5.", "W:WK28,24,30,31,32:B7,9,10,11,12."},
       {"W:W18,29:B5,14,K32.", "B:WK1,19,28:B4,15."},
   };
-  for (const auto& pair : pairs) EXPECT_EQ(EvaluateRoot(FromFen(pair[0])), EvaluateRoot(FromFen(pair[1]))) << pair[0];
+  for (const auto& pair : pairs)
+    EXPECT_EQ(EvaluateRoot(FromFen(pair[0])), EvaluateRoot(FromFen(pair[1]))) << pair[0];
 }
 
 TEST_F(EvaluateFixture, StatisticsCountOnlyWhenEnabled) {

@@ -1,12 +1,13 @@
 // The forward pass: the AVX2 form, its scalar twin and an independent reference agree on every
 // path of the first hidden layer, for random nets and both realistic and arbitrary accumulators.
+#include "nn/forward.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <random>
 
 #include "nn/aligned_memory.h"
-#include "nn/forward.h"
 #include "nn/nn_test_support.h"
 
 namespace korvel {
@@ -17,7 +18,7 @@ using nntest::NetSizes;
 struct ForwardCase {
   const char* name;
   NetSizes sizes;
-  bool shared;    // read from a nets file (shared halves, borrowed pair weights) or all random
+  bool shared;  // read from a nets file (shared halves, borrowed pair weights) or all random
   bool use8Bit;
 };
 
@@ -59,11 +60,14 @@ TEST(ForwardPass, VectorScalarAndReferenceAgreeOnEveryPath) {
         if (trial % 2 == 0) {
           owner.RefreshAccumulator(nntest::RandomPosition(random), scratchA.data(), accumulator.data());
         } else {
-          std::uniform_int_distribution<int> value(trial % 4 == 1 ? -32768 : -3000, trial % 4 == 1 ? 32767 : 3000);
-          for (std::uint32_t i = 0; i < owner.firstLayerSize; ++i) accumulator[i] = static_cast<std::int16_t>(value(random));
+          std::uniform_int_distribution<int> value(trial % 4 == 1 ? -32768 : -3000,
+                                                   trial % 4 == 1 ? 32767 : 3000);
+          for (std::uint32_t i = 0; i < owner.firstLayerSize; ++i)
+            accumulator[i] = static_cast<std::int16_t>(value(random));
         }
         const int scalar = ForwardScalar(net, accumulator.data(), scratchA.data());
-        const int expected = nntest::ReferenceForward(net, accumulator.data(), form == FirstHiddenForm::kInt8);
+        const int expected =
+            nntest::ReferenceForward(net, accumulator.data(), form == FirstHiddenForm::kInt8);
         ASSERT_EQ(scalar, expected) << "net " << n << " trial " << trial;
 #ifndef KORVEL_PORTABLE
         const int vector = ForwardAvx2(net, accumulator.data(), scratchB.data());
@@ -72,7 +76,8 @@ TEST(ForwardPass, VectorScalarAndReferenceAgreeOnEveryPath) {
         const std::uint32_t end = net.layers[net.layerCount - 1].activationOffset + 1;
         for (std::uint32_t d = 1; d < net.layerCount; ++d) {
           const NetLayer& layer = net.layers[d];
-          ASSERT_EQ(0, std::memcmp(scratchA.data() + layer.activationOffset, scratchB.data() + layer.activationOffset,
+          ASSERT_EQ(0, std::memcmp(scratchA.data() + layer.activationOffset,
+                                   scratchB.data() + layer.activationOffset,
                                    (layer.isOutput ? 1 : layer.outputs) * sizeof(std::int16_t)))
               << "net " << n << " layer " << d << " end " << end;
         }
@@ -98,7 +103,8 @@ TEST(ForwardPass, ZeroAccumulatorGivesTheClippedBiasesOnEveryPath) {
       for (int path = 0; path < 2; ++path) {
         std::memset(scratch.data(), 0x55, kScratchValues * sizeof(std::int16_t));
 #ifndef KORVEL_PORTABLE
-        path == 0 ? ForwardScalar(set[n], zeros.data(), scratch.data()) : ForwardAvx2(set[n], zeros.data(), scratch.data());
+        path == 0 ? ForwardScalar(set[n], zeros.data(), scratch.data())
+                  : ForwardAvx2(set[n], zeros.data(), scratch.data());
 #else
         ForwardScalar(set[n], zeros.data(), scratch.data());
 #endif
@@ -140,9 +146,9 @@ TEST(ForwardPass, ComputesAHandCheckedScore) {
   nntest::AddNet0(set);
   Net& net = set[0];
   NetLayer& hidden1 = net.layers[1];
-  hidden1.Weights()[0 * 192 + 6] = 512;    // 2.0 from input 6 to output 0
-  hidden1.Weights()[0 * 192 + 7] = -128;   // -0.5 from input 7
-  hidden1.Biases()[0] = 64;                // 0.25
+  hidden1.Weights()[0 * 192 + 6] = 512;       // 2.0 from input 6 to output 0
+  hidden1.Weights()[0 * 192 + 7] = -128;      // -0.5 from input 7
+  hidden1.Biases()[0] = 64;                   // 0.25
   net.layers[2].Weights()[3 * 32 + 0] = 384;  // 1.5 from hidden output 0 to output 3
   net.layers[3].Weights()[3] = -256;          // -1.0
   net.layers[3].Biases()[0] = 100;

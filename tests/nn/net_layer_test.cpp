@@ -28,9 +28,9 @@ TEST(NetLayer, EightBitWeightsRoundHalvesAwayFromZeroAndClip) {
   NetSet set;
   nntest::MakeUnsharedRandomSet(set, 2, nntest::kBuiltinSizes, false);
   NetLayer& layer = set[1].layers[1];  // 512 inputs, 16 outputs
-  const std::pair<std::int16_t, std::int8_t> cases[] = {{8, 1},      {7, 0},       {-8, -1},     {-7, 0},
-                                                         {24, 2},     {-24, -2},    {2032, 127},  {2040, 127},
-                                                         {-2048, -128}, {-2056, -128}, {-32768, -128}, {32767, 127}};
+  const std::pair<std::int16_t, std::int8_t> cases[] = {
+      {8, 1},      {7, 0},      {-8, -1},      {-7, 0},       {24, 2},        {-24, -2},
+      {2032, 127}, {2040, 127}, {-2048, -128}, {-2056, -128}, {-32768, -128}, {32767, 127}};
   for (int k = 0; k < 12; ++k) layer.Weights()[5 * layer.inputs + 4 * k + 1] = cases[k].first;  // output 5
   ASSERT_TRUE(MakeInt8Weights(layer));
   for (int k = 0; k < 12; ++k) {

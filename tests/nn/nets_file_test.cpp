@@ -1,11 +1,12 @@
 // The nets file: reading (from memory and from files), its short-file outcomes, and writing back
 // exactly what was read.
+#include "nn/nets_file.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "nn/builtin_nets.h"
-#include "nn/nets_file.h"
 #include "nn/nn_test_support.h"
 #include "support/process.h"
 
@@ -97,14 +98,14 @@ TEST(NetsFile, ShortFilesLoadWholePhasesOnly) {
   };
   const Case cases[] = {
       {0, 0},
-      {1000, 0},                    // inside net 0
-      {l.header, 0},                // net 0 whole, no header
-      {l.sets - 2, 0},              // the flags cut short
-      {l.sets, 1},                  // no shared sets
-      {l.phase[0] - 1, 1},          // the last set one byte short
-      {l.phase[0] + 5000, 1},       // inside the Early blocks
+      {1000, 0},               // inside net 0
+      {l.header, 0},           // net 0 whole, no header
+      {l.sets - 2, 0},         // the flags cut short
+      {l.sets, 1},             // no shared sets
+      {l.phase[0] - 1, 1},     // the last set one byte short
+      {l.phase[0] + 5000, 1},  // inside the Early blocks
       {l.phase[1] + 10, 3},
-      {l.phase[2] + 8000, 5},       // in the middle of the Mid blocks
+      {l.phase[2] + 8000, 5},  // in the middle of the Mid blocks
       {l.phase[3], 7},
       {l.end - 1, 7},
       {l.end, 9},

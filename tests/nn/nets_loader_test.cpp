@@ -1,14 +1,15 @@
 // Where the nets come from: text nets, a nets file in "engines" or the current folder, or the
 // built-in copy, with the source label of each.
+#include "nn/nets_loader.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "nn/builtin_nets.h"
-#include "nn/nets_loader.h"
 #include "nn/nn_test_support.h"
 #include "nn/text_weights.h"
 #include "support/process.h"
@@ -25,9 +26,8 @@ class LoaderFolder : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::current_path(previous_); }
   void Write(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path().empty()
-                                            ? "."
-                                            : std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(
+        std::filesystem::path(path).parent_path().empty() ? "." : std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
   testing::TempFolder folder_;
@@ -86,7 +86,8 @@ TEST_F(LoaderFolder, TextNetsWinOverAnyNetsFile) {
   NetSet source;
   nntest::MakeUnsharedRandomSet(source, 44, {{64, 32, 16}, {16, 32, 48}}, false);
   std::filesystem::create_directories("NN");
-  std::ofstream("NN/CheckersPerspective.txt") << "noking 64 mid 32 end 16\nhidden 16 hidden_mid 32 hidden_end 48\n";
+  std::ofstream("NN/CheckersPerspective.txt")
+      << "noking 64 mid 32 end 16\nhidden 16 hidden_mid 32 hidden_end 48\n";
   for (const auto& net : source.nets) ASSERT_TRUE(WriteTextWeights(*net, net->weightsPath));
   std::filesystem::remove("NN/CheckersMidWWeights.txt");
   NetSet set;
@@ -96,7 +97,8 @@ TEST_F(LoaderFolder, TextNetsWinOverAnyNetsFile) {
   EXPECT_FALSE(set.use8BitWeights);  // text mode consults no nets file for the flag
   EXPECT_EQ(set[7].firstLayerSize, 32u);
   EXPECT_EQ(set[8].layers[1].outputs, 48u);
-  for (int n : {0, 1, 8}) EXPECT_EQ(0, std::memcmp(set[n].parameters, source[n].parameters, set[n].parameterCount * 2));
+  for (int n : {0, 1, 8})
+    EXPECT_EQ(0, std::memcmp(set[n].parameters, source[n].parameters, set[n].parameterCount * 2));
 
   // Sizes the program cannot run: the perspective nets stay unloaded, net 0 still loads.
   std::ofstream("NN/CheckersPerspective.txt") << "noking 100 int8 1\n";

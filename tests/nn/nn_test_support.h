@@ -24,8 +24,8 @@ inline void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
 }
 
-inline void PutRandomValues(std::vector<std::uint8_t>& out, std::size_t count, std::mt19937& random, int low = -32768,
-                            int high = 32767) {
+inline void PutRandomValues(std::vector<std::uint8_t>& out, std::size_t count, std::mt19937& random,
+                            int low = -32768, int high = 32767) {
   std::uniform_int_distribution<int> value(low, high);
   for (std::size_t k = 0; k < count; ++k) {
     const auto v = static_cast<std::uint16_t>(value(random));

@@ -23,7 +23,10 @@ TEST(TextConfig, ReadsPairsUntilTheFirstThatIsNotOne) {
       {"hidden 64", {224, 224, 192}, {64, 64, 64}, false},
       {"hidden 64\nhidden_mid 48", {224, 224, 192}, {64, 48, 64}, false},
       {"hidden_mid 48 hidden 64", {224, 224, 192}, {64, 64, 64}, false},
-      {"noking 256 mid 128\tend 64 hidden_noking 16 hidden_end 32 int8 1", {256, 128, 64}, {16, 32, 32}, true},
+      {"noking 256 mid 128\tend 64 hidden_noking 16 hidden_end 32 int8 1",
+       {256, 128, 64},
+       {16, 32, 32},
+       true},
       {"int8 5 int8 0", {224, 224, 192}, {32, 32, 32}, false},
       {"colour 7 noking 96 NOKING 32 nokingx 16", {96, 224, 192}, {32, 32, 32}, false},  // exact keys only
       {"noking 128 mid x end 64", {128, 224, 192}, {32, 32, 32}, false},                 // stops at "mid x"
@@ -50,9 +53,9 @@ TEST(TextWeights, ScansNumbersAsTheTrainerWritesThem) {
   };
   const Case cases[] = {
       {"[[0.5 -0.25]\n[1e-2 3]]\n", {0.5f, -0.25f, 0.01f, 3.0f}},
-      {"Layer 1 [3x4]\n7 8\n", {7.0f, 8.0f}},     // the whole header line is skipped
+      {"Layer 1 [3x4]\n7 8\n", {7.0f, 8.0f}},  // the whole header line is skipped
       {"x Layer 9\n", {}},
-      {"0.5,0.25 1\n", {0.5f, 1.0f}},             // joined by a comma: only the first
+      {"0.5,0.25 1\n", {0.5f, 1.0f}},  // joined by a comma: only the first
       {"-7 - 3 -x4\n", {-7.0f, 3.0f, 4.0f}},
       {".5 +2 1.5e+1 2E1\n", {5.0f, 2.0f, 15.0f, 20.0f}},
       {"3x4 5\r\n6\n", {3.0f, 5.0f, 6.0f}},
@@ -71,9 +74,10 @@ TEST(TextWeights, ScansNumbersAsTheTrainerWritesThem) {
 }
 
 TEST(TextWeights, ConvertsToFixedPointTruncatingAndClamping) {
-  const std::pair<float, int> cases[] = {{0.5f, 128},       {-0.25f, -64},    {0.01f, 2},      {3.0f, 768},
-                                         {-0.01f, -2},       {200.0f, 32767},  {-200.0f, -32767}, {127.99609375f, 32767},
-                                         {-128.0f, -32767}, {INFINITY, 32767}, {-INFINITY, -32767}};
+  const std::pair<float, int> cases[] = {{0.5f, 128},       {-0.25f, -64},          {0.01f, 2},
+                                         {3.0f, 768},       {-0.01f, -2},           {200.0f, 32767},
+                                         {-200.0f, -32767}, {127.99609375f, 32767}, {-128.0f, -32767},
+                                         {INFINITY, 32767}, {-INFINITY, -32767}};
   for (const auto& [value, fixed] : cases) EXPECT_EQ(TextWeightToFixed(value), fixed) << value;
 }
 
@@ -94,7 +98,8 @@ TEST(TextWeights, WrittenNetsReadBackToTheSameParameters) {
     copy.BuildLayout();
     copy.weightsPath = path;
     ASSERT_TRUE(LoadTextWeights(copy)) << net.name;
-    EXPECT_EQ(0, std::memcmp(copy.parameters, net.parameters, (net.parameterCount + 31 * net.layerCount) * 2)) << net.name;
+    EXPECT_EQ(0, std::memcmp(copy.parameters, net.parameters, (net.parameterCount + 31 * net.layerCount) * 2))
+        << net.name;
   }
 }
 

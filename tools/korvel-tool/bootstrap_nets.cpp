@@ -26,8 +26,8 @@ constexpr std::uint32_t kHalfSizes[3] = {256, 256, 128};
 constexpr std::uint32_t kSecondSizes[3] = {16, 16, 16};
 constexpr int kColourBlock = 60;  // view-local inputs per colour: 28 men squares, 32 king squares
 constexpr int kManInputs = 28;
-constexpr int kLayer1Weight = 64;   // 4.0 / 16 in the 8-bit scale: 4 raw units per activation step
-constexpr int kPassWeight = 256;    // 1.0
+constexpr int kLayer1Weight = 64;  // 4.0 / 16 in the 8-bit scale: 4 raw units per activation step
+constexpr int kPassWeight = 256;   // 1.0
 
 // The activation step count a of view-local input r (0 .. 119).
 int InputValue(int r) {
@@ -43,7 +43,8 @@ int InputValue(int r) {
 // Layer 0 of net 0: input r (< 120) lights accumulator value r; the side-to-move input is unused.
 void FillSingleFirstLayer(Net& net) {
   NetLayer& first = net.layers[0];
-  for (int r = 0; r < 120; ++r) first.Weights()[r * first.outputs + r] = static_cast<std::int16_t>(16 * InputValue(r));
+  for (int r = 0; r < 120; ++r)
+    first.Weights()[r * first.outputs + r] = static_cast<std::int16_t>(16 * InputValue(r));
   FinalizeLayer(first);
 }
 
