@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <span>
 #include <vector>
@@ -22,13 +21,23 @@ std::unique_ptr<std::uint8_t[]> fourPieceTable;  // allocated at each load, free
 
 constexpr const char* kArchiveFileName = "database.pcd";
 
-// The whole file, or nothing when it cannot be opened or read.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {};
-  return bytes;
+// No sound archive comes near this: each entry holds at most about 1.2 MB. A larger file is not
+// read into memory at all.
+constexpr std::streamoff kMaxArchiveFileBytes = 64 << 20;
+
+enum class ArchiveFile { kAbsent, kRead, kUnusable };
+
+// An absent or empty file is kAbsent; one too large or failing to read is kUnusable.
+ArchiveFile ReadArchiveFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return ArchiveFile::kAbsent;
+  const std::streamoff size = in.tellg();
+  if (size == 0) return ArchiveFile::kAbsent;
+  if (size < 0 || size > kMaxArchiveFileBytes) return ArchiveFile::kUnusable;
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
+  return in ? ArchiveFile::kRead : ArchiveFile::kUnusable;
 }
 
 int Exchanged(int value) {
@@ -53,10 +62,12 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
   std::memset(twoPieceTable, 0, sizeof twoPieceTable);
   std::memset(threePieceTable, 0, sizeof threePieceTable);
 
-  // An empty or unreadable file counts as absent: the program's own copy is used instead.
-  const std::vector<std::uint8_t> file = ReadWholeFile(archivePath);
+  // An absent or empty file gives way to the program's own copy; a file that cannot be read
+  // leaves the tables unloaded, like a damaged one.
+  std::vector<std::uint8_t> file;
+  const ArchiveFile status = ReadArchiveFile(archivePath, file);
   std::span<const std::uint8_t> archive(file);
-  if (file.empty()) {
+  if (status == ArchiveFile::kAbsent) {
     archive = BuiltinDatabaseArchive();
     db.builtIn = true;
   }

@@ -261,6 +261,18 @@ TEST(BuiltinDbLoading, IsNotLoadedWhenAnEntryIsMissingOrDamaged) {
   ReleaseBuiltinDb();
 }
 
+TEST(BuiltinDbLoading, DoesNotReadAFileFarLargerThanAnyArchive) {
+  testing::TempFolder folder;
+  const std::filesystem::path path = folder.path() / "database.pcd";
+  WriteArchive(path.string(), {1, 0, 8, 0});
+  std::filesystem::resize_file(path, std::uintmax_t{65} << 20);  // sparse: costs no disk space
+  EndgameDb db;
+  LoadBuiltinDbFrom(path.string(), db);
+  EXPECT_FALSE(db.loaded);
+  EXPECT_FALSE(db.builtIn);
+  ReleaseBuiltinDb();
+}
+
 TEST(BuiltinDbLoading, AnswersUnknownOnceReleased) {
   EndgameDb db;
   LoadBuiltinDbFrom(kNoFile, db);
