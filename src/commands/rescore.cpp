@@ -198,12 +198,23 @@ int RunRescore(const std::vector<std::string>& arguments) {
       }
       ++totals.games;
       if (totals.games % kProgressEvery == 0) {
-        std::fflush(output);
+        // A full disk must not pass for a finished run.
+        if (std::fflush(output) != 0 || std::ferror(output)) {
+          std::fclose(output);
+          PrintOut("Can't write %s\n", settings.outputFile.c_str());
+          std::fflush(stdout);
+          return 1;
+        }
         PrintProgress(totals, start);
       }
     }
   }
-  std::fclose(output);
+  const bool written = !std::ferror(output);
+  if (std::fclose(output) != 0 || !written) {
+    PrintOut("Can't write %s\n", settings.outputFile.c_str());
+    std::fflush(stdout);
+    return 1;
+  }
   const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
   PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n", totals.games,
            totals.skipped, totals.rescored, totals.rescored / seconds);

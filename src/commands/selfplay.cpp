@@ -151,11 +151,21 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
                        game.termination);
     CountGame(game, totals);
     if (g % kProgressEvery == 0 || g == settings.games) {
-      std::fflush(output);
+      // A full disk must not pass for a finished run: games that cannot be kept are not played.
+      if (std::fflush(output) != 0 || std::ferror(output)) {
+        std::fclose(output);
+        PrintOut("Can't write %s\n", settings.outputFile.c_str());
+        std::fflush(stdout);
+        return 1;
+      }
       PrintProgress(g, totals, start);
     }
   }
-  std::fclose(output);
+  if (std::fclose(output) != 0) {
+    PrintOut("Can't write %s\n", settings.outputFile.c_str());
+    std::fflush(stdout);
+    return 1;
+  }
   if (settings.evalStats) PrintEvalStats();
   std::fflush(stdout);
   return 0;

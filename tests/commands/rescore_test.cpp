@@ -184,11 +184,17 @@ TEST(Rescore, RefusesToOverwriteOneOfItsInputs) {
   }
 }
 
-TEST(Rescore, ReportsUnwritableOutputAndTimeLabels) {
+TEST(Rescore, ReportsOutputItCannotWriteAndLabelsTimeLimits) {
   TempFolder folder;
   auto result = RunIn(folder.path(), kRescore + "missing/out.pdn " + kFour + " --hash 1");
   EXPECT_EQ(result.output, "Can't write missing/out.pdn\n");
   EXPECT_EQ(result.exitCode, 1);
+
+  if (std::filesystem::exists("/dev/full")) {  // every write fails there: the run must not pass for done
+    result = RunIn(folder.path(), kRescore + "/dev/full " + kFour + " --hash 1");
+    EXPECT_EQ(OutputLines(result.output).back(), "Can't write /dev/full") << result.output;
+    EXPECT_EQ(result.exitCode, 1);
+  }
 
   result = RunIn(folder.path(), kRescore + "out.pdn " + kFour + " --time 0.5 --pieces 3 5 --hash 1");
   EXPECT_EQ(result.exitCode, 0);

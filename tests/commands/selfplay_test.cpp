@@ -127,6 +127,12 @@ TEST(SelfPlay, ReportsFilesAndDatabasesItCannotUse) {
   EXPECT_EQ(result.output, "Can't write missing/out.pdn\n");
   EXPECT_EQ(result.exitCode, 1);
 
+  if (std::filesystem::exists("/dev/full")) {  // every write fails there: the run must not pass for done
+    result = RunIn(folder.path(), kSelfPlay + "/dev/full --games 2 --depth 1 --hash 1");
+    EXPECT_EQ(OutputLines(result.output).back(), "Can't write /dev/full") << result.output;
+    EXPECT_EQ(result.exitCode, 1);
+  }
+
   result = RunIn(folder.path(), kSelfPlay + "out.pdn --games 1 --depth 1 --hash 1 --db nowhere");
   EXPECT_EQ(result.output.rfind("Could not open the endgame database in nowhere (", 0), 0u) << result.output;
   EXPECT_EQ(result.exitCode, 1);
