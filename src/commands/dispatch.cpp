@@ -1,5 +1,6 @@
 #include "commands/dispatch.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "commands/bench.h"
@@ -11,7 +12,7 @@
 #include "commands/rescore.h"
 #include "commands/savenets.h"
 #include "commands/selfplay.h"
-#include "platform/console.h"
+#include "settings/program_name.h"
 
 namespace korvel {
 namespace {
@@ -33,19 +34,24 @@ struct CommandWord {
 // Matched in this order as prefixes of the tail: the comparison covers the word's own length
 // only, so "benchmark 5" runs bench. Case matters.
 constexpr CommandWord kCommands[] = {
-    {"bench", RunBench},         {"pdncheck", RunPdnCheckWord}, {"exporttraining", RunExportTrainingWord},
-    {"selfplay", RunSelfPlayWord},   {"rescore", RunRescoreWord},   {"netcheck", RunNetCheckWord},
+    {"bench", RunBench},
+    {"pdncheck", RunPdnCheckWord},
+    {"exporttraining", RunExportTrainingWord},
+    {"selfplay", RunSelfPlayWord},
+    {"rescore", RunRescoreWord},
+    {"netcheck", RunNetCheckWord},
     {"savenets", RunSaveNetsWord},
 };
 
 int RunWindow() {
   // The board window is not part of this build yet; say how to use the console instead.
   std::printf(
-      "Korvel Checkers 2.4 avx2\n"
+      "%s\n"
       "The board window is not built yet. Console commands:\n"
       "  korvel bench [depth] [hashMB] [threads]\n"
       "  korvel selfplay | rescore | exporttraining | pdncheck | netcheck | savenets [options]\n"
-      "Developer tools: korvel-tool (perft, divide, ...).\n");
+      "Developer tools: korvel-tool (perft, divide, engine, ...).\n",
+      kProgramBanner);
   return 0;
 }
 

@@ -60,7 +60,9 @@ TEST(Bench, ClampsItsArgumentsAndNamesHelperThreads) {
 
 TEST(Bench, ReportsATableThatCannotBeAllocated) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " bench 4 2000000000");
+  // Sanitizer builds would abort on the huge request instead of returning null.
+  const auto result =
+      RunIn(folder.path(), std::string("ASAN_OPTIONS=allocator_may_return_null=1 ") + KORVEL_BIN + " bench 4 2000000000");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.output.find("Could not allocate a 2000000000 MB hash table\n"), std::string::npos);
 }
