@@ -23,7 +23,8 @@ namespace {
 using namespace korvel;
 
 std::string PlaceholderFolder() {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "korvel-bench-dtw-placeholders";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "korvel-bench-dtw-placeholders";
   std::filesystem::create_directories(folder);
   for (int file = 0; file < kDtwFileCount; ++file) {
     const auto path = folder / DtwFileName(file);

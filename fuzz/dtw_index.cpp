@@ -1,5 +1,7 @@
 // Fuzzes the distance-to-win index with arbitrary boards: whatever the bit sets, a board either
 // has no file or gets an index inside its file that leads back to the same placement.
+#include "endgame/dtw_index.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +9,6 @@
 
 #include "board/board.h"
 #include "endgame/dtw_files.h"
-#include "endgame/dtw_index.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 13) return 0;

@@ -37,7 +37,8 @@ int DbWinScore(const Board& board, int winner) {
   const int b = Count(black);
   const int base = 25 * (Count(whiteKings) - Count(blackKings)) +
                    4 * (Count(whiteKings & kCentre) - Count(blackKings & kCentre)) -
-                   10 * (Count(whiteKings & kRim) - Count(blackKings & kRim)) + (315 - 20 * (w + b)) * (w - b);
+                   10 * (Count(whiteKings & kRim) - Count(blackKings & kRim)) +
+                   (315 - 20 * (w + b)) * (w - b);
   const int whiteAdvance = Advancement(white & ~board.kings, kWhite);
   const int blackAdvance = Advancement(black & ~board.kings, kBlack);
   if (winner == kWhite) {

@@ -8,9 +8,9 @@
 namespace korvel {
 
 // Canonical squares 0..31 stand for the square numbers 1..32 of the mover's frame.
-constexpr std::uint32_t kZoneA = 0x0000000Fu;  // squares 1-4
-constexpr std::uint32_t kZoneB = 0x0FFFFFF0u;  // squares 5-28: where both sides' men can stand
-constexpr std::uint32_t kZoneC = 0xF0000000u;  // squares 29-32
+constexpr std::uint32_t kZoneA = 0x0000000Fu;                 // squares 1-4
+constexpr std::uint32_t kZoneB = 0x0FFFFFF0u;                 // squares 5-28: where both sides' men can stand
+constexpr std::uint32_t kZoneC = 0xF0000000u;                 // squares 29-32
 constexpr std::uint32_t kMovingMenSquares = kZoneB | kZoneC;  // S's men never on its promotion row
 constexpr std::uint32_t kOtherMenSquares = kZoneA | kZoneB;   // nor O's on its own
 

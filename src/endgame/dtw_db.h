@@ -4,8 +4,8 @@
 #include <string>
 
 #include "board/board.h"
-#include "endgame/endgame_record.h"
 #include "endgame/dtw_tables.h"
+#include "endgame/endgame_record.h"
 
 namespace korvel {
 

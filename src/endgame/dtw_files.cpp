@@ -15,7 +15,8 @@ struct SideMaterial {
 };
 
 // A side's nine possible materials, by piece count.
-constexpr SideMaterial kSideMaterials[9] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}, {3, 0}, {2, 1}, {1, 2}, {0, 3}};
+constexpr SideMaterial kSideMaterials[9] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2},
+                                            {3, 0}, {2, 1}, {1, 2}, {0, 3}};
 
 struct FileTables {
   std::array<DtwMaterial, kDtwFileCount> material{};
@@ -46,7 +47,9 @@ constexpr FileTables kFiles = BuildFileTables();
 }  // namespace
 
 int DtwFileOf(const DtwMaterial& m) {
-  const auto valid = [](int kings, int men) { return kings >= 0 && men >= 0 && kings + men >= 1 && kings + men <= 3; };
+  const auto valid = [](int kings, int men) {
+    return kings >= 0 && men >= 0 && kings + men >= 1 && kings + men <= 3;
+  };
   if (!valid(m.movingKings, m.movingMen) || !valid(m.otherKings, m.otherMen)) return kNoDtwFile;
   return kFiles.byMaterial[m.movingKings][m.movingMen][m.otherKings][m.otherMen];
 }
@@ -81,7 +84,8 @@ int DtwFileFor(const Board& board) {
   // Position text can place a man on its own crowning row; no file holds such a position, and
   // its index would fall outside the file.
   const Bitboard men = ~board.kings;
-  if ((board.pieces[kWhite] & men & 0x0000000Fu) || (board.pieces[kBlack] & men & 0xF0000000u)) return kNoDtwFile;
+  if ((board.pieces[kWhite] & men & 0x0000000Fu) || (board.pieces[kBlack] & men & 0xF0000000u))
+    return kNoDtwFile;
   // Overlapping sides are no position either.
   if (board.pieces[kWhite] & board.pieces[kBlack]) return kNoDtwFile;
   const int s = board.sideToMove & 1;

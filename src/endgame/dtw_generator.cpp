@@ -40,7 +40,8 @@ bool IsComplete(const std::string& folder, int file) {
   return !ec && size == DtwFileSize(file);
 }
 
-bool WriteFile(const std::string& folder, int file, const std::vector<std::uint8_t>& bytes, std::string& error) {
+bool WriteFile(const std::string& folder, int file, const std::vector<std::uint8_t>& bytes,
+               std::string& error) {
   const std::string path = PathOf(folder, file);
   const std::string partial = path + ".partial";
   std::FILE* out = std::fopen(partial.c_str(), "wb");
@@ -63,8 +64,8 @@ std::uint64_t PairPositions(int file) {
 
 }  // namespace
 
-bool BuildDtwDatabase(const DtwBuildOptions& options, const std::function<void(const DtwBuildProgress&)>& progress,
-                      std::string& error) {
+bool BuildDtwDatabase(const DtwBuildOptions& options,
+                      const std::function<void(const DtwBuildProgress&)>& progress, std::string& error) {
   if (options.maxPieces < 2 || options.maxPieces > 6) {
     error = "the piece count must be 2 to 6";
     return false;
@@ -75,12 +76,14 @@ bool BuildDtwDatabase(const DtwBuildOptions& options, const std::function<void(c
     error = "cannot create the folder " + options.folder;
     return false;
   }
-  const int threads = options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  const int threads =
+      options.threads > 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   const std::vector<int> pairs = PairsInOrder(options.maxPieces);
 
   std::uint64_t toBuild = 0;
   for (int file : pairs)
-    if (!IsComplete(options.folder, file) || !IsComplete(options.folder, DtwPartnerFile(file))) toBuild += PairPositions(file);
+    if (!IsComplete(options.folder, file) || !IsComplete(options.folder, DtwPartnerFile(file)))
+      toBuild += PairPositions(file);
 
   DtwTables finished;  // the files the current pair's captures and crownings lead to
   std::uint64_t built = 0;

@@ -18,18 +18,18 @@ struct DtwBuildOptions {
 struct DtwBuildProgress {
   std::string name;
   std::uint32_t size = 0;
-  bool skipped = false;       // it existed with the right size
-  int longest = 0;            // the longest distance of its pair, in plies
-  double pairSeconds = 0;     // time to solve its pair
-  double fractionDone = 0;    // of the positions to build, by count
-  double secondsLeft = -1;    // estimate; negative before anything was timed
+  bool skipped = false;     // it existed with the right size
+  int longest = 0;          // the longest distance of its pair, in plies
+  double pairSeconds = 0;   // time to solve its pair
+  double fractionDone = 0;  // of the positions to build, by count
+  double secondsLeft = -1;  // estimate; negative before anything was timed
 };
 
 // Writes the files into `folder` (created when missing), skipping every file that exists with
 // its exact size. A file is written under a temporary name and renamed when complete, so an
 // interrupted run never leaves a file that looks finished. Returns false with a message on any
 // failure.
-bool BuildDtwDatabase(const DtwBuildOptions& options, const std::function<void(const DtwBuildProgress&)>& progress,
-                      std::string& error);
+bool BuildDtwDatabase(const DtwBuildOptions& options,
+                      const std::function<void(const DtwBuildProgress&)>& progress, std::string& error);
 
 }  // namespace korvel

@@ -40,10 +40,14 @@ struct FilePlan {
 
 int GroupPieces(const DtwMaterial& m, DtwGroup group) {
   switch (group) {
-    case kMovingKings: return m.movingKings;
-    case kMovingMen: return m.movingMen;
-    case kOtherKings: return m.otherKings;
-    default: return m.otherMen;
+    case kMovingKings:
+      return m.movingKings;
+    case kMovingMen:
+      return m.movingMen;
+    case kOtherKings:
+      return m.otherKings;
+    default:
+      return m.otherMen;
   }
 }
 
@@ -216,7 +220,8 @@ std::uint32_t IndexWithPlan(const FilePlan& plan, const DtwPlacement& placement)
     const int x = std::popcount(own & kZoneB);
     const ZoneFree z = FreeByZone(free);
     for (int fewer = 0; fewer < x; ++fewer)
-      index += std::uint64_t{Choose(nOutside, g.pieces - fewer)} * Choose(nInside, fewer) * BlockRestCount(g, z, fewer);
+      index += std::uint64_t{Choose(nOutside, g.pieces - fewer)} * Choose(nInside, fewer) *
+               BlockRestCount(g, z, fewer);
     const std::uint32_t rankOutside = Rank(outsideList, own & ~kZoneB, g.orientation);
     const std::uint32_t rankInside = Rank(insideList, own & kZoneB, g.zoneBOrientation);
     index += (std::uint64_t{rankOutside} * Choose(nInside, x) + rankInside) * BlockRestCount(g, z, x);
@@ -305,7 +310,8 @@ bool DtwPlacementAt(int file, std::uint32_t index, DtwPlacement& placement) {
       const ZoneFree z = FreeByZone(free);
       int x = 0;
       for (;; ++x) {
-        const std::uint64_t block = std::uint64_t{Choose(nOutside, g.pieces - x)} * Choose(nInside, x) * BlockRestCount(g, z, x);
+        const std::uint64_t block =
+            std::uint64_t{Choose(nOutside, g.pieces - x)} * Choose(nInside, x) * BlockRestCount(g, z, x);
         if (left < block || x == g.pieces) break;
         left -= block;
       }
@@ -313,7 +319,8 @@ bool DtwPlacementAt(int file, std::uint32_t index, DtwPlacement& placement) {
       const std::uint64_t within = left / inner;
       left %= inner;
       const std::uint32_t insideChoices = Choose(nInside, x);
-      own = Unrank(outsideList, static_cast<std::uint32_t>(within / insideChoices), g.pieces - x, g.orientation) |
+      own = Unrank(outsideList, static_cast<std::uint32_t>(within / insideChoices), g.pieces - x,
+                   g.orientation) |
             Unrank(insideList, static_cast<std::uint32_t>(within % insideChoices), x, g.zoneBOrientation);
     }
     placement.groups[g.group] = own;

@@ -24,6 +24,7 @@ struct LayoutRow {
 // roles exchanged) is numbered by the mirrored layout. Rows whose materials are equal are their
 // own partners. This numbering is shared with database files made elsewhere, so it is kept
 // exactly, irregular rows included.
+// clang-format off
 constexpr LayoutRow kRows[] = {
     {{1, 0, 1, 0}, {2, {SK, OK}}},
     {{1, 0, 0, 1}, {2, {OM, SK}}},
@@ -75,13 +76,18 @@ constexpr LayoutRow kRows[] = {
     {{0, 3, 1, 2}, {3, {OM, SM, OK}}},
     {{0, 3, 0, 3}, {2, {OM, SM}}},
 };
+// clang-format on
 
 constexpr DtwGroup MirrorGroup(DtwGroup group) {
   switch (group) {
-    case kMovingKings: return kOtherKings;
-    case kMovingMen: return kOtherMen;
-    case kOtherKings: return kMovingKings;
-    default: return kMovingMen;
+    case kMovingKings:
+      return kOtherKings;
+    case kMovingMen:
+      return kOtherMen;
+    case kOtherKings:
+      return kMovingKings;
+    default:
+      return kMovingMen;
   }
 }
 

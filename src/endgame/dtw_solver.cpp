@@ -25,7 +25,9 @@ constexpr int kLongestStorable = 253;
 constexpr int kNoLoss = 1000;
 constexpr std::uint64_t kChunk = 1 << 16;  // positions per unit of work; a multiple of 64
 
-std::uint8_t Load(std::uint8_t& byte) { return std::atomic_ref<std::uint8_t>(byte).load(std::memory_order_relaxed); }
+std::uint8_t Load(std::uint8_t& byte) {
+  return std::atomic_ref<std::uint8_t>(byte).load(std::memory_order_relaxed);
+}
 void Store(std::uint8_t& byte, std::uint8_t value) {
   std::atomic_ref<std::uint8_t>(byte).store(value, std::memory_order_relaxed);
 }
@@ -53,9 +55,11 @@ class PairSolver {
     for (int d = 0; d <= maxAssigned_.load() && !failed_.load(); ++d) {
       ForEachPositionHolding(static_cast<std::uint8_t>(d), [this, d](int slot, std::uint32_t index) {
         if (d % 2 == 0) {
-          ForEachPredecessor(slot, index, [this, d](int s, std::uint32_t i, const Board&) { OfferWin(s, i, d + 1); });
+          ForEachPredecessor(slot, index,
+                             [this, d](int s, std::uint32_t i, const Board&) { OfferWin(s, i, d + 1); });
         } else {
-          ForEachPredecessor(slot, index, [this](int s, std::uint32_t i, const Board& q) { CountWonChild(s, i, q); });
+          ForEachPredecessor(slot, index,
+                             [this](int s, std::uint32_t i, const Board& q) { CountWonChild(s, i, q); });
         }
       });
     }
@@ -75,9 +79,9 @@ class PairSolver {
  private:
   struct Summary {
     int moves = 0;
-    int inside = 0;             // moves that stay in the pair (not read at the start)
-    int quickestLoss = kNoLoss; // shortest loss among the replies
-    int longestWin = -1;        // longest win among the replies
+    int inside = 0;              // moves that stay in the pair (not read at the start)
+    int quickestLoss = kNoLoss;  // shortest loss among the replies
+    int longestWin = -1;         // longest win among the replies
     bool draw = false;
     bool unknown = false;
   };
@@ -190,7 +194,8 @@ class PairSolver {
 
   void NoteAssigned(int distance) {
     int seen = maxAssigned_.load(std::memory_order_relaxed);
-    while (distance > seen && !maxAssigned_.compare_exchange_weak(seen, distance, std::memory_order_relaxed)) {
+    while (distance > seen &&
+           !maxAssigned_.compare_exchange_weak(seen, distance, std::memory_order_relaxed)) {
     }
   }
 
@@ -232,7 +237,8 @@ class PairSolver {
   // threads. A chunk never spans the two files and starts at a multiple of kChunk.
   template <typename Work>
   void ForEachChunk(Work work) {
-    const std::uint64_t chunks[2] = {(size_[0] + kChunk - 1) / kChunk, slots_ == 2 ? (size_[1] + kChunk - 1) / kChunk : 0};
+    const std::uint64_t chunks[2] = {(size_[0] + kChunk - 1) / kChunk,
+                                     slots_ == 2 ? (size_[1] + kChunk - 1) / kChunk : 0};
     std::atomic<std::uint64_t> next{0};
     auto worker = [&] {
       for (;;) {
@@ -316,14 +322,16 @@ std::vector<int> DtwFilesReachedFrom(int file) {
         for (int men = 0; men <= m.otherMen; ++men) {
           if (crown == 0 && kings + men == m.otherKings + m.otherMen) continue;  // a plain move
           const int child = DtwFileOf({kings, men, m.movingKings + crown, m.movingMen - crown});
-          if (child == kNoDtwFile || std::find(reached.begin(), reached.end(), child) != reached.end()) continue;
+          if (child == kNoDtwFile || std::find(reached.begin(), reached.end(), child) != reached.end())
+            continue;
           reached.push_back(child);
         }
   }
   return reached;
 }
 
-bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result, std::string& error) {
+bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result,
+                  std::string& error) {
   if (file < 0 || file >= kDtwFileCount) {
     error = "no such file";
     return false;

@@ -26,6 +26,7 @@ std::vector<int> DtwFilesReachedFrom(int file);
 // Solves `file` and its partner on `threads` threads. Every file of DtwFilesReachedFrom must be
 // in `finished`. Returns false with a message when one is missing or a distance would not fit
 // in a byte.
-bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result, std::string& error);
+bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result,
+                  std::string& error);
 
 }  // namespace korvel

@@ -29,7 +29,8 @@ using EgdbMessageFn = void (*)(char* text);
 using EgdbLookupFn = int (*)(void* driver, EgdbPosition* position, int color, int conditional);
 using EgdbCloseFn = int (*)(void* driver);
 using EgdbIdentifyFn = int (*)(char* directory, int* type, int* maxPieces);
-using EgdbOpenFn = void* (*)(int bitboardType, int pieces, int cacheMegabytes, char* directory, EgdbMessageFn message);
+using EgdbOpenFn = void* (*)(int bitboardType, int pieces, int cacheMegabytes, char* directory,
+                             EgdbMessageFn message);
 
 // The start of the driver's record: function pointers, lookup first and close fifth; the
 // program touches nothing else of it.

@@ -21,7 +21,9 @@ void SetMessage(std::string& message, const std::string& text) { message = text.
 // The driver's progress texts are not shown.
 void IgnoreDriverMessage(char*) {}
 
-const EgdbDriverHead& DriverHead(const EndgameDb& db) { return *static_cast<const EgdbDriverHead*>(db.driver); }
+const EgdbDriverHead& DriverHead(const EndgameDb& db) {
+  return *static_cast<const EgdbDriverHead*>(db.driver);
+}
 
 DbResult MoverResult(const Board& board, bool moverWins) {
   const bool blackWins = (board.sideToMove == kBlack) == moverWins;
@@ -49,8 +51,8 @@ void OpenDefaultEndgameDb(EndgameDb& db, const EngineSettings& settings) {
   LoadBuiltinInto(db);
 }
 
-bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSettings& settings, int hashMegabytes,
-                   std::string& message) {
+bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSettings& settings,
+                   int hashMegabytes, std::string& message) {
   if (state.openedOnce && !state.reopenRequested) return db.loaded;
   state.openedOnce = true;
   state.reopenRequested = false;
@@ -89,10 +91,11 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
       return false;  // a database this program does not know how to use
     }
     char text[kMessageCapacity + 1];
-    std::snprintf(text, sizeof text, "Wait for db init; %s db, %d pieces, %d mb cache, %d mb hashtable ...", name,
-                  pieces, settings.dbmbytes, hashMegabytes);
+    std::snprintf(text, sizeof text, "Wait for db init; %s db, %d pieces, %d mb cache, %d mb hashtable ...",
+                  name, pieces, settings.dbmbytes, hashMegabytes);
     SetMessage(message, text);
-    void* record = driver.open(kEgdbFourSetPosition, pieces, settings.dbmbytes, path.data(), IgnoreDriverMessage);
+    void* record =
+        driver.open(kEgdbFourSetPosition, pieces, settings.dbmbytes, path.data(), IgnoreDriverMessage);
     if (record != nullptr) {
       db.driver = record;
       db.loaded = true;
@@ -104,7 +107,8 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
       return true;
     }
     const bool builtIn = LoadBuiltinInto(db);
-    SetMessage(message, std::string("Cannot open endgame db driver.") + (builtIn ? " Using the 4-piece database." : ""));
+    SetMessage(message, std::string("Cannot open endgame db driver.") +
+                            (builtIn ? " Using the 4-piece database." : ""));
   }
   // Leaves the user time to read the message before the command goes on.
   std::this_thread::sleep_for(std::chrono::milliseconds(state.pauseMilliseconds));

@@ -32,8 +32,8 @@ void OpenDefaultEndgameDb(EndgameDb& db, const EngineSettings& settings);
 
 // The full open sequence with the outside driver. `message` receives the progress or failure
 // text; hashMegabytes appears only in that text. Returns db.loaded afterwards.
-bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSettings& settings, int hashMegabytes,
-                   std::string& message);
+bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSettings& settings,
+                   int hashMegabytes, std::string& message);
 
 // Releases whatever is loaded (the driver's close, the distance-to-win arrays or the built-in
 // four-piece table) and clears `loaded`.

@@ -43,7 +43,8 @@ bool ReadConfig(const char* directory, FakeConfig& config) {
   const std::string path = std::string(directory) + "/egdb_fake.txt";
   std::FILE* in = std::fopen(path.c_str(), "r");
   if (!in) return false;
-  const int read = std::fscanf(in, "%d %d %d %d", &config.type, &config.maxPieces, &config.opens, &config.conditionalUnknown);
+  const int read = std::fscanf(in, "%d %d %d %d", &config.type, &config.maxPieces, &config.opens,
+                               &config.conditionalUnknown);
   std::fclose(in);
   return read == 4;
 }
@@ -100,7 +101,8 @@ int egdb_identify(char* directory, int* type, int* maxPieces) {
 
 void* egdb_open(int bitboardType, int pieces, int cacheMegabytes, char* directory, EgdbMessageFn message) {
   FakeConfig config;
-  if (bitboardType != kEgdbFourSetPosition || directory == nullptr || !ReadConfig(directory, config) || !config.opens)
+  if (bitboardType != kEgdbFourSetPosition || directory == nullptr || !ReadConfig(directory, config) ||
+      !config.opens)
     return nullptr;
   auto* driver = new FakeDriver;
   driver->head.lookup = Lookup;

@@ -1,12 +1,13 @@
 // The distance-to-win database in memory: loading its files, the score of a stored byte, and
 // the probe's point of view.
+#include "endgame/dtw_db.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "board/fen.h"
 #include "dtw_test_files.h"
-#include "endgame/dtw_db.h"
 #include "endgame/dtw_tables.h"
 
 namespace korvel {
@@ -22,15 +23,17 @@ TEST(DtwScore, CostsOnePointPerPlyOfDistance) {
   const struct {
     int byte, ply, score;
   } cases[] = {
-      {1, 0, 2000},     {2, 3, -1996}, {0, 0, -2001}, {3, 10, 1988},
-      {253, 0, 1748},   {252, 1, -1748}, {kDtwDraw, 7, 0}, {kDtwNoValue, 0, kDtwNotFound},
+      {1, 0, 2000},   {2, 3, -1996},   {0, 0, -2001},    {3, 10, 1988},
+      {253, 0, 1748}, {252, 1, -1748}, {kDtwDraw, 7, 0}, {kDtwNoValue, 0, kDtwNotFound},
   };
-  for (const auto& c : cases) EXPECT_EQ(DtwScoreForMover(c.byte, c.ply), c.score) << c.byte << " at ply " << c.ply;
+  for (const auto& c : cases)
+    EXPECT_EQ(DtwScoreForMover(c.byte, c.ply), c.score) << c.byte << " at ply " << c.ply;
 }
 
 TEST(DtwTables, ProbeAnswersFromWhitesPointOfView) {
   DtwTables tables;
-  ASSERT_TRUE(tables.LoadFile(testing::FourPieceDtwFolder().string(), DtwFileFor(FromFen("B:WK10,K20:B1,K3."))));
+  ASSERT_TRUE(
+      tables.LoadFile(testing::FourPieceDtwFolder().string(), DtwFileFor(FromFen("B:WK10,K20:B1,K3."))));
   const Board blackToMove = FromFen("B:WK10,K20:B1,K3.");  // Black loses after 14 plies
   ASSERT_EQ(tables.Byte(blackToMove), 14);
   EXPECT_EQ(tables.Probe(blackToMove, 0), 2001 - 14);

@@ -116,7 +116,8 @@ TEST(DtwGenerator, AgreesWithTheBuiltInDatabaseOnEveryPositionBothCover) {
   ReleaseBuiltinDb();
   // Every 2- and 3-piece entry and the 2-against-2 4-piece files; each entry stands for a
   // position with White to move and its colour-reversed twin with Black to move.
-  EXPECT_EQ(compared, 3488u + 196032u + (215760u + 2 * 377580u + 661200u + 2 * 164430u + 2 * 288144u + 125664u));
+  EXPECT_EQ(compared,
+            3488u + 196032u + (215760u + 2 * 377580u + 661200u + 2 * 164430u + 2 * 288144u + 125664u));
   EXPECT_EQ(differing, 0u);
 }
 
@@ -126,10 +127,10 @@ TEST(DtwGenerator, KnownPositionsHaveTheirDistances) {
     const char* fen;
     int byte;
   } cases[] = {
-      {"W:W5:B1.", 0},                  // the White man on 5 is blocked by the Black man on 1
-      {"B:W32:B28.", 0},                // the same turned, colours exchanged: Black blocked
-      {"W:WK15:B10.", 1},               // 15x6 takes the last piece
-      {"B:WK15:B10.", 1},               // 10x19 takes the last piece
+      {"W:W5:B1.", 0},                   // the White man on 5 is blocked by the Black man on 1
+      {"B:W32:B28.", 0},                 // the same turned, colours exchanged: Black blocked
+      {"W:WK15:B10.", 1},                // 15x6 takes the last piece
+      {"B:WK15:B10.", 1},                // 10x19 takes the last piece
       {"W:WK1,K5:BK28,K32.", kDtwDraw},  // two kings each, nothing to take
   };
   for (const auto& c : cases) {
@@ -174,7 +175,8 @@ TEST(DtwGenerator, ResumesByRebuildingOnlyMissingOrShortFiles) {
   EXPECT_EQ(second.size(), 16u);
   for (const auto& [name, skipped] : second) {
     // The damaged file's pair is rebuilt whole, partner included.
-    const bool rebuilt = name == "db_03_(1K1C_1K0C)" || name == "db_03_(1K0C_1K1C)" || name == "db_02_(0K1C_0K1C)";
+    const bool rebuilt =
+        name == "db_03_(1K1C_1K0C)" || name == "db_03_(1K0C_1K1C)" || name == "db_02_(0K1C_0K1C)";
     EXPECT_EQ(skipped, !rebuilt) << name;
   }
   EXPECT_EQ(testing::ReadWholeFile(folder.path() / "db_03_(1K1C_1K0C)"), original);

@@ -1,5 +1,7 @@
 // The distance-to-win file set and its position index: sizes, the worked numbers, bijection
 // onto 0..size-1, colour reversal and the partner layouts.
+#include "endgame/dtw_index.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,7 +14,6 @@
 #include "board/fen.h"
 #include "endgame/dtw_count.h"
 #include "endgame/dtw_files.h"
-#include "endgame/dtw_index.h"
 #include "endgame/dtw_layout.h"
 
 namespace korvel {
@@ -37,28 +38,50 @@ TEST(DtwFiles, EveryFileHasTheSizeOfItsMaterial) {
     const char* partner;
     std::uint32_t size;
   } rows[] = {
-      {"db_02_(1K0C_1K0C)", "db_02_(1K0C_1K0C)", 992},       {"db_02_(1K0C_0K1C)", "db_02_(0K1C_1K0C)", 868},
-      {"db_02_(0K1C_0K1C)", "db_02_(0K1C_0K1C)", 760},       {"db_03_(2K0C_1K0C)", "db_03_(1K0C_2K0C)", 14880},
-      {"db_03_(1K1C_1K0C)", "db_03_(1K0C_1K1C)", 26040},     {"db_03_(0K2C_1K0C)", "db_03_(1K0C_0K2C)", 11340},
-      {"db_03_(2K0C_0K1C)", "db_03_(0K1C_2K0C)", 13020},     {"db_03_(1K1C_0K1C)", "db_03_(0K1C_1K1C)", 22800},
-      {"db_03_(0K2C_0K1C)", "db_03_(0K1C_0K2C)", 9936},      {"db_04_(2K0C_2K0C)", "db_04_(2K0C_2K0C)", 215760},
-      {"db_04_(2K0C_1K1C)", "db_04_(1K1C_2K0C)", 377580},    {"db_04_(1K1C_1K1C)", "db_04_(1K1C_1K1C)", 661200},
-      {"db_04_(2K0C_0K2C)", "db_04_(0K2C_2K0C)", 164430},    {"db_04_(0K2C_1K1C)", "db_04_(1K1C_0K2C)", 288144},
-      {"db_04_(0K2C_0K2C)", "db_04_(0K2C_0K2C)", 125664},    {"db_04_(3K0C_1K0C)", "db_04_(1K0C_3K0C)", 143840},
-      {"db_04_(2K1C_1K0C)", "db_04_(1K0C_2K1C)", 377580},    {"db_04_(1K2C_1K0C)", "db_04_(1K0C_1K2C)", 328860},
-      {"db_04_(0K3C_1K0C)", "db_04_(1K0C_0K3C)", 95004},     {"db_04_(3K0C_0K1C)", "db_04_(0K1C_3K0C)", 125860},
-      {"db_04_(2K1C_0K1C)", "db_04_(0K1C_2K1C)", 330600},    {"db_04_(1K2C_0K1C)", "db_04_(0K1C_1K2C)", 288144},
-      {"db_04_(0K3C_0K1C)", "db_04_(0K1C_0K3C)", 83304},     {"db_05_(3K0C_2K0C)", "db_05_(2K0C_3K0C)", 2013760},
-      {"db_05_(3K0C_1K1C)", "db_05_(1K1C_3K0C)", 3524080},   {"db_05_(3K0C_0K2C)", "db_05_(0K2C_3K0C)", 1534680},
-      {"db_05_(2K1C_2K0C)", "db_05_(2K0C_2K1C)", 5286120},   {"db_05_(2K1C_1K1C)", "db_05_(1K1C_2K1C)", 9256800},
-      {"db_05_(2K1C_0K2C)", "db_05_(0K2C_2K1C)", 4034016},   {"db_05_(1K2C_2K0C)", "db_05_(2K0C_1K2C)", 4604040},
-      {"db_05_(1K2C_1K1C)", "db_05_(1K1C_1K2C)", 8068032},   {"db_05_(1K2C_0K2C)", "db_05_(0K2C_1K2C)", 3518592},
-      {"db_05_(0K3C_2K0C)", "db_05_(2K0C_0K3C)", 1330056},   {"db_05_(0K3C_1K1C)", "db_05_(1K1C_0K3C)", 2332512},
-      {"db_05_(0K3C_0K2C)", "db_05_(0K2C_0K3C)", 1018056},   {"db_06_(3K0C_3K0C)", "db_06_(3K0C_3K0C)", 18123840},
-      {"db_06_(3K0C_2K1C)", "db_06_(2K1C_3K0C)", 47575080},  {"db_06_(3K0C_1K2C)", "db_06_(1K2C_3K0C)", 41436360},
-      {"db_06_(3K0C_0K3C)", "db_06_(0K3C_3K0C)", 11970504},  {"db_06_(2K1C_2K1C)", "db_06_(2K1C_2K1C)", 124966800},
-      {"db_06_(1K2C_2K1C)", "db_06_(2K1C_1K2C)", 108918432}, {"db_06_(0K3C_2K1C)", "db_06_(2K1C_0K3C)", 31488912},
-      {"db_06_(1K2C_1K2C)", "db_06_(1K2C_1K2C)", 95001984},  {"db_06_(0K3C_1K2C)", "db_06_(1K2C_0K3C)", 27487512},
+      {"db_02_(1K0C_1K0C)", "db_02_(1K0C_1K0C)", 992},
+      {"db_02_(1K0C_0K1C)", "db_02_(0K1C_1K0C)", 868},
+      {"db_02_(0K1C_0K1C)", "db_02_(0K1C_0K1C)", 760},
+      {"db_03_(2K0C_1K0C)", "db_03_(1K0C_2K0C)", 14880},
+      {"db_03_(1K1C_1K0C)", "db_03_(1K0C_1K1C)", 26040},
+      {"db_03_(0K2C_1K0C)", "db_03_(1K0C_0K2C)", 11340},
+      {"db_03_(2K0C_0K1C)", "db_03_(0K1C_2K0C)", 13020},
+      {"db_03_(1K1C_0K1C)", "db_03_(0K1C_1K1C)", 22800},
+      {"db_03_(0K2C_0K1C)", "db_03_(0K1C_0K2C)", 9936},
+      {"db_04_(2K0C_2K0C)", "db_04_(2K0C_2K0C)", 215760},
+      {"db_04_(2K0C_1K1C)", "db_04_(1K1C_2K0C)", 377580},
+      {"db_04_(1K1C_1K1C)", "db_04_(1K1C_1K1C)", 661200},
+      {"db_04_(2K0C_0K2C)", "db_04_(0K2C_2K0C)", 164430},
+      {"db_04_(0K2C_1K1C)", "db_04_(1K1C_0K2C)", 288144},
+      {"db_04_(0K2C_0K2C)", "db_04_(0K2C_0K2C)", 125664},
+      {"db_04_(3K0C_1K0C)", "db_04_(1K0C_3K0C)", 143840},
+      {"db_04_(2K1C_1K0C)", "db_04_(1K0C_2K1C)", 377580},
+      {"db_04_(1K2C_1K0C)", "db_04_(1K0C_1K2C)", 328860},
+      {"db_04_(0K3C_1K0C)", "db_04_(1K0C_0K3C)", 95004},
+      {"db_04_(3K0C_0K1C)", "db_04_(0K1C_3K0C)", 125860},
+      {"db_04_(2K1C_0K1C)", "db_04_(0K1C_2K1C)", 330600},
+      {"db_04_(1K2C_0K1C)", "db_04_(0K1C_1K2C)", 288144},
+      {"db_04_(0K3C_0K1C)", "db_04_(0K1C_0K3C)", 83304},
+      {"db_05_(3K0C_2K0C)", "db_05_(2K0C_3K0C)", 2013760},
+      {"db_05_(3K0C_1K1C)", "db_05_(1K1C_3K0C)", 3524080},
+      {"db_05_(3K0C_0K2C)", "db_05_(0K2C_3K0C)", 1534680},
+      {"db_05_(2K1C_2K0C)", "db_05_(2K0C_2K1C)", 5286120},
+      {"db_05_(2K1C_1K1C)", "db_05_(1K1C_2K1C)", 9256800},
+      {"db_05_(2K1C_0K2C)", "db_05_(0K2C_2K1C)", 4034016},
+      {"db_05_(1K2C_2K0C)", "db_05_(2K0C_1K2C)", 4604040},
+      {"db_05_(1K2C_1K1C)", "db_05_(1K1C_1K2C)", 8068032},
+      {"db_05_(1K2C_0K2C)", "db_05_(0K2C_1K2C)", 3518592},
+      {"db_05_(0K3C_2K0C)", "db_05_(2K0C_0K3C)", 1330056},
+      {"db_05_(0K3C_1K1C)", "db_05_(1K1C_0K3C)", 2332512},
+      {"db_05_(0K3C_0K2C)", "db_05_(0K2C_0K3C)", 1018056},
+      {"db_06_(3K0C_3K0C)", "db_06_(3K0C_3K0C)", 18123840},
+      {"db_06_(3K0C_2K1C)", "db_06_(2K1C_3K0C)", 47575080},
+      {"db_06_(3K0C_1K2C)", "db_06_(1K2C_3K0C)", 41436360},
+      {"db_06_(3K0C_0K3C)", "db_06_(0K3C_3K0C)", 11970504},
+      {"db_06_(2K1C_2K1C)", "db_06_(2K1C_2K1C)", 124966800},
+      {"db_06_(1K2C_2K1C)", "db_06_(2K1C_1K2C)", 108918432},
+      {"db_06_(0K3C_2K1C)", "db_06_(2K1C_0K3C)", 31488912},
+      {"db_06_(1K2C_1K2C)", "db_06_(1K2C_1K2C)", 95001984},
+      {"db_06_(0K3C_1K2C)", "db_06_(1K2C_0K3C)", 27487512},
       {"db_06_(0K3C_0K3C)", "db_06_(0K3C_0K3C)", 7959904},
   };
   std::map<int, int> seen;
@@ -89,11 +112,11 @@ TEST(DtwFiles, FilesAreNumberedInLoadOrderByPieceCount) {
 }
 
 TEST(DtwFiles, PositionsOutsideTheFilesHaveNoFile) {
-  EXPECT_EQ(DtwFileFor(FromFen("W:WK1,2:B.")), kNoDtwFile);                      // Black has no pieces
-  EXPECT_EQ(DtwFileFor(FromFen("B:W:BK1.")), kNoDtwFile);                        // White has none
-  EXPECT_EQ(DtwFileFor(FromFen("W:W10,11,12,13:B1.")), kNoDtwFile);              // four on one side
-  EXPECT_EQ(DtwFileFor(FromFen("W:W3:B10.")), kNoDtwFile);                       // a White man on row 1
-  EXPECT_EQ(DtwFileFor(FromFen("B:W10:B30.")), kNoDtwFile);                      // a Black man on row 8
+  EXPECT_EQ(DtwFileFor(FromFen("W:WK1,2:B.")), kNoDtwFile);          // Black has no pieces
+  EXPECT_EQ(DtwFileFor(FromFen("B:W:BK1.")), kNoDtwFile);            // White has none
+  EXPECT_EQ(DtwFileFor(FromFen("W:W10,11,12,13:B1.")), kNoDtwFile);  // four on one side
+  EXPECT_EQ(DtwFileFor(FromFen("W:W3:B10.")), kNoDtwFile);           // a White man on row 1
+  EXPECT_EQ(DtwFileFor(FromFen("B:W10:B30.")), kNoDtwFile);          // a Black man on row 8
   EXPECT_EQ(DtwFileFor(FromFen("B:WK1,22,23:BK30,K31,K32.")), FileNamed("db_06_(3K0C_1K2C)"));
 }
 

@@ -46,8 +46,8 @@ TEST(DtwTool, BuildsResumesAndProbes) {
   EXPECT_EQ(uncovered.exitCode, 0);
   EXPECT_NE(uncovered.output.find("no file covers this position"), std::string::npos) << uncovered.output;
 
-  for (const char* bad : {" build-dtw", " build-dtw dtw --pieces 1", " build-dtw dtw --pieces x", " build-dtw dtw --fast",
-                          " probe --dtw dtw"}) {
+  for (const char* bad : {" build-dtw", " build-dtw dtw --pieces 1", " build-dtw dtw --pieces x",
+                          " build-dtw dtw --fast", " probe --dtw dtw"}) {
     const auto result = RunIn(work.path(), tool + bad);
     EXPECT_EQ(result.exitCode, 1) << bad;
     EXPECT_NE(result.output.find("usage"), std::string::npos) << bad << ": " << result.output;

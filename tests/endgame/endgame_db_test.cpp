@@ -1,5 +1,7 @@
 // The active endgame database: the open sequences, the driver path through the stand-in
 // libegdb.so, the probe rules of each kind and the score of a database win.
+#include "endgame/endgame_db.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include "dtw_test_files.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_db.h"
-#include "endgame/endgame_db.h"
 #include "platform/dynamic_library.h"
 #include "support/process.h"
 
@@ -41,9 +42,10 @@ DriverReport ReadDriverReport(bool reset = false) {
 
 // A folder the stand-in driver recognises: type code, largest piece count, whether it opens,
 // whether conditional lookups answer unknown.
-void WriteDriverFolder(const std::filesystem::path& folder, int type, int maxPieces, bool opens, bool conditionalUnknown) {
-  std::ofstream(folder / "egdb_fake.txt") << type << ' ' << maxPieces << ' ' << (opens ? 1 : 0) << ' '
-                                          << (conditionalUnknown ? 1 : 0) << '\n';
+void WriteDriverFolder(const std::filesystem::path& folder, int type, int maxPieces, bool opens,
+                       bool conditionalUnknown) {
+  std::ofstream(folder / "egdb_fake.txt")
+      << type << ' ' << maxPieces << ' ' << (opens ? 1 : 0) << ' ' << (conditionalUnknown ? 1 : 0) << '\n';
 }
 
 class EndgameDbOpen : public ::testing::Test {
@@ -73,7 +75,10 @@ TEST_F(EndgameDbOpen, OpensARecognisedDriverDatabaseWithItsLimits) {
     const char* name;
     int perSide, pieces;
   } cases[] = {
-      {4, 8, 10, "Kingsrow", 4, 8}, {9, 10, 6, "Kingsrow", 4, 6}, {3, 8, 10, "Chinook", 5, 8}, {2, 7, 10, "Cake", 5, 7},
+      {4, 8, 10, "Kingsrow", 4, 8},
+      {9, 10, 6, "Kingsrow", 4, 6},
+      {3, 8, 10, "Chinook", 5, 8},
+      {2, 7, 10, "Cake", 5, 7},
   };
   for (const auto& c : cases) {
     WriteDriverFolder(folder.path(), c.type, c.maxPieces, true, false);
@@ -191,7 +196,8 @@ TEST_F(EndgameDbOpen, ProbesGoThroughTheDriverOnlyWithoutPendingCaptures) {
   const int asked = ReadDriverReport().lookups;
 
   // 15x6 is pending for White; 10x19 for Black; five pieces on one side exceed the limit.
-  for (const char* fen : {"B:WK15:B10,K1.", "W:WK15:B10,K1.", "B:WK15,K28:B10,K3.", "B:WK1,K2,K3,K4,K5:BK32."})
+  for (const char* fen :
+       {"B:WK15:B10,K1.", "W:WK15:B10,K1.", "B:WK15,K28:B10,K3.", "B:WK1,K2,K3,K4,K5:BK32."})
     EXPECT_EQ(ProbeEndgameDb(db, FromFen(fen), false, 0).result, DbResult::Unknown) << fen;
   EXPECT_EQ(ReadDriverReport().lookups, asked);
 

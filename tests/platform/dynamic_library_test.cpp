@@ -1,7 +1,7 @@
 // Loading shared libraries by bare name from the system's library path.
-#include <gtest/gtest.h>
-
 #include "platform/dynamic_library.h"
+
+#include <gtest/gtest.h>
 
 namespace korvel {
 namespace {
@@ -18,7 +18,8 @@ TEST(DynamicLibrary, LoadsASystemLibraryByItsBareNameAndFindsItsSymbols) {
 TEST(DynamicLibrary, RefusesPathsEmptyNamesAndMissingLibraries) {
   // Only a bare name is looked up on the library path: a name with a folder in it, even one
   // that exists, is never opened, so nothing is taken from the current or any given folder.
-  for (const char* name : {"", "./libm.so.6", "/lib/x86_64-linux-gnu/libm.so.6", "libkorvel-no-such-library.so"}) {
+  for (const char* name :
+       {"", "./libm.so.6", "/lib/x86_64-linux-gnu/libm.so.6", "libkorvel-no-such-library.so"}) {
     const DynamicLibrary library = DynamicLibrary::LoadFromSystemPath(name);
     EXPECT_FALSE(library.loaded()) << name;
     EXPECT_EQ(library.Symbol("cos"), nullptr) << name;

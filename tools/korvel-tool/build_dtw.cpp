@@ -60,8 +60,8 @@ int RunBuildDtw(const Args& args) {
     std::printf("build-dtw failed: %s\n", error.c_str());
     return 1;
   }
-  std::printf("distance-to-win files of up to %d pieces complete in %s (%s)\n", options.maxPieces, options.folder.c_str(),
-              Duration(MillisecondsSince(start) / 1000.0).c_str());
+  std::printf("distance-to-win files of up to %d pieces complete in %s (%s)\n", options.maxPieces,
+              options.folder.c_str(), Duration(MillisecondsSince(start) / 1000.0).c_str());
   return 0;
 }
 
