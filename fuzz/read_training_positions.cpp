@@ -48,7 +48,8 @@ const korvel::Net& Net0() {
 
 bool MenOnOwnCrowningRow(const korvel::Board& board) {
   const korvel::Bitboard men = ~board.kings;
-  return (board.pieces[korvel::kWhite] & men & 0x0000000Fu) || (board.pieces[korvel::kBlack] & men & 0xF0000000u);
+  return (board.pieces[korvel::kWhite] & men & 0x0000000Fu) ||
+         (board.pieces[korvel::kBlack] & men & 0xF0000000u);
 }
 
 int InputsOn(const korvel::Board& board, std::int16_t* scratch) {
@@ -80,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::vector<TrainingPosition> positions;
   int skipped = -1;
-  const int games = ReadTrainingPositions({InputPath()}, positions, &skipped, (data[1] & 4) ? nullptr : &settings);
+  const int games =
+      ReadTrainingPositions({InputPath()}, positions, &skipped, (data[1] & 4) ? nullptr : &settings);
   // The collector splits the file's bytes as they are; so does this count.
   Require(games >= 0 && skipped >= 0 && games + skipped == static_cast<int>(SplitPdnGames(text).size()),
           "every game text is read or skipped");
@@ -92,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(BoardIsConsistent(board), "consistent position");
     Require(board.pieceCount[0] + board.pieceCount[1] >= 5, "five pieces or more");
     Require(CaptureSources(board, board.sideToMove) == 0, "no capture pending");
-    Require(std::isfinite(entry.label) && entry.label >= -1e-6f && entry.label <= 1.0f + 1e-6f, "label in 0..1");
+    Require(std::isfinite(entry.label) && entry.label >= -1e-6f && entry.label <= 1.0f + 1e-6f,
+            "label in 0..1");
     const Board flipped = FlipColours(board);
     Require(BoardIsConsistent(flipped) && FlipColours(flipped) == board, "flipping twice gives the position");
     const int phase = TrainingPhase(board);
@@ -101,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A FEN tag may stand a man on its own crowning row, which has no input of its own.
     if (MenOnOwnCrowningRow(board)) continue;
     const int pieces = board.pieceCount[0] + board.pieceCount[1];
-    Require(InputsOn(board, scratch.data()) == pieces + (board.sideToMove == kBlack ? 1 : 0), "one input per piece");
+    Require(InputsOn(board, scratch.data()) == pieces + (board.sideToMove == kBlack ? 1 : 0),
+            "one input per piece");
     Require(InputsOn(flipped, scratch.data()) == pieces + (flipped.sideToMove == kBlack ? 1 : 0),
             "one input per piece of the twin");
   }

@@ -17,8 +17,8 @@ namespace korvel {
 namespace {
 
 constexpr const char* kUsage =
-    "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  (writes to NN\\ in "
-    "the current folder)\n";
+    "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  "
+    "(writes to NN\\ in the current folder)\n";
 
 struct ExportOptions {
   LabelSettings labels;
@@ -93,8 +93,8 @@ int RunExportTraining(const std::vector<std::string>& arguments) {
   }
   const double average = count > 0 ? labelSum / count : 0.0;
   PrintOut(
-      "labels : %.2f x result + %.2f x sigmoid(eval / %.1f) for the %d positions with an eval, the result for the "
-      "rest. Average label %.3f (1 = Black wins)\n",
+      "labels : %.2f x result + %.2f x sigmoid(eval / %.1f) for the %d positions with an eval, "
+      "the result for the rest. Average label %.3f (1 = Black wins)\n",
       labels.resultWeight, 1.0f - labels.resultWeight, labels.evalScale, labels.evalCount, average);
 
   const std::vector<std::string> unwritten = WriteTrainingFiles(nets[0], positions);

@@ -24,7 +24,8 @@ int RunSaveNets(const std::vector<std::string>& arguments) {
   const std::string& path = arguments[0];
   if (!WriteNetsFile(engine.nets, path)) {
     PrintOut(
-        "Can't save the nets to %s : they need to be loaded, and in the form the nets file holds (see checkersNN)\n",
+        "Can't save the nets to %s : they need to be loaded, "
+        "and in the form the nets file holds (see checkersNN)\n",
         path.c_str());
     std::fflush(stdout);
     return 1;

@@ -18,7 +18,8 @@ bool WriteStructureFile(const Net& net0) {
   std::FILE* file = std::fopen(net0.structPath.c_str(), "w");
   if (!file) return false;
   std::fprintf(file, "%d\n%d\n", static_cast<int>(net0.inputCount), static_cast<int>(net0.layerCount));
-  for (std::uint32_t l = 0; l < net0.layerCount; ++l) std::fprintf(file, "%d\n", static_cast<int>(net0.layers[l].outputs));
+  for (std::uint32_t l = 0; l < net0.layerCount; ++l)
+    std::fprintf(file, "%d\n", static_cast<int>(net0.layers[l].outputs));
   const bool written = !std::ferror(file);
   return (std::fclose(file) == 0) && written;
 }
@@ -33,7 +34,8 @@ void LabelBytes(float label, unsigned char bytes[4]) {
 // One phase's pair of files, buffered by the C library.
 class PhaseWriter {
  public:
-  PhaseWriter(const Net& net0, std::int16_t* scratch) : net0_(net0), scratch_(scratch), inputs_(net0.inputCount) {
+  PhaseWriter(const Net& net0, std::int16_t* scratch)
+      : net0_(net0), scratch_(scratch), inputs_(net0.inputCount) {
     bytes_.resize(inputs_);
   }
 
@@ -81,8 +83,12 @@ class PhaseWriter {
 
 }  // namespace
 
-std::string TrainingDataPath(int phase) { return std::string("NN/") + kTrainingPhaseNames[phase] + "Data.dat"; }
-std::string TrainingLabelsPath(int phase) { return std::string("NN/") + kTrainingPhaseNames[phase] + "Labels.dat"; }
+std::string TrainingDataPath(int phase) {
+  return std::string("NN/") + kTrainingPhaseNames[phase] + "Data.dat";
+}
+std::string TrainingLabelsPath(int phase) {
+  return std::string("NN/") + kTrainingPhaseNames[phase] + "Labels.dat";
+}
 
 std::vector<std::string> WriteTrainingFiles(const Net& net0, const std::vector<TrainingPosition>& positions) {
   std::vector<std::string> failed;

@@ -8,9 +8,9 @@
 
 #include "board/fen.h"
 #include "commands/flip_colours.h"
+#include "commands/input_bits.h"
 #include "commands/training_phase.h"
 #include "commands/training_positions.h"
-#include "commands/input_bits.h"
 #include "support/process.h"
 
 namespace korvel {
@@ -23,8 +23,8 @@ using testing::TempFolder;
 const std::string kTraining = std::string(KORVEL_TEST_DATA) + "/training/";
 const std::string kPdn = std::string(KORVEL_TEST_DATA) + "/pdn/";
 const std::string kUsage =
-    "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  (writes to NN\\ in "
-    "the current folder)\n";
+    "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  "
+    "(writes to NN\\ in the current folder)\n";
 
 Board FromFen(const std::string& fen) {
   Board board{};
@@ -38,10 +38,10 @@ TEST(TrainingPhase, SplitsPositionsByPiecesAndKingsInTheTablesOrder) {
     int phase;
   } cases[] = {
       {"B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.", 0},  // 24 men
-      {"B:W16,21,22,23,24,25,26,27,28:B1,2,3,4,5,6,7,8,9.", 0},                   // 17 men
-      {"B:W21,22,23,24,25,26,27,28:B1,2,3,4,5,6,7,8.", 4},                        // 16 men
-      {"W:W21,22,23,24,25:B1,2,3,4.", 4},                                         // 9 men
-      {"W:W21,22,23,24,K25:B1,2,3,4.", 1},                                        // 9 with a king
+      {"B:W16,21,22,23,24,25,26,27,28:B1,2,3,4,5,6,7,8,9.", 0},                    // 17 men
+      {"B:W21,22,23,24,25,26,27,28:B1,2,3,4,5,6,7,8.", 4},                         // 16 men
+      {"W:W21,22,23,24,25:B1,2,3,4.", 4},                                          // 9 men
+      {"W:W21,22,23,24,K25:B1,2,3,4.", 1},                                         // 9 with a king
       {"B:WK21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.", 1},
       {"B:W21,22,23,K24:B1,2,3,K4.", 2},  // 8: kings do not matter any more
       {"B:W21,22,23:B1,2,3,K4.", 2},      // 7
@@ -114,18 +114,21 @@ void ExpectFilesHoldThePositions(const TempFolder& folder, const std::vector<Tra
 
 TEST(ExportTraining, WritesEachPhasesInputsAndLabelsWithTheFlippedTwins) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + kTraining + "phases.pdn");
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + kTraining + "phases.pdn");
   // Fourteen positions, two of them all kings: counted and averaged, but in no phase.
-  EXPECT_EQ(result.output,
-            "6 games read, 0 skipped (illegal move), 14 positions\n"
-            "labels : 0.50 x result + 0.50 x sigmoid(eval / 85.3) for the 4 positions with an eval, the result for "
-            "the rest. Average label 0.474 (1 = Black wins)\n"
-            "  CheckersEarly          4 positions (8 records with the flipped copies) -> NN/CheckersEarlyData.dat\n"
-            "  CheckersMid            2 positions (4 records with the flipped copies) -> NN/CheckersMidData.dat\n"
-            "  CheckersEnd            2 positions (4 records with the flipped copies) -> NN/CheckersEndData.dat\n"
-            "  CheckersLateEnd        2 positions (4 records with the flipped copies) -> NN/CheckersLateEndData.dat\n"
-            "  CheckersEarlyMid       2 positions (4 records with the flipped copies) -> "
-            "NN/CheckersEarlyMidData.dat\n");
+  EXPECT_EQ(
+      result.output,
+      "6 games read, 0 skipped (illegal move), 14 positions\n"
+      "labels : 0.50 x result + 0.50 x sigmoid(eval / 85.3) for the 4 positions with an eval, the result for "
+      "the rest. Average label 0.474 (1 = Black wins)\n"
+      "  CheckersEarly          4 positions (8 records with the flipped copies) -> NN/CheckersEarlyData.dat\n"
+      "  CheckersMid            2 positions (4 records with the flipped copies) -> NN/CheckersMidData.dat\n"
+      "  CheckersEnd            2 positions (4 records with the flipped copies) -> NN/CheckersEndData.dat\n"
+      "  CheckersLateEnd        2 positions (4 records with the flipped copies) -> "
+      "NN/CheckersLateEndData.dat\n"
+      "  CheckersEarlyMid       2 positions (4 records with the flipped copies) -> "
+      "NN/CheckersEarlyMidData.dat\n");
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(ReadWholeFile(folder.path() / "NN" / "CheckersLateEndStruct.txt"), "121\n4\n192\n32\n32\n1\n");
 
@@ -151,11 +154,11 @@ TEST(ExportTraining, ResultWeightAndEvalScaleShapeTheLabels) {
     const char* labelsLine;
   } cases[] = {
       {"--result-weight 1", 1.0f, 256.0f / 3.0f,
-       "labels : 1.00 x result + 0.00 x sigmoid(eval / 85.3) for the 0 positions with an eval, the result for the "
-       "rest. Average label 0.500 (1 = Black wins)\n"},
+       "labels : 1.00 x result + 0.00 x sigmoid(eval / 85.3) for the 0 positions with an eval, "
+       "the result for the rest. Average label 0.500 (1 = Black wins)\n"},
       {"--result-weight 0 --eval-scale 200", 0.0f, 200.0f,
-       "labels : 0.00 x result + 1.00 x sigmoid(eval / 200.0) for the 4 positions with an eval, the result for the "
-       "rest. Average label 0.445 (1 = Black wins)\n"},
+       "labels : 0.00 x result + 1.00 x sigmoid(eval / 200.0) for the 4 positions with an eval, "
+       "the result for the rest. Average label 0.445 (1 = Black wins)\n"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -174,16 +177,10 @@ TEST(ExportTraining, ResultWeightAndEvalScaleShapeTheLabels) {
 
 TEST(ExportTraining, RefusesMissingFilesAndValuesOutOfRangeWithTheUsage) {
   const char* cases[] = {
-      "",
-      "--result-weight 0.5",
-      "--result-weight -0.1 a.pdn",
-      "--result-weight 1.5 a.pdn",
-      "--eval-scale 0 a.pdn",
-      "--eval-scale -85 a.pdn",
+      "", "--result-weight 0.5", "--result-weight -0.1 a.pdn", "--result-weight 1.5 a.pdn",
+      "--eval-scale 0 a.pdn", "--eval-scale -85 a.pdn",
       // Values that are no number: read loosely they would become 0 or poison every label.
-      "--result-weight O.5 a.pdn",
-      "--result-weight nan a.pdn",
-      "--eval-scale inf a.pdn",
+      "--result-weight O.5 a.pdn", "--result-weight nan a.pdn", "--eval-scale inf a.pdn",
       "--eval-scale 1e-60 a.pdn",  // 0 as a 32-bit float
   };
   for (const char* options : cases) {
@@ -199,7 +196,8 @@ TEST(ExportTraining, TakesAnOptionNameWithoutValueAsAFileName) {
   TempFolder folder;
   std::filesystem::copy_file(kTraining + "phases.pdn", folder.path() / "--eval-scale");
   const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining --eval-scale");
-  EXPECT_EQ(result.output.substr(0, result.output.find('\n')), "6 games read, 0 skipped (illegal move), 14 positions");
+  EXPECT_EQ(result.output.substr(0, result.output.find('\n')),
+            "6 games read, 0 skipped (illegal move), 14 positions");
   EXPECT_EQ(result.exitCode, 0);
 }
 
@@ -207,10 +205,11 @@ TEST(ExportTraining, WithoutGamesCreatesEmptyFilesAndFails) {
   TempFolder folder;
   const auto result =
       RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining missing.pdn " + kPdn + "only_tags.pdn");
-  EXPECT_EQ(result.output.substr(0, result.output.find("  CheckersEarly ")),
-            "0 games read, 0 skipped (illegal move), 0 positions\n"
-            "labels : 0.50 x result + 0.50 x sigmoid(eval / 85.3) for the 0 positions with an eval, the result for "
-            "the rest. Average label 0.000 (1 = Black wins)\n");
+  EXPECT_EQ(
+      result.output.substr(0, result.output.find("  CheckersEarly ")),
+      "0 games read, 0 skipped (illegal move), 0 positions\n"
+      "labels : 0.50 x result + 0.50 x sigmoid(eval / 85.3) for the 0 positions with an eval, the result for "
+      "the rest. Average label 0.000 (1 = Black wins)\n");
   EXPECT_EQ(result.exitCode, 1);
   for (const char* name : kTrainingPhaseNames)
     for (const char* kind : {"Data.dat", "Labels.dat"}) {
@@ -224,7 +223,8 @@ TEST(ExportTraining, ExportsTheLegalGamesButFailsWhenOneWasSkipped) {
   TempFolder folder;
   const std::string file = kPdn + "two_black_wins_and_an_illegal_game.pdn";
   const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + file);
-  EXPECT_EQ(result.output.substr(0, result.output.find('\n')), "2 games read, 1 skipped (illegal move), 6 positions");
+  EXPECT_EQ(result.output.substr(0, result.output.find('\n')),
+            "2 games read, 1 skipped (illegal move), 6 positions");
   EXPECT_EQ(result.exitCode, 1);
   std::vector<TrainingPosition> positions;
   LabelSettings settings;
@@ -235,11 +235,14 @@ TEST(ExportTraining, ExportsTheLegalGamesButFailsWhenOneWasSkipped) {
 TEST(ExportTraining, ReportsFilesItCannotWriteAndFails) {
   TempFolder folder;
   std::ofstream(folder.path() / "NN") << "a file where the folder should be";
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + kTraining + "phases.pdn");
-  EXPECT_NE(result.output.find("Can't write NN/CheckersLateEndStruct.txt\n"), std::string::npos) << result.output;
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + kTraining + "phases.pdn");
+  EXPECT_NE(result.output.find("Can't write NN/CheckersLateEndStruct.txt\n"), std::string::npos)
+      << result.output;
   for (const char* name : kTrainingPhaseNames)
     for (const char* kind : {"Data.dat", "Labels.dat"})
-      EXPECT_NE(result.output.find("Can't write NN/" + std::string(name) + kind + "\n"), std::string::npos) << name;
+      EXPECT_NE(result.output.find("Can't write NN/" + std::string(name) + kind + "\n"), std::string::npos)
+          << name;
   EXPECT_EQ(result.exitCode, 1);
 }
 

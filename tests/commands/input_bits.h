@@ -12,13 +12,12 @@ namespace korvel::testing {
 inline std::string ExpectedInputBits(const Board& board) {
   std::string bits(121, '0');
   for (int b = 0; b < 32; ++b) {
-    switch (PieceCodeAt(board, b)) {
-      case kWhiteMan: bits[b - 4] = '1'; break;
-      case kWhiteKing: bits[28 + b] = '1'; break;
-      case kBlackMan: bits[60 + b] = '1'; break;
-      case kBlackKing: bits[88 + b] = '1'; break;
-      default: break;
-    }
+    const int code = PieceCodeAt(board, b);
+    // Men never stand on their own crowning row in a game; such a square has no input.
+    if (code == kWhiteMan && b >= 4) bits[b - 4] = '1';
+    if (code == kWhiteKing) bits[28 + b] = '1';
+    if (code == kBlackMan && b <= 27) bits[60 + b] = '1';
+    if (code == kBlackKing) bits[88 + b] = '1';
   }
   if (board.sideToMove == kBlack) bits[120] = '1';
   return bits;

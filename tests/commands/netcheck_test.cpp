@@ -68,7 +68,8 @@ TEST(NetCheck, RefusesIncompleteArgumentsAndUnknownOptions) {
 // kings only. Within each game every position after the first stays with its accumulator set.
 TEST(NetCheck, WritesALinePerNetPositionAndFindsNoDifferences) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining + "phases.pdn");
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining + "phases.pdn");
   EXPECT_EQ(result.output, Summary(17, 12));
   EXPECT_EQ(result.exitCode, 0);
 
@@ -124,8 +125,9 @@ TEST(NetCheck, StopsAfterTheMaximumNumberOfPositions) {
   };
   for (const auto& c : cases) {
     TempFolder folder;
-    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining +
-                                                 "phases.pdn --max " + c.max + " " + kTraining + "chain_breaks.pdn");
+    const auto result =
+        RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt " + kTraining +
+                                 "phases.pdn --max " + c.max + " " + kTraining + "chain_breaks.pdn");
     EXPECT_EQ(result.output, c.output) << c.max;
     EXPECT_EQ(result.exitCode, 0) << c.max;
     EXPECT_EQ(ReadLines(folder.path() / "out.txt").size(), c.lines) << c.max;
@@ -139,13 +141,15 @@ TEST(NetCheck, FindsNoDifferencesOverTheGamesOfASelfplayRun) {
   const auto games =
       RunIn(folder.path(), std::string(KORVEL_BIN) + " selfplay games.pdn --games 20 --depth 2 --seed 7");
   ASSERT_EQ(games.exitCode, 0) << games.output;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt games.pdn --max 1000000");
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt games.pdn --max 1000000");
   EXPECT_EQ(result.exitCode, 0) << result.output;
   long long positions = -1, checked = -1, different = -1;
-  ASSERT_EQ(std::sscanf(result.output.c_str(),
-                        "%lld positions, %lld incremental updates checked, %lld different from a full recompute",
-                        &positions, &checked, &different),
-            3)
+  ASSERT_EQ(
+      std::sscanf(result.output.c_str(),
+                  "%lld positions, %lld incremental updates checked, %lld different from a full recompute",
+                  &positions, &checked, &different),
+      3)
       << result.output;
   EXPECT_EQ(different, 0);
   EXPECT_GT(checked, 1000);

@@ -13,7 +13,8 @@ using testing::ReadWholeFile;
 using testing::RunIn;
 using testing::TempFolder;
 
-const std::filesystem::path kResourceNets = std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "Nets24.knn";
+const std::filesystem::path kResourceNets =
+    std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "Nets24.knn";
 const std::string kCannotSave =
     " : they need to be loaded, and in the form the nets file holds (see checkersNN)\n";
 
@@ -42,7 +43,7 @@ TEST(SaveNets, WritesBackTheNetsItLoadedFromANetsFile) {
   TempFolder folder;
   std::string nets = ReadWholeFile(kResourceNets);
   ASSERT_EQ(nets.size(), 278454u);
-  nets[12] = static_cast<char>(nets[12] ^ 0x5A);  // net 0, layer 0, weight 0
+  nets[12] = static_cast<char>(nets[12] ^ 0x5A);          // net 0, layer 0, weight 0
   nets[261000] = static_cast<char>(nets[261000] ^ 0x21);  // Mid B net, layer 1
   WriteFile(folder.path() / "Nets24.knn", nets);
   const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets again.knn");
@@ -75,9 +76,9 @@ void WriteZeroTextNets(const std::filesystem::path& folder, bool spoilEarlyW) {
   WriteFile(folder / "NN" / "CheckersPerspective.txt", "noking 16\nmid 16\nend 16\nhidden 16\n");
   const int lateEndParameters = 121 * 192 + 192 + 193 * 32 + 33 * 32 + 33;
   const int perspectiveParameters = 241 * 32 + 33 * 16 + 17 * 32 + 33;
-  const char* names[] = {"CheckersLateEnd",   "CheckersEarlyB", "CheckersEarlyW", "CheckersEarlyMidB",
-                         "CheckersEarlyMidW", "CheckersMidB",   "CheckersMidW",   "CheckersEndB",
-                         "CheckersEndW"};
+  const char* names[] = {"CheckersLateEnd",   "CheckersEarlyB",    "CheckersEarlyW",
+                         "CheckersEarlyMidB", "CheckersEarlyMidW", "CheckersMidB",
+                         "CheckersMidW",      "CheckersEndB",      "CheckersEndW"};
   for (const char* name : names) {
     const std::string netName = name;
     const int count = netName == "CheckersLateEnd" ? lateEndParameters : perspectiveParameters;
@@ -96,7 +97,8 @@ TEST(SaveNets, TurnsTextNetsInTheDerivableFormIntoANetsFile) {
   EXPECT_EQ(result.exitCode, 0);
   // net 0: 8 + 4 blocks; header 36; three sets of 121 x 16; four phases of three blocks.
   const std::string written = ReadWholeFile(text.path() / "out.knn");
-  EXPECT_EQ(written.size(), 8u + 4 * 4 + 2 * 30689 + 36 + 3 * 121 * 16 * 2 + 4 * (3 * 4 + 2 * (528 + 544 + 33)));
+  EXPECT_EQ(written.size(),
+            8u + 4 * 4 + 2 * 30689 + 36 + 3 * 121 * 16 * 2 + 4 * (3 * 4 + 2 * (528 + 544 + 33)));
 
   // Loaded back as the nets file, the same nets are written again.
   TempFolder binary;
