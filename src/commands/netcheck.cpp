@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "board/apply_move.h"
@@ -68,6 +69,16 @@ bool ReadOptions(const std::vector<std::string>& arguments, NetCheckOptions& opt
     return false;
   }
   return true;
+}
+
+// Opening the output would empty an input of the same name before it is read.
+const std::string* InputThatIsTheOutput(const NetCheckOptions& options) {
+  for (const std::string& input : options.gameFiles) {
+    std::error_code error;
+    if (input == options.outputPath || std::filesystem::equivalent(input, options.outputPath, error))
+      return &input;
+  }
+  return nullptr;
 }
 
 // Positions a net evaluates: men on the board, both sides present, more than four pieces.
@@ -162,6 +173,11 @@ int RunNetCheck(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   NetCheckOptions options;
   if (!ReadOptions(arguments, options)) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (const std::string* input = InputThatIsTheOutput(options)) {
+    PrintOut("The output file %s is also an input file\n", input->c_str());
     std::fflush(stdout);
     return 1;
   }

@@ -169,5 +169,18 @@ TEST(NetCheck, FailsOnFilesItCannotReadOrWrite) {
   EXPECT_EQ(result.exitCode, 1);
 }
 
+// The output file comes first; naming an input there (or twice) must not empty that input.
+TEST(NetCheck, RefusesAnOutputFileThatIsAlsoAnInput) {
+  TempFolder folder;
+  std::filesystem::copy_file(kTraining + "phases.pdn", folder.path() / "games.pdn");
+  const std::string games = ReadWholeFile(folder.path() / "games.pdn");
+  for (const char* arguments : {"games.pdn games.pdn", "./games.pdn other.pdn games.pdn"}) {
+    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck " + arguments);
+    EXPECT_NE(result.output.find(" is also an input file\n"), std::string::npos) << result.output;
+    EXPECT_EQ(result.exitCode, 1) << arguments;
+    EXPECT_EQ(ReadWholeFile(folder.path() / "games.pdn"), games) << arguments;
+  }
+}
+
 }  // namespace
 }  // namespace korvel
