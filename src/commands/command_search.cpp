@@ -67,7 +67,8 @@ void PrintEvalStats() {
   for (int root = 0; root < kPhaseCount; ++root) {
     PrintOut("evalstats root %s", kPhaseNames[root]);
     for (int phase = 0; phase < kPhaseCount; ++phase)
-      PrintOut(" %s %llu", kPhaseNames[phase], static_cast<unsigned long long>(evalStats.phaseCount[root][phase].load()));
+      PrintOut(" %s %llu", kPhaseNames[phase],
+               static_cast<unsigned long long>(evalStats.phaseCount[root][phase].load()));
     PrintOut(" net %llu\n", static_cast<unsigned long long>(evalStats.netEvaluations[root].load()));
   }
 }

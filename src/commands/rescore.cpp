@@ -125,8 +125,8 @@ bool RescoreGame(const RescoreSettings& s, const std::string& text, long long in
     }
     PlayAndRecord(board, ply, plies);  // the game's own move, whatever the search preferred
   }
-  WriteAnnotatedGame(output, static_cast<int>(index + 1), label, plies, record.startPosition, 0, ResultText(result),
-                     "rescored");
+  WriteAnnotatedGame(output, static_cast<int>(index + 1), label, plies, record.startPosition, 0,
+                     ResultText(result), "rescored");
   return true;
 }
 
@@ -172,8 +172,8 @@ int RunRescore(const std::vector<std::string>& arguments) {
     std::snprintf(label, sizeof label, "rescored %d-%d pieces at %gs", settings.piecesMin, settings.piecesMax,
                   settings.seconds);
   else
-    std::snprintf(label, sizeof label, "rescored %d-%d pieces at depth %d", settings.piecesMin, settings.piecesMax,
-                  settings.depth);
+    std::snprintf(label, sizeof label, "rescored %d-%d pieces at depth %d", settings.piecesMin,
+                  settings.piecesMax, settings.depth);
   PrintOut("%s rescore : %s, part %d of %d, %s\n", kProgramBanner, label, settings.part, settings.parts,
            settings.databasePath.empty() ? "korvel's own database" : settings.databasePath.c_str());
   std::fflush(stdout);
@@ -216,8 +216,8 @@ int RunRescore(const std::vector<std::string>& arguments) {
     return 1;
   }
   const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
-  PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n", totals.games,
-           totals.skipped, totals.rescored, totals.rescored / seconds);
+  PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n",
+           totals.games, totals.skipped, totals.rescored, totals.rescored / seconds);
   if (evalStats.enabled.load()) PrintEvalStats();
   std::fflush(stdout);
   return 0;

@@ -85,10 +85,11 @@ void CountGame(const SelfPlayGame& game, SelfPlayTotals& totals) {
 void PrintProgress(int games, const SelfPlayTotals& totals, Clock::time_point start) {
   const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
   PrintOut(
-      "%d games  (+%d =%d -%d for Black)  %lld searched positions  %.1f games/s  %.0f positions/s  %d openings "
-      "discarded  %lld recorded positions  %d random moves\n",
+      "%d games  (+%d =%d -%d for Black)  %lld searched positions  %.1f games/s  %.0f positions/s  "
+      "%d openings discarded  %lld recorded positions  %d random moves\n",
       games, totals.blackWins, totals.draws, totals.whiteWins, totals.searchedPositions, games / seconds,
-      totals.searchedPositions / seconds, totals.openingsDiscarded, totals.recordedPositions, totals.randomMoves);
+      totals.searchedPositions / seconds, totals.openingsDiscarded, totals.recordedPositions,
+      totals.randomMoves);
   std::fflush(stdout);
 }
 
@@ -123,14 +124,15 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
   else
     std::snprintf(label, sizeof label, "depth %d", settings.depth);
   PrintOut(
-      "%s selfplay : %d games, %s, seed %llu, %d-%d random opening plies, openings within +/- %d, hash %d MB, "
-      "adjudicating at %d pieces\n",
-      kProgramBanner, settings.games, label, static_cast<unsigned long long>(settings.seed), settings.randomPliesMin,
-      settings.randomPliesMax, settings.maxEval, settings.hashMegabytes, settings.adjudicatePieces);
+      "%s selfplay : %d games, %s, seed %llu, %d-%d random opening plies, openings within +/- %d, "
+      "hash %d MB, adjudicating at %d pieces\n",
+      kProgramBanner, settings.games, label, static_cast<unsigned long long>(settings.seed),
+      settings.randomPliesMin, settings.randomPliesMax, settings.maxEval, settings.hashMegabytes,
+      settings.adjudicatePieces);
   if (settings.evalStats) evalStats.enabled.store(true);
   if (settings.randomMoveMin >= 0)
-    PrintOut("a random move at ply %d-%d, kept if the position is then within +/- %d\n", settings.randomMoveMin,
-             settings.randomMoveMax, settings.randomMoveMaxEval);
+    PrintOut("a random move at ply %d-%d, kept if the position is then within +/- %d\n",
+             settings.randomMoveMin, settings.randomMoveMax, settings.randomMoveMaxEval);
   PrintOut("%s", EngineReport(engine).c_str());
   std::fflush(stdout);
 

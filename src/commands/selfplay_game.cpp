@@ -41,19 +41,27 @@ const char* AdjudicatedResult(const Board& board, int pieceLimit) {
   if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return nullptr;
   if (db.kind == kDbKindBuiltIn) {
     switch (ProbeBuiltinDb(board)) {
-      case kDbDraw: return kDraw;
-      case kDbBlackWins: return kBlackWins;
-      case kDbWhiteWins: return kWhiteWins;
-      default: return nullptr;
+      case kDbDraw:
+        return kDraw;
+      case kDbBlackWins:
+        return kBlackWins;
+      case kDbWhiteWins:
+        return kWhiteWins;
+      default:
+        return nullptr;
     }
   }
   if (db.kind == kDbKindDriver && total <= db.maxPieces) {
     const bool blackToMove = board.sideToMove == kBlack;
     switch (LookupDriverDb(db, board, false)) {
-      case 3: return kDraw;
-      case 1: return blackToMove ? kBlackWins : kWhiteWins;  // the side to move wins
-      case 2: return blackToMove ? kWhiteWins : kBlackWins;
-      default: return nullptr;
+      case 3:
+        return kDraw;
+      case 1:
+        return blackToMove ? kBlackWins : kWhiteWins;  // the side to move wins
+      case 2:
+        return blackToMove ? kWhiteWins : kBlackWins;
+      default:
+        return nullptr;
     }
   }
   return nullptr;  // the distance-to-win database never adjudicates
@@ -61,7 +69,8 @@ const char* AdjudicatedResult(const Board& board, int pieceLimit) {
 
 // Draws openings until a search finds one within the window. False (with game.failure set) when
 // none can be found; otherwise `board` and game.plies hold the accepted opening.
-bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Board& board, SelfPlayGame& game) {
+bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Board& board,
+                 SelfPlayGame& game) {
   for (int attempt = 1;; ++attempt) {
     SetStartPosition(board);
     game.plies.clear();
@@ -89,10 +98,11 @@ bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Boar
       // Without random plies every attempt is the same position: it can never come out better.
       if (settings.randomPliesMax == 0) {
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "The start position scores %d, outside +/- %d, and without random plies no other opening "
-                      "can be drawn\n",
-                      score.eval, settings.maxEval);
+        std::snprintf(
+            line, sizeof line,
+            "The start position scores %d, outside +/- %d, and without random plies no other opening "
+            "can be drawn\n",
+            score.eval, settings.maxEval);
         game.failure = line;
         ++game.openingsDiscarded;
         return false;
@@ -111,8 +121,8 @@ bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Boar
 
 // Up to eight random moves, each kept only when a search finds the position after it within
 // the window; a rejected one is taken back from the board, the engine's record and the plies.
-bool TryRandomMove(const SelfPlaySettings& settings, RandomGenerator& random, const MoveList& moves, Board& board,
-                   SelfPlayGame& game, int& quietPlies) {
+bool TryRandomMove(const SelfPlaySettings& settings, RandomGenerator& random, const MoveList& moves,
+                   Board& board, SelfPlayGame& game, int& quietPlies) {
   const Board before = board;
   for (int attempt = 0; attempt < kRandomMoveTries; ++attempt) {
     const Move move = moves.moves[random.Next() % static_cast<std::uint64_t>(moves.count)];
@@ -143,7 +153,8 @@ SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator&
   game.recordedStart = board;
   game.firstRecordedPly = static_cast<int>(game.plies.size());
   const bool randomMoveOn = settings.randomMoveMin >= 0;
-  int randomMovePly = randomMoveOn ? random.RandomInRange(settings.randomMoveMin, settings.randomMoveMax) : -1;
+  int randomMovePly =
+      randomMoveOn ? random.RandomInRange(settings.randomMoveMin, settings.randomMoveMax) : -1;
   int quietPlies = 0;
   std::unordered_map<std::uint64_t, int> seen;  // positions since the opening
 

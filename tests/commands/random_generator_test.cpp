@@ -1,9 +1,9 @@
+#include "commands/random_generator.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "commands/random_generator.h"
 
 namespace korvel {
 namespace {
@@ -14,7 +14,8 @@ class ReferenceMt64 {
  public:
   explicit ReferenceMt64(std::uint64_t seed) {
     state_[0] = seed;
-    for (int i = 1; i < kN; ++i) state_[i] = 6364136223846793005ull * (state_[i - 1] ^ (state_[i - 1] >> 62)) + i;
+    for (int i = 1; i < kN; ++i)
+      state_[i] = 6364136223846793005ull * (state_[i - 1] ^ (state_[i - 1] >> 62)) + i;
     index_ = kN;
   }
   std::uint64_t Next() {
@@ -52,7 +53,8 @@ TEST(RandomGenerator, FollowsTheReferenceSeedingForAnySeed) {
   for (const std::uint64_t seed : {0ull, 1ull, 7ull, 5489ull, 0x123456789ABCDEFull, ~0ull}) {
     RandomGenerator random(seed);
     ReferenceMt64 reference(seed);
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(random.Next(), reference.Next()) << "seed " << seed << " output " << i;
+    for (int i = 0; i < 1000; ++i)
+      ASSERT_EQ(random.Next(), reference.Next()) << "seed " << seed << " output " << i;
   }
 }
 
@@ -65,15 +67,15 @@ TEST(RandomGenerator, MultiplyAndRejectTakesTheHighHalfAndRejectsTheBiasedDraws)
     std::uint64_t offset;
     int drawsUsed;
   } cases[] = {
-      {1, {0}, 0, 1},                                  // one value: threshold 0, nothing rejected
+      {1, {0}, 0, 1},  // one value: threshold 0, nothing rejected
       {1, {~0ull}, 0, 1},
-      {3, {0x8000000000000000ull}, 1, 1},              // 2^63 x 3 = 1 x 2^64 + 2^63
+      {3, {0x8000000000000000ull}, 1, 1},  // 2^63 x 3 = 1 x 2^64 + 2^63
       {3, {~0ull}, 2, 1},
-      {3, {0, 0x8000000000000000ull}, 1, 2},           // low half 0 is below (2^64 - 3) mod 3 = 1
-      {6, {3074457345618258603ull, 5}, 0, 2},          // low half 2 is below the threshold 4
-      {6, {6148914691236517206ull}, 2, 1},             // low half 4 is not: kept
-      {6, {0, 0, 0x5555555555555556ull}, 2, 3},        // rejected twice, then low half 4
-      {7, {6, 0}, 0, 1},                               // low half 42 is not below 7: no threshold test
+      {3, {0, 0x8000000000000000ull}, 1, 2},     // low half 0 is below (2^64 - 3) mod 3 = 1
+      {6, {3074457345618258603ull, 5}, 0, 2},    // low half 2 is below the threshold 4
+      {6, {6148914691236517206ull}, 2, 1},       // low half 4 is not: kept
+      {6, {0, 0, 0x5555555555555556ull}, 2, 3},  // rejected twice, then low half 4
+      {7, {6, 0}, 0, 1},                         // low half 42 is not below 7: no threshold test
       {0x100000000ull, {0xFFFFFFFFFFFFFFFFull}, 0xFFFFFFFFull, 1},  // 2^32 divides 2^64: nothing is rejected
       {0x100000000ull, {0}, 0, 1},
   };
@@ -86,9 +88,7 @@ TEST(RandomGenerator, MultiplyAndRejectTakesTheHighHalfAndRejectsTheBiasedDraws)
 }
 
 TEST(RandomGenerator, RandomInRangeStaysInItsRangeAndReachesBothEnds) {
-  const struct {
-    int a, b;
-  } ranges[] = {{4, 6}, {0, 0}, {-1, -1}, {-3, 2}, {10, 12}, {0, 1}};
+  const struct { int a, b; } ranges[] = {{4, 6}, {0, 0}, {-1, -1}, {-3, 2}, {10, 12}, {0, 1}};
   for (const auto& range : ranges) {
     RandomGenerator random(7);
     bool sawLow = false, sawHigh = false;

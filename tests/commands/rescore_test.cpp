@@ -28,9 +28,9 @@ const std::string kUsage =
 
 std::string Tags(const std::string& label, const std::string& result, int round, const std::string& fen) {
   return "[Event \"Korvel Checkers 2.4 avx2 selfplay, " + label +
-         "\"]\n[Black \"Korvel Checkers 2.4 avx2\"]\n[White \"Korvel Checkers 2.4 avx2\"]\n[Result \"" + result +
-         "\"]\n[Round \"" + std::to_string(round) + "\"]\n[Termination \"rescored\"]\n[SetUp \"1\"]\n[FEN \"" + fen +
-         "\"]\n";
+         "\"]\n[Black \"Korvel Checkers 2.4 avx2\"]\n[White \"Korvel Checkers 2.4 avx2\"]\n[Result \"" +
+         result + "\"]\n[Round \"" + std::to_string(round) +
+         "\"]\n[Termination \"rescored\"]\n[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n";
 }
 const std::string kStart = "B:W24,23,22,21,28,27,26,25,32,31,30,29:B4,3,2,1,8,7,6,5,12,11,10,9.";
 const std::string kLabel = "rescored 7-8 pieces at depth 2";
@@ -62,18 +62,21 @@ TEST(Rescore, RefusesBadOptionsBeforeReadingAnything) {
 
 TEST(Rescore, PartTakesEveryNthGameOverAllFilesAndReadsNoOther) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), kRescore + "out.pdn " + kFour + " " + kFive + " --part 1 3 --depth 2");
+  const auto result =
+      RunIn(folder.path(), kRescore + "out.pdn " + kFour + " " + kFive + " --part 1 3 --depth 2");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   // Games 0 and 6 hold illegal moves but belong to other parts: they are neither read nor counted.
   EXPECT_EQ(result.output,
-            "Korvel Checkers 2.4 avx2 rescore : " + kLabel + ", part 1 of 3, korvel's own database\n"
-            "done : 3 games  0 skipped (illegal move)  0 positions rescored  0 positions/s\n");
+            "Korvel Checkers 2.4 avx2 rescore : " + kLabel +
+                ", part 1 of 3, korvel's own database\n"
+                "done : 3 games  0 skipped (illegal move)  0 positions rescored  0 positions/s\n");
   // No position has 7 or 8 pieces: evaluations keep their values and lose their depths, moves
   // without one stay without, and a game without a Result tag is a draw.
   EXPECT_EQ(ReadWholeFile(folder.path() / "out.pdn"),
-            Tags(kLabel, "0-1", 2, kStart) + "1. 11-15 {eval 12} 23-19 {eval 9} 2. 8-11 22-17 {eval -3} 0-1\n\n" +
-                Tags(kLabel, "1-0", 5, "W:W26,25:BK1,10,9.") + "1. 26-22 {eval 300} 9-13 2. 22-18 {eval 310} 1-0\n\n" +
-                Tags(kLabel, "1/2-1/2", 8, kStart) +
+            Tags(kLabel, "0-1", 2, kStart) +
+                "1. 11-15 {eval 12} 23-19 {eval 9} 2. 8-11 22-17 {eval -3} 0-1\n\n" +
+                Tags(kLabel, "1-0", 5, "W:W26,25:BK1,10,9.") +
+                "1. 26-22 {eval 300} 9-13 2. 22-18 {eval 310} 1-0\n\n" + Tags(kLabel, "1/2-1/2", 8, kStart) +
                 "1. 12-16 {eval -7} 21-17 {eval 1} 2. 16-19 23x16 {eval 30} 1/2-1/2\n\n");
 }
 
@@ -83,13 +86,13 @@ TEST(Rescore, PartsTogetherNumberEveryLegalGameOnce) {
   long long skippedTotal = 0;
   for (int part = 0; part < 3; ++part) {
     const std::string out = "part" + std::to_string(part) + ".pdn";
-    const auto result =
-        RunIn(folder.path(), kRescore + out + " " + kFour + " " + kFive + " --depth 2 --part " + std::to_string(part) + " 3");
+    const auto result = RunIn(folder.path(), kRescore + out + " " + kFour + " " + kFive +
+                                                 " --depth 2 --part " + std::to_string(part) + " 3");
     ASSERT_EQ(result.exitCode, 0) << result.output;
     long long games = 0, skips = 0, rescored = 0;
     const auto lines = OutputLines(result.output);
-    ASSERT_EQ(std::sscanf(lines.back().c_str(), "done : %lld games  %lld skipped (illegal move)  %lld", &games, &skips,
-                          &rescored),
+    ASSERT_EQ(std::sscanf(lines.back().c_str(), "done : %lld games  %lld skipped (illegal move)  %lld",
+                          &games, &skips, &rescored),
               3)
         << result.output;
     skippedTotal += skips;
@@ -104,7 +107,8 @@ TEST(Rescore, GamesWithAnIllegalMoveAreCountedAndLeftOut) {
   TempFolder folder;
   const auto result = RunIn(folder.path(), kRescore + "out.pdn " + kFour + " --depth 2");
   ASSERT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_EQ(OutputLines(result.output).back(), "done : 3 games  1 skipped (illegal move)  0 positions rescored  0 positions/s");
+  EXPECT_EQ(OutputLines(result.output).back(),
+            "done : 3 games  1 skipped (illegal move)  0 positions rescored  0 positions/s");
   const std::string written = ReadWholeFile(folder.path() / "out.pdn");
   EXPECT_EQ(written.find("[Round \"1\"]"), std::string::npos);
   // A game without moves keeps its tags, its FEN tag and the result token only.
@@ -113,10 +117,12 @@ TEST(Rescore, GamesWithAnIllegalMoveAreCountedAndLeftOut) {
 
 TEST(Rescore, SearchesAgainExactlyThePositionsInItsRangeWithoutACapture) {
   TempFolder folder;
-  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " selfplay games.pdn --games 3 --depth 2 --seed 5 --hash 1")
+  ASSERT_EQ(RunIn(folder.path(),
+                  std::string(KORVEL_BIN) + " selfplay games.pdn --games 3 --depth 2 --seed 5 --hash 1")
                 .exitCode,
             0);
-  const auto result = RunIn(folder.path(), kRescore + "out.pdn games.pdn --depth 2 --pieces 7 10 --hash 1 --eval-stats");
+  const auto result =
+      RunIn(folder.path(), kRescore + "out.pdn games.pdn --depth 2 --pieces 7 10 --hash 1 --eval-stats");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const auto input = ReadWrittenGames(folder.path() / "games.pdn");
   const auto output = ReadWrittenGames(folder.path() / "out.pdn");
@@ -131,7 +137,8 @@ TEST(Rescore, SearchesAgainExactlyThePositionsInItsRangeWithoutACapture) {
     ASSERT_TRUE(output[g].legal);
     EXPECT_EQ(output[g].tags.at("Result"), input[g].tags.at("Result"));
     EXPECT_EQ(output[g].tags.at("Round"), std::to_string(g + 1));
-    EXPECT_EQ(output[g].tags.at("Event"), "Korvel Checkers 2.4 avx2 selfplay, rescored 7-10 pieces at depth 2");
+    EXPECT_EQ(output[g].tags.at("Event"),
+              "Korvel Checkers 2.4 avx2 selfplay, rescored 7-10 pieces at depth 2");
     ASSERT_EQ(after.currentPly, before.currentPly);
     EXPECT_TRUE(after.startPosition == before.startPosition);
     Board board = before.startPosition;
@@ -156,8 +163,8 @@ TEST(Rescore, SearchesAgainExactlyThePositionsInItsRangeWithoutACapture) {
   const auto lines = OutputLines(result.output);
   bool done = false;
   for (const auto& line : lines)
-    if (std::sscanf(line.c_str(), "done : %lld games  %lld skipped (illegal move)  %lld", &games, &skipped, &rescored) ==
-        3)
+    if (std::sscanf(line.c_str(), "done : %lld games  %lld skipped (illegal move)  %lld", &games, &skipped,
+                    &rescored) == 3)
       done = true;
   ASSERT_TRUE(done) << result.output;
   EXPECT_EQ(games, 3);
@@ -167,7 +174,8 @@ TEST(Rescore, SearchesAgainExactlyThePositionsInItsRangeWithoutACapture) {
 
 TEST(Rescore, StopsAtAnInputItCannotReadKeepingTheGamesWritten) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), kRescore + "out.pdn " + kFour + " missing.pdn " + kFive + " --depth 2");
+  const auto result =
+      RunIn(folder.path(), kRescore + "out.pdn " + kFour + " missing.pdn " + kFive + " --depth 2");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(OutputLines(result.output).back(), "Can't read missing.pdn");
   EXPECT_EQ(ReadWrittenGames(folder.path() / "out.pdn").size(), 3u);
@@ -198,8 +206,9 @@ TEST(Rescore, ReportsOutputItCannotWriteAndLabelsTimeLimits) {
 
   result = RunIn(folder.path(), kRescore + "out.pdn " + kFour + " --time 0.5 --pieces 3 5 --hash 1");
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(OutputLines(result.output).front(),
-            "Korvel Checkers 2.4 avx2 rescore : rescored 3-5 pieces at 0.5s, part 0 of 1, korvel's own database");
+  EXPECT_EQ(
+      OutputLines(result.output).front(),
+      "Korvel Checkers 2.4 avx2 rescore : rescored 3-5 pieces at 0.5s, part 0 of 1, korvel's own database");
   const auto games = ReadWrittenGames(folder.path() / "out.pdn");
   ASSERT_FALSE(games.empty());
   EXPECT_EQ(games[0].tags.at("Event"), "Korvel Checkers 2.4 avx2 selfplay, rescored 3-5 pieces at 0.5s");

@@ -38,7 +38,8 @@ struct Ending {
 // The rule that ends a game at the top of a ply, judged in the order the games are judged, for a
 // run with the built-in database; empty while play goes on. `seen` counts the positions since
 // the recorded start.
-Ending EndingAt(const Board& board, int adjudicatePieces, std::map<std::uint64_t, int>& seen, int quietPlies) {
+Ending EndingAt(const Board& board, int adjudicatePieces, std::map<std::uint64_t, int>& seen,
+                int quietPlies) {
   MoveList moves;
   GenerateMoves(board, moves);
   if (moves.count == 0) return {"no legal moves", board.sideToMove == kBlack ? "0-1" : "1-0"};
@@ -46,10 +47,14 @@ Ending EndingAt(const Board& board, int adjudicatePieces, std::map<std::uint64_t
   if (total <= adjudicatePieces && board.pieceCount[0] <= 2 && board.pieceCount[1] <= 2 &&
       CaptureSources(board, kBlack) == 0 && CaptureSources(board, kWhite) == 0) {
     switch (ProbeBuiltinDb(board)) {
-      case kDbDraw: return {"endgame database draw", "1/2-1/2"};
-      case kDbBlackWins: return {"endgame database win", "1-0"};
-      case kDbWhiteWins: return {"endgame database win", "0-1"};
-      default: break;
+      case kDbDraw:
+        return {"endgame database draw", "1/2-1/2"};
+      case kDbBlackWins:
+        return {"endgame database win", "1-0"};
+      case kDbWhiteWins:
+        return {"endgame database win", "0-1"};
+      default:
+        break;
     }
   }
   if (++seen[board.hashKey] == 3) return {"threefold repetition", "1/2-1/2"};
@@ -70,7 +75,8 @@ void ExpectEndedByItsRule(const testing::WrittenGame& game, int adjudicatePieces
   const int plies = record.currentPly;
   for (int i = 0; i < plies; ++i) {
     const Ending ending = EndingAt(board, adjudicatePieces, seen, quietPlies);
-    ASSERT_EQ(ending.termination, "") << "round " << game.tags.at("Round") << " should have ended at ply " << i;
+    ASSERT_EQ(ending.termination, "")
+        << "round " << game.tags.at("Round") << " should have ended at ply " << i;
     const Move move = record.moves[i];
     const int code = PieceCodeAt(board, MoveFrom(move));
     quietPlies = IsCapture(move) || code == kBlackMan || code == kWhiteMan ? 0 : quietPlies + 1;
@@ -142,15 +148,17 @@ TEST(SelfPlay, ReportsFilesAndDatabasesItCannotUse) {
 TEST(SelfPlay, HeaderStatesTheDefaults) {
   // The default run is 1,000 games at depth 10: read its header, then stop it.
   TempFolder folder;
-  const auto result = RunIn(folder.path(),
-                            "(" + kSelfPlay +
-                                "out.pdn > log 2>&1 & p=$!; i=0; while [ ! -s log ] && [ $i -lt 300 ]; do sleep 0.1; "
-                                "i=$((i+1)); done; kill $p; wait $p 2>/dev/null; cat log)");
+  const auto result =
+      RunIn(folder.path(),
+            "(" + kSelfPlay +
+                "out.pdn > log 2>&1 & p=$!; i=0; while [ ! -s log ] && [ $i -lt 300 ]; do sleep 0.1; "
+                "i=$((i+1)); done; kill $p; wait $p 2>/dev/null; cat log)");
   const auto lines = OutputLines(result.output);
   ASSERT_GE(lines.size(), 5u) << result.output;
-  EXPECT_EQ(lines[0],
-            "Korvel Checkers 2.4 avx2 selfplay : 1000 games, depth 10, seed 1, 4-6 random opening plies, openings "
-            "within +/- 100, hash 32 MB, adjudicating at 4 pieces");
+  EXPECT_EQ(
+      lines[0],
+      "Korvel Checkers 2.4 avx2 selfplay : 1000 games, depth 10, seed 1, 4-6 random opening plies, openings "
+      "within +/- 100, hash 32 MB, adjudicating at 4 pieces");
   EXPECT_EQ(lines[1], "Database : 4-piece Win/Loss/Draw (built in)");
   EXPECT_EQ(lines[4], "Search threads : 1");
 }
@@ -168,9 +176,10 @@ TEST(SelfPlay, SeededRunRepeatsItsGamesAndEndsEachByItsRule) {
 
   const auto lines = OutputLines(first.output);
   ASSERT_EQ(lines.size(), 6u) << first.output;
-  EXPECT_EQ(lines[0],
-            "Korvel Checkers 2.4 avx2 selfplay : 20 games, depth 4, seed 7, 4-6 random opening plies, openings "
-            "within +/- 100, hash 32 MB, adjudicating at 4 pieces");
+  EXPECT_EQ(
+      lines[0],
+      "Korvel Checkers 2.4 avx2 selfplay : 20 games, depth 4, seed 7, 4-6 random opening plies, openings "
+      "within +/- 100, hash 32 MB, adjudicating at 4 pieces");
   std::smatch progress;
   ASSERT_TRUE(std::regex_match(lines[5], progress, kProgress)) << lines[5];
   EXPECT_EQ(progress[1], "20");
@@ -186,7 +195,8 @@ TEST(SelfPlay, SeededRunRepeatsItsGamesAndEndsEachByItsRule) {
     EXPECT_EQ(game.tags.at("Event"), "Korvel Checkers 2.4 avx2 selfplay, depth 4");
     EXPECT_EQ(game.tags.at("Black"), "Korvel Checkers 2.4 avx2");
     // Openings of 4 to 6 plies: the recorded start is never the standard start.
-    EXPECT_NE(WriteFen(game.record->startPosition), "B:W24,23,22,21,28,27,26,25,32,31,30,29:B4,3,2,1,8,7,6,5,12,11,10,9.");
+    EXPECT_NE(WriteFen(game.record->startPosition),
+              "B:W24,23,22,21,28,27,26,25,32,31,30,29:B4,3,2,1,8,7,6,5,12,11,10,9.");
     for (int ply = 0; ply < game.record->currentPly; ++ply)
       EXPECT_NE(game.record->moveEvals[ply], kNoEval) << "every searched ply carries its evaluation";
     ExpectEndedByItsRule(game, 4);
@@ -203,7 +213,8 @@ TEST(SelfPlay, SeededRunRepeatsItsGamesAndEndsEachByItsRule) {
   EXPECT_EQ(progress[5], std::to_string(plies)) << "without random moves every searched ply is recorded";
   EXPECT_EQ(progress[7], std::to_string(plies));
   EXPECT_EQ(progress[8], "0");
-  for (const auto& [termination, count] : terminations) std::printf("  %2d x %s\n", count, termination.c_str());
+  for (const auto& [termination, count] : terminations)
+    std::printf("  %2d x %s\n", count, termination.c_str());
 
   const auto check = RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck first.pdn");
   EXPECT_EQ(check.exitCode, 0);
@@ -237,7 +248,8 @@ TEST(SelfPlay, PrintsProgressEveryFiftyGamesAndAfterTheLast) {
 
 TEST(SelfPlay, WithoutRandomPliesEveryGameStartsFromTheStartPosition) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), kSelfPlay + "out.pdn --games 2 --depth 2 --random-plies 0 0 --hash 1");
+  const auto result =
+      RunIn(folder.path(), kSelfPlay + "out.pdn --games 2 --depth 2 --random-plies 0 0 --hash 1");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   const auto games = ReadWrittenGames(folder.path() / "out.pdn");
   ASSERT_EQ(games.size(), 2u);
@@ -253,13 +265,13 @@ TEST(SelfPlay, EndsWhenNoOpeningCanBeAccepted) {
     const char* arguments;
     const char* message;
   } cases[] = {
-      {"--random-plies 0 0 --max-eval -1",
-       "and without random plies no other opening can be drawn\n"},
+      {"--random-plies 0 0 --max-eval -1", "and without random plies no other opening can be drawn\n"},
       {"--random-plies 1 1 --max-eval -1", "No opening within +/- -1 found in 1000 attempts\n"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
-    const auto result = RunIn(folder.path(), kSelfPlay + "out.pdn --games 3 --depth 1 --hash 1 " + c.arguments);
+    const auto result =
+        RunIn(folder.path(), kSelfPlay + "out.pdn --games 3 --depth 1 --hash 1 " + c.arguments);
     EXPECT_EQ(result.exitCode, 1) << c.arguments;
     const std::string ending = c.message;
     ASSERT_GE(result.output.size(), ending.size());
@@ -293,7 +305,8 @@ TEST(SelfPlay, RandomMoveStartsTheRecordedGameAfterIt) {
   const auto lines = OutputLines(result.output);
   ASSERT_TRUE(std::regex_match(lines.back(), progress, kProgress)) << result.output;
   ASSERT_EQ(progress[8], "1") << "this seed's random move is kept";
-  EXPECT_GT(std::stoi(progress[5]), std::stoi(progress[7])) << "plies searched before the random move are not recorded";
+  EXPECT_GT(std::stoi(progress[5]), std::stoi(progress[7]))
+      << "plies searched before the random move are not recorded";
 
   const auto plain = ReadWrittenGames(folder.path() / "plain.pdn");
   const auto random = ReadWrittenGames(folder.path() / "random.pdn");
