@@ -30,7 +30,33 @@ inline void Jump(Board& board, int a, int b, int code, int side) {
 
 }  // namespace
 
-bool ApplyMove(Board& board, Move move) {
+namespace {
+
+// Simple moves are most of what the search and perft apply; keeping them apart from the capture
+// loop lets the compiler keep this path short.
+inline bool ApplySimpleMove(Board& board, Move move) {
+  const int side = board.sideToMove;
+  const int from = MoveFrom(move);
+  const int to = MoveTo(move);
+  const Bitboard path = (1u << from) ^ (1u << to);
+  board.sideToMove ^= 1;
+  board.pieces[side] ^= path;
+  board.empty ^= path;
+  if (board.kings & (1u << from)) {
+    const int code = side + 5;
+    board.hashKey ^= kSideKey ^ kPieceKey[from][code] ^ kPieceKey[to][code];
+    board.kings ^= path;
+    board.quietKingMoves++;
+    return false;
+  }
+  const int code = side + 1;
+  board.hashKey ^= kSideKey ^ kPieceKey[from][code] ^ kPieceKey[to][code];
+  CrownIfPromoted(board, to, code);
+  board.quietKingMoves = 0;
+  return true;
+}
+
+__attribute__((noinline)) bool ApplyCapture(Board& board, Move move) {
   const int side = board.sideToMove;
   const int from = MoveFrom(move);
   const int to = MoveTo(move);
@@ -38,22 +64,6 @@ bool ApplyMove(Board& board, Move move) {
   const int code = side + 1 + ((board.kings >> from) & 1) * 4;
   board.sideToMove ^= 1;
   board.hashKey ^= kSideKey;
-
-  if (jumps == 0) {
-    const Bitboard path = (1u << from) ^ (1u << to);
-    board.pieces[side] ^= path;
-    board.empty ^= path;
-    board.hashKey ^= kPieceKey[from][code] ^ kPieceKey[to][code];
-    if (code & 4) {
-      board.kings ^= path;
-      board.quietKingMoves++;
-      return false;
-    }
-    CrownIfPromoted(board, to, code);
-    board.quietKingMoves = 0;
-    return true;
-  }
-
   Jump(board, from, to, code, side);
   int square = to;
   for (int k = 1; k < jumps; ++k) {
@@ -64,6 +74,12 @@ bool ApplyMove(Board& board, Move move) {
   board.quietKingMoves = 0;
   CrownIfPromoted(board, square, code);
   return true;
+}
+
+}  // namespace
+
+bool ApplyMove(Board& board, Move move) {
+  return MoveJumps(move) == 0 ? ApplySimpleMove(board, move) : ApplyCapture(board, move);
 }
 
 void ApplyJumpStep(Board& board, int from, int to, int code, int side) {
