@@ -14,6 +14,7 @@ int RunBootstrapNets(const Args& args);
 int RunBuildWld(const Args& args);
 int RunProbe(const Args& args);
 int RunBuildDtw(const Args& args);
+int RunEngineProtocol(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 
