@@ -28,10 +28,6 @@ inline void Jump(Board& board, int a, int b, int code, int side) {
   board.hashKey ^= kPieceKey[a][code] ^ kPieceKey[b][code] ^ kPieceKey[jumped][jumpedCode];
 }
 
-}  // namespace
-
-namespace {
-
 // Simple moves are most of what the search and perft apply; keeping them apart from the capture
 // loop lets the compiler keep this path short.
 inline bool ApplySimpleMove(Board& board, Move move) {
