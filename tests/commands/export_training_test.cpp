@@ -12,6 +12,7 @@
 #include "commands/training_phase.h"
 #include "commands/training_positions.h"
 #include "support/process.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -26,11 +27,7 @@ const std::string kUsage =
     "usage : exporttraining [--result-weight 0..1] [--eval-scale S] <file.pdn> [more files]  "
     "(writes to NN\\ in the current folder)\n";
 
-Board FromFen(const std::string& fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(TrainingPhase, SplitsPositionsByPiecesAndKingsInTheTablesOrder) {
   const struct {

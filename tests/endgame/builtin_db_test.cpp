@@ -17,6 +17,7 @@
 #include "endgame/builtin_archive.h"
 #include "endgame/builtin_index.h"
 #include "support/process.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -33,11 +34,7 @@ class BuiltinDb : public ::testing::Test {
   static void TearDownTestSuite() { ReleaseBuiltinDb(); }
 };
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 int WinnerFor(int side) { return side == kBlack ? kDbBlackWins : kDbWhiteWins; }
 

@@ -8,15 +8,12 @@
 #include "board/fen.h"
 #include "builtin_positions.h"
 #include "endgame/builtin_db.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(BuiltinIndex, SlicesFollowEachOtherWithTheirPlacementCounts) {
   const struct {

@@ -9,15 +9,12 @@
 #include "board/fen.h"
 #include "dtw_test_files.h"
 #include "endgame/dtw_tables.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(DtwScore, CostsOnePointPerPlyOfDistance) {
   const struct {

@@ -15,6 +15,7 @@
 #include "endgame/dtw_count.h"
 #include "endgame/dtw_files.h"
 #include "endgame/dtw_layout.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -25,11 +26,7 @@ int FileNamed(const std::string& name) {
   return kNoDtwFile;
 }
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(DtwFiles, EveryFileHasTheSizeOfItsMaterial) {
   // One row per pair of materials: the file and its partner (roles exchanged) share the size.

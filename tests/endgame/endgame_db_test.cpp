@@ -16,15 +16,12 @@
 #include "endgame/dtw_db.h"
 #include "platform/dynamic_library.h"
 #include "support/process.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 // The stand-in driver's counters, read through the library the program loaded.
 struct DriverReport {

@@ -15,15 +15,12 @@
 #include "nn/input_features.h"
 #include "nn/net_choice.h"
 #include "nn/nn_test_support.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(InputNumbering, FollowsBothViews) {
   Net net("CheckersEarlyB", 512, 1);

@@ -12,6 +12,7 @@
 #include "nn/nn_test_support.h"
 #include "nn/score_conversion.h"
 #include "support/process.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
@@ -41,11 +42,7 @@ int RawScore(const NetSet& set, const Board& board) {
   return net.Forward(accumulator.data(), scratch.data());
 }
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(BootstrapNets, TheToolWritesTheCommittedFile) {
   testing::TempFolder folder;

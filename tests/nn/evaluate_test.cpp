@@ -11,15 +11,12 @@
 #include "nn/net_choice.h"
 #include "nn/nets_loader.h"
 #include "nn/score_conversion.h"
+#include "support/board_fixtures.h"
 
 namespace korvel {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
+using testing::FromFen;
 
 TEST(ScoreScale, CompressesAboveFourHundredAndCapsAtEightHundred) {
   const std::pair<int, int> cases[] = {{0, 0},         {2, 0},      {-2, 0},      {300, 100},    {1200, 400},
