@@ -9,10 +9,14 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "endgame/builtin_db.h"
+#include "endgame/dtw_files.h"
+#include "endgame/dtw_generator.h"
+#include "endgame/dtw_tables.h"
 #include "game_records/game_record.h"
 #include "search/engine.h"
 #include "search/node_search.h"
 #include "search/root_search.h"
+#include "support/process.h"
 
 namespace korvel {
 namespace {
@@ -180,10 +184,47 @@ TEST(Search, MoveNowStopsTheSearchThread) {
   SetThreads(e.settings, 1);
 }
 
+// Distance-to-win tables of up to four pieces, generated once for these tests: they give the
+// defence that holds out longest.
+const DtwTables& FourPieceDistances() {
+  static testing::TempFolder folder;
+  static DtwTables tables;
+  static const bool built = [] {
+    DtwBuildOptions options;
+    options.folder = folder.path().string();
+    options.maxPieces = 4;
+    std::string error;
+    if (!BuildDtwDatabase(options, nullptr, error)) return false;
+    for (int file = 0; file < kDtwFileCount; ++file)
+      if (DtwFilePieces(file) <= 4 && !tables.LoadFile(options.folder, file)) return false;
+    return true;
+  }();
+  EXPECT_TRUE(built);
+  return tables;
+}
+
+// The loser's best defence: the move after which the winner needs the most plies (every reply
+// of a lost position leads to a position the winner wins; odd bytes are wins of the side to move).
+Move LongestDefence(const Board& board, const MoveList& list) {
+  const DtwTables& distances = FourPieceDistances();
+  Move best = list.moves[0];
+  int longest = -1;
+  for (int i = 0; i < list.count; ++i) {
+    Board next = board;
+    ApplyMove(next, list.moves[i]);
+    const int byte = next.pieceCount[next.sideToMove ^ 1] == 0 ? 0 : distances.Byte(next);
+    if (byte != kDtwDraw && byte != kDtwNoValue && byte > longest) {
+      longest = byte;
+      best = list.moves[i];
+    }
+  }
+  return best;
+}
+
 // Plays won database positions out: the winner moves by search with the game's history (as the
-// window keeps it), the loser defends by never leaving a piece to an immediate capture when it
-// can help it. The winner must take every piece (or leave no move) and never let the result slip.
-TEST(Search, PlaysOutDatabaseWinsAgainstItsDefence) {
+// window keeps it), the loser with the distance-to-win tables' longest defence. The winner must
+// take every piece (or leave no move) and never let the result slip.
+TEST(Search, PlaysOutDatabaseWinsAgainstTheLongestDefence) {
   Engine& e = TestEngine();
   const char* wins[] = {"B:WK28:BK1,K3.", "W:W21:BK1,K19.", "B:WK32:BK22,14.", "W:WK1,K30:BK19."};
   for (const char* fen : wins) {
@@ -204,19 +245,7 @@ TEST(Search, PlaysOutDatabaseWinsAgainstItsDefence) {
         won = board.sideToMove != winner;
         break;
       }
-      Move move = list.moves[0];
-      if (board.sideToMove == winner) {
-        move = SearchRoot(board, *e.mainState).move;
-      } else {
-        for (int i = 0; i < list.count; ++i) {
-          Board next = board;
-          ApplyMove(next, list.moves[i]);
-          if (!CaptureSources(next, next.sideToMove)) {
-            move = list.moves[i];
-            break;
-          }
-        }
-      }
+      const Move move = board.sideToMove == winner ? SearchRoot(board, *e.mainState).move : LongestDefence(board, list);
       ASSERT_NE(move, kNoMove);
       AppendMove(e.game, move);
       ApplyMove(board, move);
