@@ -44,11 +44,13 @@ inline int CountSimpleMoves(const Board& board) {
 
 // Builds capture sequences for one piece in place. The opponent set shrinks as pieces are jumped
 // (a piece is never jumped twice) while their squares stay occupied (nothing lands on them).
+template <int Side>
 struct CaptureBuilder {
+  // The side's four directions: man first, man second, king extras.
+  static constexpr const std::uint8_t* order = kDirectionOrder[Side];
   MoveList& list;
   Bitboard opponents;
   Bitboard empty;
-  const std::uint8_t* order;  // the side's four directions: man first, man second, king extras
   bool king;
 
   void Continue(int from, int depth, int jumped) {
@@ -95,10 +97,11 @@ struct CaptureBuilder {
 
 // Counts complete capture sequences without building move words (perft's last ply); it follows
 // exactly the rules of CaptureBuilder, in any order since only the number matters.
+template <int Side>
 struct CaptureCounter {
+  static constexpr const std::uint8_t* order = kDirectionOrder[Side];
   Bitboard opponents;
   Bitboard empty;
-  const std::uint8_t* order;
   bool king;
 
   int Continue(int from, int jumped) {
@@ -132,49 +135,55 @@ struct CaptureCounter {
 
 // Visits the set bits of `set` in the side's mover order: Black from the highest bit index down,
 // White from the lowest up.
-template <typename Visit>
-inline void ForEachInMoverOrder(Bitboard set, int side, Visit visit) {
-  if (side == kBlack) {
-    while (set) {
-      const int bit = 31 - std::countl_zero(set);
-      set &= ~(1u << bit);
-      visit(bit);
-    }
-  } else {
-    while (set) {
-      const int bit = std::countr_zero(set);
-      set &= set - 1;
-      visit(bit);
-    }
+template <int Side, typename Visit>
+inline void ForEachInMoverOrder(Bitboard set, Visit visit) {
+  while (set) {
+    const int bit = Side == kBlack ? 31 - std::countl_zero(set) : std::countr_zero(set);
+    set &= ~(1u << bit);
+    visit(bit);
   }
 }
 
+template <int Side>
 void GenerateCaptures(const Board& board, Bitboard sources, MoveList& list) {
-  const int side = board.sideToMove;
-  CaptureBuilder builder{list, board.pieces[side ^ 1], board.empty, kDirectionOrder[side], false};
-  ForEachInMoverOrder(sources, side, [&](int piece) {
+  CaptureBuilder<Side> builder{list, board.pieces[Side ^ 1], board.empty, false};
+  ForEachInMoverOrder<Side>(sources, [&](int piece) {
     builder.king = (board.kings & kSquareBit[piece]) != 0;
     builder.Start(piece);
   });
   list.count = list.captureCount;
 }
 
+// At most 12 pieces with 4 steps each: simple moves never reach the list's capacity.
+template <int Side>
 void GenerateSimpleMoves(const Board& board, MoveList& list) {
-  const int side = board.sideToMove;
-  const std::uint8_t* order = kDirectionOrder[side];
-  const Bitboard own = board.pieces[side];
+  constexpr const std::uint8_t* order = kDirectionOrder[Side];
+  constexpr int d0 = order[0], d1 = order[1], d2 = order[2], d3 = order[3];
+  const Bitboard own = board.pieces[Side];
   const Bitboard kings = own & board.kings;
-  Bitboard movers = (StepSet(board.empty, Opposite(order[0])) | StepSet(board.empty, Opposite(order[1]))) & own;
-  movers |= (StepSet(board.empty, Opposite(order[2])) | StepSet(board.empty, Opposite(order[3]))) & kings;
-  ForEachInMoverOrder(movers, side, [&](int piece) {
-    const int directions = (kings & kSquareBit[piece]) ? 4 : 2;
-    for (int i = 0; i < directions; ++i) {
-      const int d = order[i];
-      const int to = kNeighbour[d][piece];
-      if ((kSquareBit[to] & board.empty) && list.count < kMaxMoves)
-        list.moves[list.count++] = MakeSimpleMove(piece, to, d);
-    }
+  // The pieces that can step in each direction, in the side's direction order.
+  const Bitboard step0 = StepSet(board.empty, Opposite(d0)) & own;
+  const Bitboard step1 = StepSet(board.empty, Opposite(d1)) & own;
+  const Bitboard step2 = StepSet(board.empty, Opposite(d2)) & kings;
+  const Bitboard step3 = StepSet(board.empty, Opposite(d3)) & kings;
+  Move* out = list.moves;
+  ForEachInMoverOrder<Side>(step0 | step1 | step2 | step3, [&](int piece) {
+    const Bitboard bit = 1u << piece;
+    if (step0 & bit) *out++ = MakeSimpleMove(piece, kNeighbour[d0][piece], d0);
+    if (step1 & bit) *out++ = MakeSimpleMove(piece, kNeighbour[d1][piece], d1);
+    if (step2 & bit) *out++ = MakeSimpleMove(piece, kNeighbour[d2][piece], d2);
+    if (step3 & bit) *out++ = MakeSimpleMove(piece, kNeighbour[d3][piece], d3);
   });
+  list.count = static_cast<int>(out - list.moves);
+}
+
+template <int Side>
+void GenerateMovesOf(const Board& board, MoveList& list) {
+  list.count = 0;
+  list.captureCount = 0;
+  const Bitboard sources = CaptureSourcesOf<Side>(board);
+  if (sources) GenerateCaptures<Side>(board, sources, list);
+  else GenerateSimpleMoves<Side>(board, list);
 }
 
 }  // namespace
@@ -184,20 +193,17 @@ Bitboard CaptureSources(const Board& board, int side) {
 }
 
 void GenerateMoves(const Board& board, MoveList& list) {
-  list.count = 0;
-  list.captureCount = 0;
-  const Bitboard sources = CaptureSources(board, board.sideToMove);
-  if (sources) GenerateCaptures(board, sources, list);
-  else GenerateSimpleMoves(board, list);
+  if (board.sideToMove == kBlack) GenerateMovesOf<kBlack>(board, list);
+  else GenerateMovesOf<kWhite>(board, list);
 }
 
-int CountMoves(const Board& board) {
-  const int side = board.sideToMove;
-  const std::uint8_t* order = kDirectionOrder[side];
-  const Bitboard own = board.pieces[side];
-  const Bitboard kings = own & board.kings;
-  if (const Bitboard sources = CaptureSources(board, side)) {
-    CaptureCounter counter{board.pieces[side ^ 1], board.empty, order, false};
+namespace {
+
+template <int Side>
+int CountMovesOf(const Board& board) {
+  if (const Bitboard sources = CaptureSourcesOf<Side>(board)) {
+    const Bitboard kings = board.pieces[Side] & board.kings;
+    CaptureCounter<Side> counter{board.pieces[Side ^ 1], board.empty, false};
     int count = 0;
     for (Bitboard rest = sources; rest; rest &= rest - 1) {
       const int piece = std::countr_zero(rest);
@@ -207,7 +213,13 @@ int CountMoves(const Board& board) {
     // The same answer as the size of the generated list, which holds at most kMaxMoves.
     return count < kMaxMoves ? count : kMaxMoves;
   }
-  return side == kBlack ? CountSimpleMoves<kBlack>(board) : CountSimpleMoves<kWhite>(board);
+  return CountSimpleMoves<Side>(board);
+}
+
+}  // namespace
+
+int CountMoves(const Board& board) {
+  return board.sideToMove == kBlack ? CountMovesOf<kBlack>(board) : CountMovesOf<kWhite>(board);
 }
 
 }  // namespace korvel
