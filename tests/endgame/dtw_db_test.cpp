@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "board/fen.h"
-#include "dtw_test_files.h"
+#include "support/dtw_test_files.h"
 #include "endgame/dtw_tables.h"
 #include "support/board_fixtures.h"
 

@@ -11,7 +11,7 @@
 #include "board/apply_move.h"
 #include "board/fen.h"
 #include "board/movegen.h"
-#include "dtw_test_files.h"
+#include "support/dtw_test_files.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_index.h"
 #include "endgame/dtw_tables.h"

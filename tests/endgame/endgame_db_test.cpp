@@ -11,7 +11,7 @@
 #include <string>
 
 #include "board/fen.h"
-#include "dtw_test_files.h"
+#include "support/dtw_test_files.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_db.h"
 #include "platform/dynamic_library.h"

@@ -10,13 +10,12 @@
 #include "board/movegen.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_files.h"
-#include "endgame/dtw_generator.h"
 #include "endgame/dtw_tables.h"
 #include "game_records/game_record.h"
 #include "search/engine.h"
 #include "search/node_search.h"
 #include "search/root_search.h"
-#include "support/process.h"
+#include "support/dtw_test_files.h"
 
 namespace korvel {
 namespace {
@@ -187,19 +186,14 @@ TEST(Search, MoveNowStopsTheSearchThread) {
 // Distance-to-win tables of up to four pieces, generated once for these tests: they give the
 // defence that holds out longest.
 const DtwTables& FourPieceDistances() {
-  static testing::TempFolder folder;
   static DtwTables tables;
-  static const bool built = [] {
-    DtwBuildOptions options;
-    options.folder = folder.path().string();
-    options.maxPieces = 4;
-    std::string error;
-    if (!BuildDtwDatabase(options, nullptr, error)) return false;
+  static const bool loaded = [] {
+    const std::string folder = testing::FourPieceDtwFolder().string();
     for (int file = 0; file < kDtwFileCount; ++file)
-      if (DtwFilePieces(file) <= 4 && !tables.LoadFile(options.folder, file)) return false;
+      if (DtwFilePieces(file) <= 4 && !tables.LoadFile(folder, file)) return false;
     return true;
   }();
-  EXPECT_TRUE(built);
+  EXPECT_TRUE(loaded);
   return tables;
 }
 
