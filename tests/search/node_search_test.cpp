@@ -32,8 +32,10 @@ Engine& TestEngine() {
   return engine;
 }
 
-// Searches `fen` as a fresh game at the given limits on the calling thread.
-RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
+constexpr const char* kStartFen = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
+
+// Sets the engine's limits and starts a fresh game from `fen`; returns its board.
+Board NewGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
   Engine& e = TestEngine();
   Board board{};
   EXPECT_TRUE(ReadFen(fen, board)) << fen;
@@ -43,7 +45,13 @@ RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int 
   e.stopSearch.store(0);
   e.analysisMode = false;
   SetPosition(e, board, true);
-  return SearchRoot(board, *e.mainState);
+  return board;
+}
+
+// Searches `fen` as a fresh game at the given limits on the calling thread.
+RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
+  const Board board = NewGame(fen, depth, seconds, threads);
+  return SearchRoot(board, *engine.mainState);
 }
 
 bool IsLegal(const char* fen, Move move) {
@@ -129,12 +137,7 @@ TEST(Search, SingleLegalMoveStopsAtDepthTwo) {
 
 TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
   Engine& e = TestEngine();
-  Board board{};
-  SetStartPosition(board);
-  SetThreads(e.settings, 1);
-  e.settings.depthLimit = 30;
-  e.settings.timeLimit = kNoTimeLimit;
-  SetPosition(e, board, true);
+  const Board board = NewGame(kStartFen, 30);
   e.stopSearch.store(1);  // already stopped: the first node check returns at once
   e.mainState->checkInterval = 0;
   const RootResult result = SearchRoot(board, *e.mainState);
@@ -161,12 +164,7 @@ TEST(Search, ThreadsReturnLegalMovesWithinTheTimeRules) {
 
 TEST(Search, MoveNowStopsTheSearchThread) {
   Engine& e = TestEngine();
-  Board board{};
-  SetStartPosition(board);
-  SetThreads(e.settings, 2);
-  e.settings.depthLimit = 64;
-  e.settings.timeLimit = kNoTimeLimit;
-  SetPosition(e, board, true);
+  NewGame(kStartFen, 64, kNoTimeLimit, 2);
   Move played = kNoMove;
   std::atomic<bool> done{false};
   e.listener.moveFound = [&](Move move, int) {
@@ -179,7 +177,7 @@ TEST(Search, MoveNowStopsTheSearchThread) {
   for (int i = 0; i < 100 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   e.listener.moveFound = nullptr;
   EXPECT_TRUE(done.load());
-  EXPECT_TRUE(IsLegal("B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.", played));
+  EXPECT_TRUE(IsLegal(kStartFen, played));
   SetThreads(e.settings, 1);
 }
 
@@ -222,15 +220,10 @@ TEST(Search, PlaysOutDatabaseWinsAgainstTheLongestDefence) {
   Engine& e = TestEngine();
   const char* wins[] = {"B:WK28:BK1,K3.", "W:W21:BK1,K19.", "B:WK32:BK22,14.", "W:WK1,K30:BK19."};
   for (const char* fen : wins) {
-    Board board{};
-    ASSERT_TRUE(ReadFen(fen, board));
+    Board board = NewGame(fen, 10);
     const int value = ProbeBuiltinDb(board);
     ASSERT_TRUE(value == kDbBlackWins || value == kDbWhiteWins) << fen << " is not a database win";
     const int winner = value == kDbBlackWins ? kBlack : kWhite;
-    SetThreads(e.settings, 1);
-    e.settings.depthLimit = 10;
-    e.settings.timeLimit = kNoTimeLimit;
-    SetPosition(e, board, true);
     bool won = false;
     for (int ply = 0; ply < 200 && !won; ++ply) {
       MoveList list;
