@@ -20,6 +20,7 @@ constexpr int kSkipPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 
 void StartHelpers(Engine& engine, HelperPool& pool, const Board& rootBoard) {
   pool.stopFlag.store(0);
   const int helpers = EnsureHelperStates(engine);
+  pool.helperCount = helpers;
   const SearchThreadState& main = *engine.mainState;
   for (int i = 0; i < helpers; ++i) {
     SearchThreadState& state = *engine.helperStates[i];

@@ -14,6 +14,7 @@ struct Engine;
 
 struct HelperPool {
   std::atomic<int> stopFlag{0};
+  int helperCount = 0;  // the helper states this search uses (started or not)
   std::vector<std::thread> threads;
 };
 

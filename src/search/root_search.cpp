@@ -19,8 +19,8 @@ inline int WhiteView(int score, int side) { return side == kWhite ? score : -sco
 
 // After the helpers stopped: the deepest completed iteration among the threads (the main thread
 // winning ties, an earlier helper winning ties against a later one).
-void TakeBestHelperResult(Engine& engine, SearchThreadState& main, int rootSide, RootResult& root) {
-  const int helpers = EnsureHelperStates(engine);
+void TakeBestHelperResult(const Engine& engine, int helpers, SearchThreadState& main, int rootSide,
+                          RootResult& root) {
   const SearchThreadState* chosen = nullptr;
   int bestDepth = main.completedDepth;
   int bestScore = main.completedScore;
@@ -126,7 +126,7 @@ RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
     root.score = center;
     if (withHelpers) {
       StopHelpers(pool);
-      if (state.completedScore <= 1800) TakeBestHelperResult(engine, state, rootSide, root);
+      if (state.completedScore <= 1800) TakeBestHelperResult(engine, pool.helperCount, state, rootSide, root);
     }
   }
 
