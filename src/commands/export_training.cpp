@@ -66,8 +66,7 @@ int RunExportTraining(const std::vector<std::string>& arguments) {
   ExportOptions options = ReadOptions(arguments);
   if (!OptionsUsable(options)) {
     PrintOut("%s", kUsage);
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   std::error_code ignored;
   std::filesystem::create_directory("NN", ignored);  // a failure shows when the files are written

@@ -173,23 +173,19 @@ int RunNetCheck(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   NetCheckOptions options;
   if (!ReadOptions(arguments, options)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (const std::string* input = InputThatIsTheOutput(options)) {
     PrintOut("The output file %s is also an input file\n", input->c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!PrepareConsoleEngine("", 32)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   std::FILE* out = std::fopen(options.outputPath.c_str(), "w");
   if (!out) {
     PrintOut("Can't write %s\n", options.outputPath.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
 
   bool failed = false;

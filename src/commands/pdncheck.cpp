@@ -12,8 +12,7 @@ int RunPdnCheck(const std::vector<std::string>& files) {
   AttachConsoleOutput();
   if (files.empty()) {
     PrintOut("usage : pdncheck <file.pdn> [more files]\n");
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   std::vector<TrainingPosition> positions;
   int skipped = 0;

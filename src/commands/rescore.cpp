@@ -143,28 +143,23 @@ int RunRescore(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   RescoreSettings settings;
   if (!ParseRescoreOptions(arguments, settings)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!SettingsUsable(settings)) {
     PrintOut("%s", kUsage);
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (const std::string* input = InputThatIsTheOutput(settings)) {
     PrintOut("The output file %s is also an input file\n", input->c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!PrepareConsoleEngine(settings.databasePath, settings.hashMegabytes)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   std::FILE* output = std::fopen(settings.outputFile.c_str(), "w");
   if (!output) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
 
   char label[64];
@@ -186,8 +181,7 @@ int RunRescore(const std::vector<std::string>& arguments) {
     if (!ReadTextFile(file, text)) {
       PrintOut("Can't read %s\n", file.c_str());
       std::fclose(output);  // the games written so far stay
-      std::fflush(stdout);
-      return 1;
+      return CommandFailed();
     }
     for (const std::string& game : SplitPdnGames(text)) {
       ++index;
@@ -202,8 +196,7 @@ int RunRescore(const std::vector<std::string>& arguments) {
         if (std::fflush(output) != 0 || std::ferror(output)) {
           std::fclose(output);
           PrintOut("Can't write %s\n", settings.outputFile.c_str());
-          std::fflush(stdout);
-          return 1;
+          return CommandFailed();
         }
         PrintProgress(totals, start);
       }
@@ -212,8 +205,7 @@ int RunRescore(const std::vector<std::string>& arguments) {
   const bool written = !std::ferror(output);
   if (std::fclose(output) != 0 || !written) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
   PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n",

@@ -14,12 +14,10 @@ int RunSaveNets(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   if (arguments.empty()) {
     PrintOut("usage : savenets <out.knn>\n");
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!PrepareConsoleEngine("", 32)) {  // it has said which nets are missing
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   const std::string& path = arguments[0];
   if (!WriteNetsFile(engine.nets, path)) {
@@ -27,8 +25,7 @@ int RunSaveNets(const std::vector<std::string>& arguments) {
         "Can't save the nets to %s : they need to be loaded, "
         "and in the form the nets file holds (see checkersNN)\n",
         path.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   PrintOut("saved %d nets to %s\n", engine.nets.Size(), path.c_str());
   std::fflush(stdout);

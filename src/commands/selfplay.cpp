@@ -99,23 +99,19 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   SelfPlaySettings settings;
   if (!ParseSelfPlayOptions(arguments, settings)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!SettingsUsable(settings)) {
     PrintOut("%s", kUsage);
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (!PrepareConsoleEngine(settings.databasePath, settings.hashMegabytes)) {
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   std::FILE* output = std::fopen(settings.outputFile.c_str(), "w");
   if (!output) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
 
   char label[64];
@@ -146,8 +142,7 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
       // The games already played stay in the file; the run cannot go on.
       std::fclose(output);
       PrintOut("%s", game.failure.c_str());
-      std::fflush(stdout);
-      return 1;
+      return CommandFailed();
     }
     WriteAnnotatedGame(output, g, label, game.plies, game.recordedStart, game.firstRecordedPly, game.result,
                        game.termination);
@@ -157,16 +152,14 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
       if (std::fflush(output) != 0 || std::ferror(output)) {
         std::fclose(output);
         PrintOut("Can't write %s\n", settings.outputFile.c_str());
-        std::fflush(stdout);
-        return 1;
+        return CommandFailed();
       }
       PrintProgress(g, totals, start);
     }
   }
   if (std::fclose(output) != 0) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
-    std::fflush(stdout);
-    return 1;
+    return CommandFailed();
   }
   if (settings.evalStats) PrintEvalStats();
   std::fflush(stdout);
