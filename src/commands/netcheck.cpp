@@ -204,8 +204,7 @@ int RunNetCheck(const std::vector<std::string>& arguments) {
       if (ReadPdnGame(*record, gameText, nullptr)) checker.CheckGame(*record);
     }
   }
-  const bool written = !std::ferror(out);
-  if (std::fclose(out) != 0 || !written) {
+  if (!CloseOutputFile(out)) {
     PrintOut("Can't write %s\n", options.outputPath.c_str());
     failed = true;
   }

@@ -192,8 +192,7 @@ int RunRescore(const std::vector<std::string>& arguments) {
       }
       ++totals.games;
       if (totals.games % kProgressEvery == 0) {
-        // A full disk must not pass for a finished run.
-        if (std::fflush(output) != 0 || std::ferror(output)) {
+        if (!FlushOutputFile(output)) {
           std::fclose(output);
           PrintOut("Can't write %s\n", settings.outputFile.c_str());
           return CommandFailed();
@@ -202,8 +201,7 @@ int RunRescore(const std::vector<std::string>& arguments) {
       }
     }
   }
-  const bool written = !std::ferror(output);
-  if (std::fclose(output) != 0 || !written) {
+  if (!CloseOutputFile(output)) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
     return CommandFailed();
   }

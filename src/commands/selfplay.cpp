@@ -148,8 +148,8 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
                        game.termination);
     CountGame(game, totals);
     if (g % kProgressEvery == 0 || g == settings.games) {
-      // A full disk must not pass for a finished run: games that cannot be kept are not played.
-      if (std::fflush(output) != 0 || std::ferror(output)) {
+      // Games that cannot be kept are not played on.
+      if (!FlushOutputFile(output)) {
         std::fclose(output);
         PrintOut("Can't write %s\n", settings.outputFile.c_str());
         return CommandFailed();
@@ -157,7 +157,7 @@ int RunSelfPlay(const std::vector<std::string>& arguments) {
       PrintProgress(g, totals, start);
     }
   }
-  if (std::fclose(output) != 0) {
+  if (!CloseOutputFile(output)) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
     return CommandFailed();
   }
