@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "commands/bench.h"
-#include "commands/command_arguments.h"
 #include "commands/console_output.h"
 #include "commands/export_training.h"
 #include "commands/netcheck.h"
@@ -17,24 +16,26 @@
 namespace korvel {
 namespace {
 
-using CommandFunction = int (*)(const std::string& tail);
+using Arguments = std::vector<std::string>;
 
-int RunPdnCheckWord(const std::string& tail) { return RunPdnCheck(CommandArguments(tail)); }
-int RunExportTrainingWord(const std::string& tail) { return RunExportTraining(CommandArguments(tail)); }
-int RunSelfPlayWord(const std::string& tail) { return RunSelfPlay(CommandArguments(tail)); }
-int RunRescoreWord(const std::string& tail) { return RunRescore(CommandArguments(tail)); }
-int RunNetCheckWord(const std::string& tail) { return RunNetCheck(CommandArguments(tail)); }
-int RunSaveNetsWord(const std::string& tail) { return RunSaveNets(CommandArguments(tail)); }
+// bench reads its numbers from the tail; the others take the words after the command word.
+int RunBenchWord(const std::string& tail, const Arguments&) { return RunBench(tail); }
+int RunPdnCheckWord(const std::string&, const Arguments& words) { return RunPdnCheck(words); }
+int RunExportTrainingWord(const std::string&, const Arguments& words) { return RunExportTraining(words); }
+int RunSelfPlayWord(const std::string&, const Arguments& words) { return RunSelfPlay(words); }
+int RunRescoreWord(const std::string&, const Arguments& words) { return RunRescore(words); }
+int RunNetCheckWord(const std::string&, const Arguments& words) { return RunNetCheck(words); }
+int RunSaveNetsWord(const std::string&, const Arguments& words) { return RunSaveNets(words); }
 
 struct CommandWord {
   const char* word;
-  CommandFunction run;
+  int (*run)(const std::string& tail, const Arguments& words);
 };
 
 // Matched in this order as prefixes of the tail: the comparison covers the word's own length
 // only, so "benchmark 5" runs bench. Case matters.
 constexpr CommandWord kCommands[] = {
-    {"bench", RunBench},
+    {"bench", RunBenchWord},
     {"pdncheck", RunPdnCheckWord},
     {"exporttraining", RunExportTrainingWord},
     {"selfplay", RunSelfPlayWord},
@@ -57,19 +58,13 @@ int RunWindow() {
 
 }  // namespace
 
-std::string CommandTail(int argc, char** argv) {
+int RunEntry(const std::vector<std::string>& arguments) {
   std::string tail;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
-  }
-  return tail;
-}
-
-int RunEntry(const std::string& tail) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) tail += (i > 0 ? " " : "") + arguments[i];
   if (!tail.empty()) {
+    const Arguments words(arguments.begin() + 1, arguments.end());
     for (const CommandWord& command : kCommands)
-      if (tail.compare(0, std::strlen(command.word), command.word) == 0) return command.run(tail);
+      if (tail.compare(0, std::strlen(command.word), command.word) == 0) return command.run(tail, words);
   }
   return RunWindow();
 }

@@ -2,14 +2,15 @@
 // The program's entry: one console command chosen by the start of the command-line tail, or
 // the window.
 #include <string>
+#include <vector>
 
 namespace korvel {
 
-// The arguments after the program name joined with single blanks.
-std::string CommandTail(int argc, char** argv);
-
-// Runs the command whose word begins `tail` and returns its exit code; with no command word,
-// opens the window (or, in a build without one, explains the console commands).
-int RunEntry(const std::string& tail);
+// Runs the command whose word begins the command-line tail (the arguments after the program
+// name joined with single blanks) and returns its exit code; with no command word, opens the
+// window (or, in a build without one, explains the console commands). Commands that take file
+// names get the arguments after the command word as the process received them, so a name with
+// a blank stays whole.
+int RunEntry(const std::vector<std::string>& arguments);
 
 }  // namespace korvel

@@ -1,3 +1,3 @@
 #include "commands/dispatch.h"
 
-int main(int argc, char** argv) { return korvel::RunEntry(korvel::CommandTail(argc, argv)); }
+int main(int argc, char** argv) { return korvel::RunEntry({argv + 1, argv + argc}); }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "board/fen.h"
-#include "commands/command_arguments.h"
 #include "support/process.h"
 
 namespace korvel {
@@ -90,11 +89,6 @@ TEST_F(TrainingPositions, LabelsAreTheResultOrABlendWithTheNextMovesEvaluation) 
   LabelSettings half;
   ReadTrainingPositions({games}, positions_, nullptr, &half);
   EXPECT_EQ(positions_[0].label, 0.75f);
-}
-
-TEST(CommandArguments, SplitsATailThatIsNotThisProcesssCommandLine) {
-  EXPECT_EQ(CommandArguments("pdncheck a.pdn  b.pdn"), (std::vector<std::string>{"a.pdn", "b.pdn"}));
-  EXPECT_EQ(CommandArguments("pdncheck"), std::vector<std::string>{});
 }
 
 }  // namespace
