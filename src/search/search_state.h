@@ -20,7 +20,6 @@ constexpr int kMaxSearchPly = 120;      // SearchNode runs at plies 1..120
 constexpr int kPlyEntries = 122;        // plies 0..121 (Quiesce reaches 121)
 constexpr int kKeyHistorySize = 2170;   // 2047 game positions plus the search path
 constexpr int kStopped = 31000;         // a stopped search's value; never a score
-constexpr int kNoScore = -9999;
 
 struct SearchResult {
   std::int64_t startTimeMs;
