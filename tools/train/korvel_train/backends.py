@@ -1,0 +1,46 @@
+"""Where the generation loop's commands run. The local back end runs a stage's parts as
+parallel processes on this machine; other back ends (a cluster's scheduler) plug in with the same
+two operations:
+
+  run_array(stage, commands, folder): command i is part i of the stage; its output goes to
+      <folder>/<stage>-<i>.out; returns when every part has succeeded, raises otherwise.
+  run_one(stage, command, folder): one command with its output in <folder>/<stage>.out.
+"""
+import subprocess
+
+
+class LocalBackend:
+    def __init__(self, args, run):
+        self.run = run
+
+    def run_array(self, stage, commands, folder):
+        running = []
+        for i, command in enumerate(commands):
+            out = open(f"{folder}/{stage}-{i}.out", "w")
+            running.append((i, subprocess.Popen(command, cwd=folder, stdout=out, stderr=subprocess.STDOUT), out))
+        failed = []
+        for i, process, out in running:
+            if process.wait() != 0:
+                failed.append(f"part {i} (exit code {process.returncode}, see {stage}-{i}.out)")
+            out.close()
+        if failed:
+            raise RuntimeError(f"{stage}: " + ", ".join(failed))
+
+    def run_one(self, stage, command, folder):
+        with open(f"{folder}/{stage}.out", "w") as out:
+            code = subprocess.run(command, cwd=folder, stdout=out, stderr=subprocess.STDOUT).returncode
+        if code != 0:
+            raise RuntimeError(f"{stage} failed with exit code {code}, see {folder}/{stage}.out")
+
+
+_BACKENDS = {"local": LocalBackend}
+
+
+def make_backend(args, run):
+    if args.backend not in _BACKENDS:
+        raise SystemExit(f"the {args.backend} back end is not built yet")
+    return _BACKENDS[args.backend](args, run)
+
+
+def add_backend_arguments(parser):
+    """Options of the back ends other than the local one (none yet)."""

@@ -1,0 +1,182 @@
+"""The trainer's side of the engine's net files: integer nets taken from the model, written as
+the text nets the engine loads from NN/ (a configuration and nine weights files), and read back
+from a binary nets file (Nets24.knn) to start training from given nets.
+
+Integer nets are plain dictionaries of NumPy int64 arrays holding the engine's 16-bit values
+(value x 256):
+  {"late_end": {"first": (122, 192) rows then bias row, "upper": layer dict},
+   "sets": [{"first": (121, H), "heads": [layer dict, ...]}, ...], "int8": bool}
+with layer dict {"w1": (out, in), "b1", "w2", "b2", "w3", "b3"} (weights output-major).
+"""
+import os
+import struct
+
+import numpy as np
+import torch
+
+from .layout import DEFAULT_HALF_SIZES, DEFAULT_SECOND_SIZES, LATE_END_SIZES, NET_NAMES, SETS, VIEW_INPUTS
+
+_UPPER_KEYS = ("w1", "b1", "w2", "b2", "w3", "b3")
+
+
+def _integers(tensor):
+    return np.rint(tensor.detach().cpu().double().numpy() * 256.0).astype(np.int64)
+
+
+def integer_nets(late_end, sets):
+    """The integer nets of a trained LateEndNet and three PerspectiveSets."""
+    def upper(module):
+        return dict(zip(_UPPER_KEYS, (_integers(p) for p in module.quantised())))
+
+    return {
+        "late_end": {"first": _integers(late_end.first.quantised()), "upper": upper(late_end.upper)},
+        "sets": [{"first": _integers(s.first.quantised()), "heads": [upper(h) for h in s.heads]} for s in sets],
+        "int8": True,
+    }
+
+
+def load_into_models(nets, late_end, sets):
+    """Copies integer nets into the models' parameters (as values / 256)."""
+    def assign(parameter, values):
+        with torch.no_grad():
+            parameter.copy_(torch.from_numpy(values.astype(np.float64) / 256.0).reshape(parameter.shape))
+
+    assign(late_end.first.rows, nets["late_end"]["first"])
+    for key in _UPPER_KEYS:
+        assign(getattr(late_end.upper, key), nets["late_end"]["upper"][key])
+    for model, stored in zip(sets, nets["sets"]):
+        assign(model.first.rows, stored["first"])
+        for head, layers in zip(model.heads, stored["heads"]):
+            for key in _UPPER_KEYS:
+                assign(getattr(head, key), layers[key])
+
+
+# --- text nets -------------------------------------------------------------------------------
+
+def _text(values):
+    # value / 256 has an exact decimal form with at most 8 fractional digits; the engine reads it
+    # as a float and truncates value x 256 back to the same integer.
+    flat = np.asarray(values).reshape(-1)
+    lines = []
+    for start in range(0, flat.size, 16):
+        lines.append(" ".join("%.8f" % (v / 256.0) for v in flat[start:start + 16]))
+    return "\n".join(lines) + "\n"
+
+
+def _layer_text(title, weights_input_major, bias):
+    return f"Layer {title}\n" + _text(weights_input_major) + _text(bias)
+
+
+def _net_text(first_input_major, first_bias, w1, b1, w2, b2, w3, b3):
+    # Every layer in the file is input-major (for input i its weights to every output); our
+    # upper weights are output-major, hence the transposes.
+    return (_layer_text("0", first_input_major, first_bias) + _layer_text("1", w1.T, b1)
+            + _layer_text("2", w2.T, b2) + _layer_text("3", w3.T, b3))
+
+
+def perspective_first_layer(rows):
+    """The 240-input first layer of a perspective net from its shared 121 x H set: view A rows
+    feed the first half of the outputs, view B rows the second, the other quarters are zero."""
+    half = rows.shape[1]
+    first = np.zeros((2 * VIEW_INPUTS, 2 * half), dtype=np.int64)
+    first[:VIEW_INPUTS, :half] = rows[:VIEW_INPUTS]
+    first[VIEW_INPUTS:, half:] = rows[:VIEW_INPUTS]
+    return first, np.concatenate([rows[VIEW_INPUTS], rows[VIEW_INPUTS]])
+
+
+def write_text_nets(nets, folder):
+    """Writes folder/CheckersPerspective.txt and the nine folder/<name>Weights.txt files."""
+    os.makedirs(folder, exist_ok=True)
+    halves = [s["first"].shape[1] for s in nets["sets"]]
+    seconds = [s["heads"][0]["w1"].shape[0] for s in nets["sets"]]
+    config = "".join(f"{SETS[k]['name']} {halves[k]}\n" for k in range(3))
+    config += "".join(f"{SETS[k]['hidden']} {seconds[k]}\n" for k in range(3))
+    config += f"int8 {1 if nets['int8'] else 0}\n"
+    texts = {}
+    late = nets["late_end"]
+    u = late["upper"]
+    texts[NET_NAMES[0]] = _net_text(late["first"][:-1], late["first"][-1], u["w1"], u["b1"], u["w2"], u["b2"],
+                                    u["w3"], u["b3"])
+    for net_index in range(1, 9):
+        set_index, head = {1: (0, 0), 3: (0, 1), 5: (1, 0), 7: (2, 0)}[net_index - (net_index + 1) % 2]
+        stored = nets["sets"][set_index]
+        first, first_bias = perspective_first_layer(stored["first"])
+        u = stored["heads"][head]
+        w1, w3, b3 = u["w1"], u["w3"], u["b3"]
+        if net_index % 2 == 0:
+            # The W net reads the accumulator halves swapped and scores for the other side.
+            w1 = np.roll(w1, -w1.shape[1] // 2, axis=1)
+            w3, b3 = -w3, -b3
+        texts[NET_NAMES[net_index]] = _net_text(first, first_bias, w1, u["b1"], u["w2"], u["b2"], w3, b3)
+    _write(os.path.join(folder, "CheckersPerspective.txt"), config)
+    for name, text in texts.items():
+        _write(os.path.join(folder, name + "Weights.txt"), text)
+
+
+def _write(path, text):
+    temporary = path + ".tmp"
+    with open(temporary, "w") as out:
+        out.write(text)
+    os.replace(temporary, path)
+
+
+# --- binary nets file ------------------------------------------------------------------------
+
+class _Reader:
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def u32(self):
+        if self.at + 4 > len(self.data):
+            raise ValueError("nets file ends early")
+        value = struct.unpack_from("<I", self.data, self.at)[0]
+        self.at += 4
+        return value
+
+    def values(self, count):
+        if self.at + 2 * count > len(self.data):
+            raise ValueError("nets file ends early")
+        values = np.frombuffer(self.data, dtype="<i2", count=count, offset=self.at).astype(np.int64)
+        self.at += 2 * count
+        return values
+
+    def block(self, inputs, outputs):
+        count = self.u32()
+        if count != (inputs + 1) * outputs:
+            raise ValueError("nets file layer has the wrong size")
+        values = self.values(count)
+        return values[: inputs * outputs], values[inputs * outputs:]
+
+
+def read_nets_file(path):
+    """Integer nets from a binary nets file; raises ValueError when it is not one."""
+    with open(path, "rb") as f:
+        reader = _Reader(f.read())
+    sizes = LATE_END_SIZES
+    if reader.u32() != 4 or reader.u32() != sizes[0]:
+        raise ValueError(f"{path}: not a nets file")
+    layers = [reader.block(sizes[k], sizes[k + 1]) for k in range(4)]
+    first = np.vstack([layers[0][0].reshape(sizes[0], sizes[1]), layers[0][1]])  # input-major
+    upper = {}
+    for k, key in ((1, "1"), (2, "2"), (3, "3")):
+        upper["w" + key] = layers[k][0].reshape(sizes[k + 1], sizes[k])  # output-major
+        upper["b" + key] = layers[k][1]
+    if reader.u32() != 0x50535250 or reader.u32() != 4:
+        raise ValueError(f"{path}: not a version 4 nets file")
+    halves = [reader.u32() for _ in range(3)]
+    seconds = [reader.u32() for _ in range(3)]
+    flags = reader.u32()
+    sets = [{"first": reader.values(121 * h).reshape(121, h), "heads": []} for h in halves]
+    for phase, set_index in enumerate((0, 0, 1, 2)):
+        h, hidden = halves[set_index], seconds[set_index]
+        shapes = ((2 * h, hidden), (hidden, 32), (32, 1))
+        head = {}
+        for k, (inputs, outputs) in enumerate(shapes, start=1):
+            weights, bias = reader.block(inputs, outputs)
+            head[f"w{k}"], head[f"b{k}"] = weights.reshape(outputs, inputs), bias
+        sets[set_index]["heads"].append(head)
+    return {"late_end": {"first": first, "upper": upper}, "sets": sets, "int8": bool(flags & 1)}
+
+
+def default_sizes():
+    return list(DEFAULT_HALF_SIZES), list(DEFAULT_SECOND_SIZES)
