@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "board/score.h"
 #include "endgame/dtw_index.h"
 
 namespace korvel {
@@ -35,10 +36,10 @@ int DtwTables::Byte(const Board& board) const {
 int DtwScoreForMover(int byte, int ply) {
   if (byte == kDtwNoValue) return kDtwNotFound;
   if (byte == kDtwDraw) return 0;
-  // Every ply of distance costs a point, so the search takes the fastest win and the longest
-  // defence.
-  const int distance = 2001 - ply - byte;
-  return (byte & 1) ? distance : -distance;
+  // `ply` is the distance from the root, so the position is at search ply ply + 1. An odd byte
+  // ends with the mover taking the last piece byte - 1 plies after it, an even one with the mover
+  // left without a move byte plies after it.
+  return (byte & 1) ? WinAt(ply + byte) : LossAt(ply + byte + 1);
 }
 
 int DtwTables::Probe(const Board& board, int ply) const {

@@ -32,8 +32,8 @@ class DtwTables {
   // The stored byte of a position, kDtwNoValue when no array holds it.
   int Byte(const Board& board) const;
   // The score of a position from White's point of view at distance `ply` from the search root,
-  // kDtwNotFound when there is no value: 2001 - ply - v for a win of the side to move, its
-  // negation for a loss, 0 for a draw.
+  // kDtwNotFound when there is no value: WinAt(ply + v) for a win of the side to move after v
+  // plies, LossAt(ply + v + 1) for a loss, 0 for a draw (the scale of board/score.h).
   int Probe(const Board& board, int ply) const;
 
  private:

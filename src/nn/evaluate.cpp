@@ -1,5 +1,6 @@
 #include "nn/evaluate.h"
 
+#include "board/score.h"
 #include "endgame/endgame_db.h"
 #include "nn/accumulator_update.h"
 #include "nn/all_kings_eval.h"
@@ -11,7 +12,7 @@ namespace korvel {
 
 int Evaluate(const Board& board, int ply, EvalThreadData& thread, NetStackEntry& entry, int depth) {
   const int side = board.sideToMove;
-  if (board.pieceCount[side] == 0) return ply - 2001;
+  if (board.pieceCount[side] == 0) return LossAt(ply + 1);  // ply counts from the root at 0
   const int nW = board.pieceCount[kWhite];
   const int nB = board.pieceCount[kBlack];
   const bool counting = evalStats.enabled.load(std::memory_order_relaxed);

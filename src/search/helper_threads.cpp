@@ -1,11 +1,10 @@
 #include "search/helper_threads.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
+#include "search/aspiration.h"
 #include "search/engine.h"
-#include "search/node_search.h"
 
 namespace korvel {
 namespace {
@@ -55,26 +54,11 @@ void HelperSearch(SearchThreadState& state, Board rootBoard, int index) {
   for (int depth = 2; depth <= depthLimit; ++depth) {
     if (((depth + phase) / size) & 1) continue;
     state.result.depth = depth;
-    state.ply[1].board = rootBoard;
-    state.ply[1].board.hashKey = ComputeHash(rootBoard);
-    int halfWindow = depth < 8 ? 4000 : (std::abs(center) >> 3) + 20;
-    for (;;) {
-      const int value = SearchNode(state, 1, depth, center - halfWindow, center + halfWindow, true, move);
-      if (value == kStopped) {
-        state.publishedNodes.store(state.result.nodes);
-        return;
-      }
-      if (value > center - halfWindow && value < center + halfWindow) {
-        center = value;
-        state.completedDepth = depth;
-        state.completedScore = value;
-        state.completedMove = move;
-        break;
-      }
-      center = value;
-      halfWindow = halfWindow <= 150 ? 2 * halfWindow : 4000;
-    }
+    const int value = SearchIteration(state, rootBoard, depth, center, move);
+    if (value == kStopped) break;
+    center = value;
   }
+  // The whole count, for the reports and the benchmark once the pool is joined.
   state.publishedNodes.store(state.result.nodes);
 }
 

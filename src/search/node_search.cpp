@@ -1,6 +1,5 @@
-// The node search, in the order of its steps. Scores are from the side to move's point of view;
-// p - 2002 is a loss at ply p, 2001 - p a win by taking the last piece, 0 a draw, and kStopped
-// (31000) is passed up unchanged when the search must stop.
+// The node search, read top to bottom in the order a node does its work. Scores are from the side
+// to move's point of view on the scale of board/score.h; the root is ply 1.
 #include "search/node_search.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "board/apply_move.h"
 #include "board/movegen.h"
+#include "board/score.h"
 #include "endgame/endgame_db.h"
 #include "platform/clock.h"
 #include "search/engine.h"
@@ -18,21 +18,16 @@
 namespace korvel {
 namespace {
 
-constexpr int kDecisive = 1800;
-
-inline int LossAt(int ply) { return ply - 2002; }
-inline int WinAt(int ply) { return 2001 - ply; }
-
 // Decisive scores are kept in the table relative to the node that stores them, so that a mate
 // found at one distance from the root reads correctly from another.
 inline int ScoreToTable(int score, int ply) {
-  if (score > kDecisive) return score + ply;
-  if (score < -kDecisive) return score - ply;
+  if (score > kDecisiveScore) return score + ply;
+  if (score < -kDecisiveScore) return score - ply;
   return score;
 }
 inline int ScoreFromTable(int score, int ply) {
-  if (score > kDecisive) return score - ply;
-  if (score < -kDecisive) return score + ply;
+  if (score > kDecisiveScore) return score - ply;
+  if (score < -kDecisiveScore) return score + ply;
   return score;
 }
 
@@ -64,7 +59,7 @@ bool MustStop(SearchThreadState& state) {
   if (elapsed > limit) {
     // Past the time limit, the search may run on while the root score is steady, up to twice
     // the limit stretched by the root's unrest, but not while still on the first root move.
-    if (elapsed > 2.0 * limit * engine.timeFactor || result.rootMovesDone == 0 || std::abs(result.score) > 1500)
+    if (elapsed > 2.0 * limit * engine.timeFactor || result.rootMovesDone == 0 || std::abs(result.score) > kOneSidedScore)
       return true;
   }
   if (now - result.lastReportMs > 400) {
@@ -218,14 +213,14 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
 
     // Late move pruning: far down the ordering, shallow quiet non-PV nodes drop the rest.
     if (ply >= 2 && !isPV && params.lmpDepth >= 1 && !captures && depth <= params.lmpDepth &&
-        tried >= params.lmpBase + depth * depth && bestSoFar > -kDecisive)
+        tried >= params.lmpBase + depth * depth && bestSoFar > -kDecisiveScore)
       continue;
 
     // Root report: the root score as it stands, and more time when it moves a lot.
     if (ply == 1 && !state.isHelper) {
       result.rootMovesDone = tried;
       const int white = rootSide == kWhite ? bestSoFar : -bestSoFar;
-      if (std::abs(bestSoFar) <= 2999) {
+      if (IsScore(bestSoFar)) {
         const int change = std::abs(result.score - white);
         if (change >= 26) engine.timeFactor = change >= 50 ? 2.5f : 1.8f;
         if (tried > 0) result.score = white;
@@ -310,7 +305,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
         // 15a. Database values: a known draw, or a distance-to-win result, is exact.
         if (DatabaseCovers(db, child.board)) {
           const int v = staticValue();
-          if (v == 0 || (db.kind == kDbKindDistanceToWin && std::abs(v) >= kDecisive + 1)) {
+          if (v == 0 || (db.kind == kDbKindDistanceToWin && IsDecisive(v))) {
             score = v;
             scored = true;
           }
@@ -318,7 +313,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
         // 15b. Verified static cut: far above beta, confirm with a reduced search before cutting.
         const bool databaseRange =
             db.loaded && child.board.pieceCount[0] + child.board.pieceCount[1] <= db.maxPieces;
-        if (!scored && !isPV && beta >= -1499 && !databaseRange) {
+        if (!scored && !isPV && beta > -kOneSidedScore && !databaseRange) {
           const bool known = childEval != kNoStaticEval;
           const int v = staticValue();
           if (!known && hit) {
@@ -375,7 +370,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
 
     // 17. At the root: a position already seen in the game is worth half (the opponent can
     // repeat), and of equal moves the irreversible one is preferred.
-    if (ply == 1 && std::abs(score) < kDecisive) {
+    if (ply == 1 && std::abs(score) < kDecisiveScore) {
       const int childIndex = gameMoves + 1;
       if (IsRepetition(childKey, state.keys, 0, childIndex)) score >>= 1;
       else if (irreversible && score > bestSoFar) score += 1;

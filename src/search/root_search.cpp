@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "board/movegen.h"
+#include "board/score.h"
 #include "book/book_moves.h"
+#include "search/aspiration.h"
 #include "search/engine.h"
 #include "search/helper_threads.h"
 #include "search/node_search.h"
@@ -27,7 +29,8 @@ void TakeBestHelperResult(const Engine& engine, int helpers, SearchThreadState& 
   for (int i = 0; i < helpers; ++i) {
     const SearchThreadState& helper = *engine.helperStates[i];
     if (helper.completedMove == kNoMove) continue;
-    if (helper.completedDepth > bestDepth || (helper.completedDepth == bestDepth && helper.completedScore > bestScore)) {
+    if (helper.completedDepth > bestDepth ||
+        (helper.completedDepth == bestDepth && helper.completedScore > bestScore)) {
       chosen = &helper;
       bestDepth = helper.completedDepth;
       bestScore = helper.completedScore;
@@ -49,91 +52,82 @@ RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
   SearchResult& result = state.result;
   RootResult root;
 
-  // 1.
+  // A new age first, so that entries of earlier searches give way before this search's own.
   engine.tableAge = static_cast<std::uint8_t>((engine.tableAge + 1) % kTableAges);
   MoveList rootMoves;
   GenerateMoves(givenRoot, rootMoves);
   if (rootMoves.count == 0) return root;
 
-  // 2.
-  Move rootMove = rootMoves.moves[0];
+  Move rootMove = rootMoves.moves[0];  // what a search stopped before its first result plays
   ResetForRootSearch(state);
   result.startTimeMs = SearchClockMs();
   result.rootMoveCount = rootMoves.count;
   std::memcpy(state.keys, engine.keyHistory, sizeof state.keys);
 
-  // 3. The book answers without a search.
   if (engine.settings.UseBook != 0 && engine.book &&
       ChooseBookMove(*engine.book, givenRoot, rootMove) != kNoBookValue) {
-    root.move = rootMove;
+    root.move = rootMove;  // a book move is played without a search and scores 0
   } else {
-    // 4. Rebuild the root from the game record, with the keys of the game's positions.
+    // The root is rebuilt from the game record, so that the repetition test sees the keys of
+    // every position of the game before it.
     root.move = rootMove;
     Board rootBoard = givenRoot;
     ReplayGame(engine.game, rootBoard, std::span<std::uint64_t>(state.keys, kKeyHistorySize));
     state.gameMoves = engine.game.currentPly;
     state.keys[state.gameMoves] = rootBoard.hashKey;
     const int rootSide = rootBoard.sideToMove;
-    const bool withHelpers = !state.isHelper && &state == engine.mainState.get() && engine.settings.Threads.load() > 1;
+    const bool withHelpers =
+        !state.isHelper && &state == engine.mainState.get() && engine.settings.Threads.load() > 1;
     HelperPool pool;
     if (withHelpers) StartHelpers(engine, pool, rootBoard);
 
-    // 5. Iterations, two plies at a time, each inside an aspiration window around the last score.
+    // Two plies at a time: the main thread searches the even depths (one iteration at the limit
+    // below 4) and each iteration's move is tried first by the next.
     const int depthLimit = engine.settings.depthLimit;
     int depth = depthLimit < 4 ? depthLimit : 2;
     int center = 0;
-    int last = 0;
-    while (last != kStopped && depth <= depthLimit) {
+    bool deepen = true;
+    // Decided after every result, also one outside its window: the iteration still ends with a
+    // result inside it, and only then does the last decision count.
+    const auto decideDeepening = [&](int value) {
+      result.score = WhiteView(value, rootSide);
+      // A forced move needs no deep search, unless the user asked for analysis.
+      deepen = !(rootMoves.count == 1 && depthLimit >= 7 && !engine.analysisMode);
+      // No new iteration once most of the time is gone, nor after a win or loss within this depth.
+      const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
+      if (elapsed > engine.settings.timeLimit * searchParams.iterationTime ||
+          std::abs(value) > WinAt(depth)) {
+        result.rootMovesDone++;
+        deepen = false;
+      }
+    };
+    while (deepen && depth <= depthLimit) {
       result.depth = depth;
       engine.timeFactor = 1.0f;
-      state.ply[1].board = rootBoard;
-      state.ply[1].board.hashKey = ComputeHash(rootBoard);
-      int halfWindow = depth < 8 ? 4000 : (std::abs(last) >> 3) + 20;
-      for (;;) {
-        const int value = SearchNode(state, 1, depth, center - halfWindow, center + halfWindow, true, rootMove);
-        if (rootMove != kNoMove) root.move = rootMove;
-        const bool inside = value > center - halfWindow && value < center + halfWindow;
-        if (inside && value != kStopped) {
-          state.completedDepth = depth;
-          state.completedScore = value;
-          state.completedMove = root.move;
-        }
-        if (value == kStopped) {
-          if (std::abs(result.score) <= 2999) center = WhiteView(result.score, rootSide);
-          last = kStopped;
-          break;
-        }
-        result.score = WhiteView(value, rootSide);
-        last = value;
-        // A forced move needs no deep search, unless the user asked for analysis.
-        if (rootMoves.count == 1 && depthLimit >= 7 && !engine.analysisMode) last = kStopped;
-        const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
-        if (elapsed > engine.settings.timeLimit * searchParams.iterationTime || std::abs(last) > 2001 - depth) {
-          result.rootMovesDone++;
-          last = kStopped;
-        }
-        center = value;
-        if (inside) {
-          depth += 2;
-          break;
-        }
-        // Outside the window: widen it around the new value and search the same depth again.
-        halfWindow = halfWindow <= 150 ? 2 * halfWindow : 4000;
+      const int value = SearchIteration(state, rootBoard, depth, center, rootMove, decideDeepening);
+      if (rootMove != kNoMove) root.move = rootMove;
+      if (value == kStopped) {
+        // The score the root had reached in the stopped iteration, when it has one.
+        if (IsScore(result.score)) center = WhiteView(result.score, rootSide);
+        break;
       }
+      center = value;
+      depth += 2;
     }
 
-    // 6.
     root.score = center;
     if (withHelpers) {
       StopHelpers(pool);
-      if (state.completedScore <= 1800) TakeBestHelperResult(engine, pool.helperCount, state, rootSide, root);
+      // A win the main thread found is kept; otherwise a deeper helper may have the better move.
+      if (state.completedScore <= kDecisiveScore)
+        TakeBestHelperResult(engine, pool.helperCount, state, rootSide, root);
     }
   }
 
-  // 7.
+  // A search stopped from outside (the window's stop or move-now) ends without a final report:
+  // its progress reports already showed what it found.
   result.databaseHits = state.eval.databaseHits;
   if (!(engine.stopSearch.load() & 1)) ReportSearch(engine, result, root.move, false);
-  // 8. A book move scores 0.
   return root;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "board/move_text.h"
+#include "board/score.h"
 #include "search/engine.h"
 #include "search/search_clock.h"
 
@@ -52,7 +53,7 @@ void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool in
   const int speed = seconds > 0 ? static_cast<int>(nodes / (seconds * 1000.0)) : 0;
 
   int shown = result.score;
-  if (std::abs(shown) > 2999) shown = engine.shownScore;
+  if (!IsScore(shown)) shown = engine.shownScore;
   else engine.shownScore = shown;
 
   // A smile when the computer's side is clearly winning, once the search is deep enough to mean it.
@@ -68,8 +69,8 @@ void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool in
   std::snprintf(line, sizeof line, "Eval: %d  Depth: %d/%d (%d/%d)  ", -shown, result.depth, result.maxPly,
                 result.rootMovesDone, result.rootMoveCount);
   details += line;
-  if (std::abs(shown) > 1800) {
-    std::snprintf(line, sizeof line, shown < 0 ? "(Red wins in %d)" : "(White wins in %d)", std::abs(std::abs(shown) - 2001));
+  if (IsDecisive(shown)) {
+    std::snprintf(line, sizeof line, shown < 0 ? "(Red wins in %d)" : "(White wins in %d)", PliesToEnd(shown));
     details += line;
   }
   details += "\n";

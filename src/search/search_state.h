@@ -8,6 +8,7 @@
 
 #include "board/board.h"
 #include "board/move.h"
+#include "board/score.h"
 #include "nn/evaluate.h"
 #include "nn/net_stack.h"
 #include "search/history.h"
@@ -19,7 +20,6 @@ struct Engine;
 constexpr int kMaxSearchPly = 120;      // SearchNode runs at plies 1..120
 constexpr int kPlyEntries = 122;        // plies 0..121 (Quiesce reaches 121)
 constexpr int kKeyHistorySize = 2170;   // 2047 game positions plus the search path
-constexpr int kStopped = 31000;         // a stopped search's value; never a score
 
 struct SearchResult {
   std::int64_t startTimeMs;
