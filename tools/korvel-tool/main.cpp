@@ -28,6 +28,8 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunEngineProtocol},
     {"build-dtw", "build-dtw <folder> [--pieces N]  generate the distance-to-win files (N 2..6, default 6)",
      korvel::tool::RunBuildDtw},
+    {"match", "match [--a-nets F | --a-cmd C] [--b-nets F | --b-cmd C] [--openings N] [--depth D | --time T] ...  engine against engine",
+     korvel::tool::RunMatch},
 };
 
 int Usage() {

@@ -15,6 +15,7 @@ int RunBuildWld(const Args& args);
 int RunProbe(const Args& args);
 int RunBuildDtw(const Args& args);
 int RunEngineProtocol(const Args& args);
+int RunMatch(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+#include "../../tools/korvel-tool/match_stats.h"
+#include "board/board.h"
+#include "board/movegen.h"
+#include "game_records/game_record.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/pdn_split.h"
+#include "support/process.h"
+
+namespace korvel {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::RunIn;
+using testing::TempFolder;
+
+struct MatchRun {
+  int exitCode = -1;
+  std::vector<std::string> lines;
+  std::string pdn;
+};
+
+// Runs korvel-tool match in `folder` with the given options and --pdn games.pdn.
+MatchRun RunMatch(const TempFolder& folder, const std::string& options) {
+  std::filesystem::remove(folder.path() / "games.pdn");
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_TOOL) + " match --pdn games.pdn " + options + " 2>&1");
+  MatchRun run;
+  run.exitCode = result.exitCode;
+  std::istringstream in(result.output);
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  run.pdn = ReadWholeFile(folder.path() / "games.pdn");
+  return run;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+struct PdnGame {
+  std::map<std::string, std::string> tags;
+  bool legal = false;
+  Board end{};  // the position after the last move
+  int plies = 0;
+};
+
+std::vector<PdnGame> ReadGames(const std::string& pdn) {
+  std::vector<PdnGame> games;
+  const std::regex tag(R"re(\[(\w+) "([^"]*)"\])re");
+  for (const std::string& text : SplitPdnGames(pdn)) {
+    PdnGame game;
+    for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
+      game.tags[(*it)[1]] = (*it)[2];
+    auto record = std::make_unique<GameRecord>();
+    game.legal = ReadPdnGame(*record, text, nullptr);
+    ReplayGame(*record, game.end, {});
+    game.plies = record->currentPly;
+    games.push_back(game);
+  }
+  return games;
+}
+
+const std::string kMisbehaving = KORVEL_MISBEHAVING_ENGINE;
+
+// Wins, draws and losses of A as the last line gives them.
+std::array<int, 3> SummaryTally(const std::vector<std::string>& lines) {
+  std::smatch match;
+  const std::regex summary(
+      R"(match : wins (\d+) draws (\d+) losses (\d+) score [01]\.\d{4} elo [+-]\d+\.\d low [+-]\d+\.\d high [+-]\d+\.\d)");
+  if (lines.empty() || !std::regex_match(lines.back(), match, summary)) return {-1, -1, -1};
+  return {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3])};
+}
+
+// Fixed-depth games repeat: the PDN is the same with two games at once and with the same engine
+// reached as an outside command. Every game is legal, its ending is what the rules say, the
+// colours alternate over each ballot, and the tally agrees with the games.
+TEST(Match, RepeatsItsGamesAndKeepsTheTally) {
+  TempFolder folder;
+  const std::string names = " --a-name Alpha --b-name Beta";
+  const MatchRun first = RunMatch(folder, "--openings 3 --depth 3" + names);
+  ASSERT_EQ(first.exitCode, 0) << Joined(first.lines);
+  const MatchRun paired = RunMatch(folder, "--openings 3 --depth 3 --concurrency 2 --b-cmd '" +
+                                               std::string(KORVEL_TOOL) + " engine --hash 8'" + names);
+  ASSERT_EQ(paired.exitCode, 0) << Joined(paired.lines);
+  EXPECT_EQ(first.pdn, paired.pdn);
+
+  const auto check = RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck games.pdn");
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_EQ(check.output.rfind("6 games read", 0), 0u) << check.output;
+
+  const std::vector<PdnGame> games = ReadGames(first.pdn);
+  ASSERT_EQ(games.size(), 6u);
+  std::array<int, 3> tally{0, 0, 0};
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    const PdnGame& game = games[i];
+    SCOPED_TRACE("game " + std::to_string(i + 1));
+    EXPECT_TRUE(game.legal);
+    EXPECT_EQ(game.tags.at("Round"), std::to_string(i + 1));
+    EXPECT_EQ(game.tags.at("Black"), i % 2 == 0 ? "Alpha" : "Beta");
+    EXPECT_EQ(game.tags.at("White"), i % 2 == 0 ? "Beta" : "Alpha");
+    EXPECT_EQ(game.tags.at("Opening"), games[i - i % 2].tags.at("Opening"));
+    const std::string& result = game.tags.at("Result");
+    const std::string& termination = game.tags.at("Termination");
+    MoveList moves;
+    GenerateMoves(game.end, moves);
+    if (termination == "no legal moves") {
+      EXPECT_EQ(moves.count, 0);
+      EXPECT_EQ(result, game.end.sideToMove == kBlack ? "0-1" : "1-0");
+    } else if (termination.rfind("endgame database", 0) == 0) {
+      EXPECT_LE(game.end.pieceCount[0] + game.end.pieceCount[1], 4);
+    } else {
+      EXPECT_TRUE(termination == "threefold repetition" ||
+                  termination == "80 plies without a capture or man move")
+          << termination;
+      EXPECT_EQ(result, "1/2-1/2");
+    }
+    const bool alphaBlack = i % 2 == 0;
+    if (result == "1/2-1/2")
+      ++tally[1];
+    else
+      ++tally[(result == "1-0") == alphaBlack ? 0 : 2];
+  }
+  EXPECT_EQ(SummaryTally(first.lines), tally);
+  EXPECT_EQ(SummaryTally(paired.lines), tally);
+  EXPECT_EQ(first.lines.size(), 8u) << Joined(first.lines);  // a header, six games, the summary
+}
+
+// An engine that fails loses the game, the match goes on with a fresh process: the second game
+// fails at its own cue again instead of at the first move asked of the dead one.
+TEST(Match, AFailingEngineLosesAndIsRestarted) {
+  const struct {
+    const char* cue;
+    const char* termination;
+  } cases[] = {
+      {"--crash-at", "Beta crashed (killed by signal 6)"},
+      {"--silent-at", "Beta did not answer within 1.0 s"},
+      {"--illegal-at", "Beta played an illegal move "},
+      {"--garbage-at", "Beta answered 'bestmove'"},
+      {"--none-at", "Beta claimed to have no move"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cue);
+    const MatchRun run =
+        RunMatch(folder, "--openings 1 --depth 2 --move-timeout 1 --a-name Alpha --b-name Beta --b-cmd '" +
+                             kMisbehaving + " " + c.cue + " 8'");
+    ASSERT_EQ(run.exitCode, 0) << Joined(run.lines);
+    EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{2, 0, 0})) << Joined(run.lines);
+    const std::vector<PdnGame> games = ReadGames(run.pdn);
+    ASSERT_EQ(games.size(), 2u);
+    // Beta has White in the first game (odd plies) and Black in the second (even plies).
+    EXPECT_EQ(games[0].plies, 9);
+    EXPECT_EQ(games[1].plies, 8);
+    for (const PdnGame& game : games) {
+      EXPECT_TRUE(game.legal);
+      EXPECT_EQ(game.tags.at("Termination").rfind(c.termination, 0), 0u) << game.tags.at("Termination");
+    }
+    EXPECT_NE(Joined(run.lines).find(c.termination), std::string::npos);
+  }
+}
+
+// Bad options, files and engines stop the match before any game, with a message and exit code 1.
+TEST(Match, RefusesWhatItCannotUse) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "bad-ballots.txt") << "1 9-13 21-17 5-9 ok\n2 9-13 21-17 5-10 ok\n";
+  std::ofstream(folder.path() / "barred.txt") << "3 9-13 21-17 10-14 barred\n";
+  std::ofstream(folder.path() / "short.knn")
+      << std::ifstream(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn", std::ios::binary).rdbuf();
+  std::filesystem::resize_file(folder.path() / "short.knn", 100000);
+  const struct {
+    std::string options;
+    std::string message;
+  } cases[] = {
+      {"--a-nets missing.knn", "match: Can't read the nets file missing.knn"},
+      {"--b-nets .", "match: Can't read the nets file ."},
+      {"--a-nets short.knn --depth 1", "engine A cannot start: crashed (exit code 1), its last words: Only"},
+      {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
+      {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
+      {"--openings 0", "match: bad value for --openings: 0"},
+      {"--openings 157", "match: --openings 157 is more than the 156 playable ballots"},
+      {"--concurrency two", "match: bad value for --concurrency: two"},
+      {"--depth", "match: --depth needs a value"},
+      {"--colour black", "match: unknown option --colour"},
+      {"--ballots bad-ballots.txt", "match: bad-ballots.txt line 2: illegal move 5-10"},
+      {"--ballots barred.txt", "match: barred.txt holds no playable (ok) ballot"},
+      {"--ballots nowhere.txt", "match: Can't read the ballots file nowhere.txt"},
+      {"--b-cmd /nonexistent/engine",
+       "engine B cannot start: /nonexistent/engine is not an executable program"},
+      {"--b-cmd '\"unclosed'", "match: cannot read the engine command"},
+      {"--b-cmd '" + kMisbehaving + " --crash-at 0'", "engine B cannot start: crashed (killed by signal 6)"},
+      {"--b-cmd '" + kMisbehaving + " --illegal-at 0'", "engine B cannot start: it played the illegal move"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    const MatchRun run = RunMatch(folder, c.options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(Joined(run.lines).find(c.message), std::string::npos) << Joined(run.lines);
+    EXPECT_TRUE(run.pdn.empty());
+  }
+}
+
+// The openings: barred ballots are left out, the file order is kept without a seed, and a seed
+// shuffles the whole list before the first N are taken. A ply cap of three ends every game right
+// after its ballot, so only the choice of openings is played.
+TEST(Match, ChoosesItsOpeningsFromTheBallots) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "four.txt") << "# four ballots\n"
+                                               "7 9-13 22-18 10-15 ok\n\n"
+                                               "3 9-13 21-17 10-14 barred\n"
+                                               "4 9-13 22-17 13x22 ok\r\n"
+                                               "1 9-13 21-17 5-9 ok\n";
+  const auto openings = [&](const std::string& options) {
+    const MatchRun run = RunMatch(folder, "--max-plies 3 --depth 1 " + options);
+    EXPECT_EQ(run.exitCode, 0) << Joined(run.lines);
+    std::vector<std::string> list;
+    const std::vector<PdnGame> games = ReadGames(run.pdn);
+    for (std::size_t i = 0; i < games.size(); i += 2) {
+      EXPECT_EQ(games[i].tags.at("Termination"), "ply limit 3");
+      EXPECT_EQ(games[i].plies, 3);
+      list.push_back(games[i].tags.at("Opening"));
+    }
+    return list;
+  };
+  EXPECT_EQ(openings("--ballots four.txt"),
+            (std::vector<std::string>{"ACF 7: 9-13 22-18 10-15", "ACF 4: 9-13 22-17 13x22",
+                                      "ACF 1: 9-13 21-17 5-9"}));
+  EXPECT_EQ(openings("--openings 2 --ballots four.txt"),
+            (std::vector<std::string>{"ACF 7: 9-13 22-18 10-15", "ACF 4: 9-13 22-17 13x22"}));
+
+  const std::vector<std::string> all = openings("");
+  ASSERT_EQ(all.size(), 156u);
+  EXPECT_EQ(all.front(), "ACF 1: 9-13 21-17 5-9");
+  const std::vector<std::string> shuffled = openings("--seed 12");
+  ASSERT_EQ(shuffled.size(), 156u);
+  EXPECT_NE(shuffled, all);
+  EXPECT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), all.begin()));
+  const std::vector<std::string> firstTen = openings("--seed 12 --openings 10");
+  EXPECT_EQ(firstTen, std::vector<std::string>(shuffled.begin(), shuffled.begin() + 10));
+  EXPECT_NE(openings("--seed 13 --openings 10"), firstTen);
+}
+
+TEST(Match, SummaryGivesTheScoreAndEloWithItsInterval) {
+  const struct {
+    tool::MatchTally tally;
+    const char* line;
+  } cases[] = {
+      {{6, 2, 2}, "match : wins 6 draws 2 losses 2 score 0.7000 elo +147.2 low -33.4 high +504.0"},
+      {{0, 4, 0}, "match : wins 0 draws 4 losses 0 score 0.5000 elo +0.0 low +0.0 high +0.0"},
+      {{3, 0, 0}, "match : wins 3 draws 0 losses 0 score 1.0000 elo +999.0 low +999.0 high +999.0"},
+      {{0, 0, 5}, "match : wins 0 draws 0 losses 5 score 0.0000 elo -999.0 low -999.0 high -999.0"},
+      {{10, 5, 1}, "match : wins 10 draws 5 losses 1 score 0.7812 elo +221.1 low +93.9 high +450.7"},
+      {{1, 0, 99}, "match : wins 1 draws 0 losses 99 score 0.0100 elo -798.3 low -999.0 high -606.9"},
+      {{2, 1, 0}, "match : wins 2 draws 1 losses 0 score 0.8333 elo +279.6 low +46.6 high +999.0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tool::SummaryLine(c.tally), c.line);
+}
+
+}  // namespace
+}  // namespace korvel

@@ -1,0 +1,15 @@
+#pragma once
+// Finding the legal move that a move text from outside names: every landing square
+// ("1x10x19x28", "11-15") or, when only one legal move fits, its start and final square ("1x28").
+#include <string>
+
+#include "board/board.h"
+#include "board/move.h"
+
+namespace korvel::tool {
+
+// False with `why` set when the text is not square numbers joined by '-' or 'x', names no legal
+// move of `board`, or names more than one.
+bool FindLegalMove(const Board& board, const std::string& text, Move& move, std::string& why);
+
+}  // namespace korvel::tool

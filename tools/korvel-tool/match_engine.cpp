@@ -1,0 +1,129 @@
+#include "match_engine.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace korvel::tool {
+namespace {
+
+// The program's own engine: this very binary, whatever it was called as.
+constexpr const char* kSelfProgram = "/proc/self/exe";
+// A new engine process first loads its nets, its database and its table: on a busy machine that
+// takes seconds, which are not the engine's thinking time.
+constexpr double kStartUpSeconds = 30;
+
+std::string FormatSeconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
+}  // namespace
+
+EngineLaunch::~EngineLaunch() {
+  if (!ownsFolder_) return;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+bool EngineLaunch::Prepare(const MatchSide& side, int hashMegabytes, std::string& error) {
+  if (!side.command.empty()) {
+    if (!SplitCommandLine(side.command, argv_) || argv_.empty()) {
+      error = "cannot read the engine command \"" + side.command + "\"";
+      return false;
+    }
+    return true;
+  }
+  if (!side.netsFile.empty()) {
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(side.netsFile, code) ||
+        !std::ifstream(side.netsFile, std::ios::binary)) {
+      error = "Can't read the nets file " + side.netsFile;
+      return false;
+    }
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "korvel-match-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error = "cannot make a temporary folder in " + std::filesystem::temp_directory_path().string();
+    return false;
+  }
+  folder_ = pattern;
+  ownsFolder_ = true;
+  // A copy, not a link: the file may be replaced while the match runs, and every game of it
+  // must be played with the same nets.
+  std::error_code code;
+  if (!side.netsFile.empty() &&
+      !std::filesystem::copy_file(side.netsFile, std::filesystem::path(folder_) / "Nets24.knn", code)) {
+    error = "cannot copy the nets file " + side.netsFile + " to " + folder_ + ": " + code.message();
+    return false;
+  }
+  argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes)};
+  return true;
+}
+
+bool MatchEngine::Start(std::string& error) {
+  if (process_.Running()) return true;
+  answeredSinceStart_ = false;
+  return process_.Start(launch_.argv(), launch_.folder(), error);
+}
+
+std::string MatchEngine::Crashed(const std::string& lastLine) {
+  std::string failure = "crashed (" + process_.Stop() + ")";
+  if (!lastLine.empty()) failure += ", its last words: " + lastLine.substr(0, 200);
+  return failure;
+}
+
+bool MatchEngine::Send(const std::string& line, std::string& failure) {
+  if (process_.WriteLine(line)) return true;
+  failure = Crashed("");
+  return false;
+}
+
+EngineAnswer MatchEngine::Ask(const std::string& goLine, double timeoutSeconds) {
+  EngineAnswer answer;
+  if (!Send(goLine, answer.failure)) return answer;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const double allowed = timeoutSeconds + (answeredSinceStart_ ? 0 : kStartUpSeconds);
+  answeredSinceStart_ = true;
+  std::string lastLine;
+  for (;;) {
+    const double left = allowed - std::chrono::duration<double>(Clock::now() - start).count();
+    std::string line;
+    const ChildProcess::ReadStatus status = process_.ReadLine(line, left);
+    if (status == ChildProcess::ReadStatus::kTimeout) {
+      answer.failure = "did not answer within " + FormatSeconds(allowed) + " s";
+      process_.Stop();
+      return answer;
+    }
+    if (status == ChildProcess::ReadStatus::kClosed) {
+      answer.failure = Crashed(lastLine);
+      return answer;
+    }
+    std::istringstream words(line);
+    std::string first, second;
+    words >> first >> second;
+    if (first == "bestmove" && second == "none") {
+      answer.kind = EngineAnswer::Kind::kNoMove;
+      return answer;
+    }
+    if (first == "bestmove" && !second.empty()) {
+      answer.kind = EngineAnswer::Kind::kMove;
+      answer.move = second;
+      return answer;
+    }
+    if (first == "error" || first == "bestmove") {
+      answer.failure = "answered '" + line.substr(0, 200) + "'";
+      process_.Stop("quit");
+      return answer;
+    }
+    if (!first.empty()) lastLine = line;
+  }
+}
+
+}  // namespace korvel::tool

@@ -1,0 +1,33 @@
+#pragma once
+// One game of a match: a ballot's three moves, then the two engines in turn until the rules end
+// the game or a side fails (a crash, a silence, an illegal or unusable answer loses).
+#include <string>
+#include <vector>
+
+#include "ballots.h"
+#include "board/move.h"
+#include "match_engine.h"
+
+namespace korvel::tool {
+
+struct GameRules {
+  std::string goPrefix;  // "go depth 6" or "go 0.1": the start of every go line
+  double moveTimeout = 60;
+  int maxPlies = 400;
+  bool useDatabase = true;  // the built-in database judges positions of at most four pieces
+};
+
+struct GamePlayer {
+  MatchEngine* engine;
+  std::string name;
+};
+
+struct GameOutcome {
+  std::vector<Move> moves;  // from the start position, ballot included
+  std::string result;       // "1-0" (Black won), "0-1" or "1/2-1/2"
+  std::string termination;
+};
+
+GameOutcome PlayMatchGame(const Ballot& ballot, GamePlayer black, GamePlayer white, const GameRules& rules);
+
+}  // namespace korvel::tool

@@ -1,0 +1,73 @@
+#include "match_pdn.h"
+
+#include "game_records/pdn_move_text.h"
+
+namespace korvel::tool {
+namespace {
+
+// A tag value in quotes. PDN readers end a tag at its first ']' and a value at its next quote,
+// so such characters in a name are replaced by harmless ones rather than escaped.
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        quoted += '\'';
+        break;
+      case '[':
+      case '{':
+        quoted += '(';
+        break;
+      case ']':
+      case '}':
+        quoted += ')';
+        break;
+      case '\\':
+        quoted += '/';
+        break;
+      case '\n':
+      case '\r':
+        quoted += ' ';
+        break;
+      default:
+        quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+constexpr std::size_t kLineWidth = 80;
+
+}  // namespace
+
+void WriteMatchGame(std::FILE* stream, const std::string& event, const MatchGameRecord& game) {
+  const auto tag = [&](const char* name, const std::string& value) {
+    std::fprintf(stream, "[%s %s]\n", name, Quoted(value).c_str());
+  };
+  tag("Event", event);
+  tag("Round", std::to_string(game.round));
+  tag("Black", game.blackName);
+  tag("White", game.whiteName);
+  tag("Result", game.outcome.result);
+  tag("Opening", "ACF " + std::to_string(game.ballot->number) + ": " + game.ballot->text);
+  tag("Termination", game.outcome.termination);
+  tag("GameType", "21");
+  std::string line;
+  for (std::size_t ply = 0; ply < game.outcome.moves.size(); ++ply) {
+    std::string word = PdnMoveText(game.outcome.moves[ply]);
+    if (ply % 2 == 0) word = std::to_string(ply / 2 + 1) + ". " + word;
+    if (!line.empty() && line.size() + 1 + word.size() > kLineWidth) {
+      std::fprintf(stream, "%s\n", line.c_str());
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  const std::string& result = game.outcome.result;
+  if (!line.empty() && line.size() + 1 + result.size() > kLineWidth) {
+    std::fprintf(stream, "%s\n", line.c_str());
+    line.clear();
+  }
+  std::fprintf(stream, "%s%s%s\n\n", line.c_str(), line.empty() ? "" : " ", result.c_str());
+}
+
+}  // namespace korvel::tool
