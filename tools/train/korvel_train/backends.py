@@ -2,18 +2,22 @@
 parallel processes on this machine; other back ends (a cluster's scheduler) plug in with the same
 two operations:
 
-  run_array(stage, commands, folder): command i is part i of the stage; its output goes to
-      <folder>/<stage>-<i>.out; returns when every part has succeeded, raises otherwise.
-  run_one(stage, command, folder): one command with its output in <folder>/<stage>.out.
+  run_array(stage, commands, folder, outputs): command i is part i of the stage; its output goes
+      to <folder>/<stage>-<i>.out and it writes the file outputs[i] in <folder>; returns when
+      every part has succeeded, raises otherwise.
+  run_one(stage, command, folder, cwd): one command, run in cwd (default folder), with its
+      output in <folder>/<stage>.out.
 """
 import subprocess
+
+from korvel_train.slurm_backend import SlurmBackend, add_slurm_arguments
 
 
 class LocalBackend:
     def __init__(self, args, run):
         self.run = run
 
-    def run_array(self, stage, commands, folder):
+    def run_array(self, stage, commands, folder, outputs=None):
         running = []
         for i, command in enumerate(commands):
             out = open(f"{folder}/{stage}-{i}.out", "w")
@@ -26,14 +30,14 @@ class LocalBackend:
         if failed:
             raise RuntimeError(f"{stage}: " + ", ".join(failed))
 
-    def run_one(self, stage, command, folder):
+    def run_one(self, stage, command, folder, cwd=None):
         with open(f"{folder}/{stage}.out", "w") as out:
-            code = subprocess.run(command, cwd=folder, stdout=out, stderr=subprocess.STDOUT).returncode
+            code = subprocess.run(command, cwd=cwd or folder, stdout=out, stderr=subprocess.STDOUT).returncode
         if code != 0:
             raise RuntimeError(f"{stage} failed with exit code {code}, see {folder}/{stage}.out")
 
 
-_BACKENDS = {"local": LocalBackend}
+_BACKENDS = {"local": LocalBackend, "slurm": SlurmBackend}
 
 
 def make_backend(args, run):
@@ -43,4 +47,5 @@ def make_backend(args, run):
 
 
 def add_backend_arguments(parser):
-    """Options of the back ends other than the local one (none yet)."""
+    """Options of the back ends other than the local one."""
+    add_slurm_arguments(parser)
