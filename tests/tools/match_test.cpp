@@ -176,13 +176,15 @@ TEST(Match, RefusesWhatItCannotUse) {
   std::ofstream(folder.path() / "short.knn")
       << std::ifstream(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn", std::ios::binary).rdbuf();
   std::filesystem::resize_file(folder.path() / "short.knn", 100000);
+  std::ofstream(folder.path() / "text.knn") << "not nets\n";
   const struct {
     std::string options;
     std::string message;
   } cases[] = {
       {"--a-nets missing.knn", "match: Can't read the nets file missing.knn"},
       {"--b-nets .", "match: Can't read the nets file ."},
-      {"--a-nets short.knn --depth 1", "engine A cannot start: crashed (exit code 1), its last words: Only"},
+      {"--a-nets short.knn", "match: Can't use the nets file short.knn: only 1 of its 9 nets can be read"},
+      {"--b-nets text.knn", "match: Can't use the nets file text.knn: it isn't a nets file the engine reads"},
       {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
       {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
       {"--openings 0", "match: bad value for --openings: 0"},

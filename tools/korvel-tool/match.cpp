@@ -132,8 +132,14 @@ class MatchRun {
   bool pdnFailed_ = false;
 };
 
-int UsageError(const std::string& error) {
-  std::printf("match: %s\n%s", error.c_str(), kMatchUsage);
+extern "C" void EndAtSignal(int signalNumber) {
+  RemoveEngineFoldersAtSignal();
+  signal(signalNumber, SIG_DFL);
+  raise(signalNumber);
+}
+
+int Refuse(const std::string& error) {
+  std::printf("match: %s\n", error.c_str());
   return 1;
 }
 
@@ -142,21 +148,25 @@ int UsageError(const std::string& error) {
 int RunMatch(const Args& args) {
   MatchOptions options;
   std::string error;
-  if (!ParseMatchOptions(args, options, error)) return UsageError(error);
+  if (!ParseMatchOptions(args, options, error)) {
+    std::printf("match: %s\n%s", error.c_str(), kMatchUsage);
+    return 1;
+  }
   std::vector<Ballot> ballots;
-  if (!ReadBallots(options.ballotsFile, ballots, error)) return UsageError(error);
+  if (!ReadBallots(options.ballotsFile, ballots, error)) return Refuse(error);
   if (options.openings > static_cast<int>(ballots.size()))
-    return UsageError("--openings " + std::to_string(options.openings) + " is more than the " +
-                      std::to_string(ballots.size()) + " playable ballots");
+    return Refuse("--openings " + std::to_string(options.openings) + " is more than the " +
+                  std::to_string(ballots.size()) + " playable ballots");
   const std::vector<Ballot> chosen = ChooseBallots(ballots, options.openings, options.seed);
   NameSides(options);
 
   EngineLaunch launchA, launchB;
   if (!launchA.Prepare(options.a, options.hashMegabytes, error) ||
       !launchB.Prepare(options.b, options.hashMegabytes, error))
-    return UsageError(error);
+    return Refuse(error);
   // A write to an engine that has just died must fail with an error, not end this process.
   signal(SIGPIPE, SIG_IGN);
+  for (const int ending : {SIGINT, SIGTERM, SIGHUP}) signal(ending, EndAtSignal);
   const double moveTimeout = MoveTimeoutSeconds(options);
   if (!CheckEngineStarts(launchA, "A", moveTimeout) || !CheckEngineStarts(launchB, "B", moveTimeout))
     return 1;

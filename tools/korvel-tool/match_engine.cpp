@@ -1,12 +1,17 @@
 #include "match_engine.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "nn/nets_loader.h"
 
 namespace korvel::tool {
 namespace {
@@ -23,9 +28,65 @@ std::string FormatSeconds(double seconds) {
   return text;
 }
 
+// The folders to remove when a signal ends the match, as fixed buffers a handler can read: the
+// path of the nets copy inside (unlinked first) and the folder's own.
+struct SignalFolder {
+  std::atomic<bool> used{false};
+  char nets[1024];
+  char folder[1024];
+};
+SignalFolder signalFolders[4];
+
+int RegisterSignalFolder(const std::string& folder) {
+  const std::string nets = folder + "/" + kNetsFileName;
+  if (nets.size() >= sizeof signalFolders[0].nets) return -1;
+  for (int i = 0; i < 4; ++i) {
+    if (signalFolders[i].used) continue;
+    std::snprintf(signalFolders[i].nets, sizeof signalFolders[i].nets, "%s", nets.c_str());
+    std::snprintf(signalFolders[i].folder, sizeof signalFolders[i].folder, "%s", folder.c_str());
+    signalFolders[i].used = true;
+    return i;
+  }
+  return -1;
+}
+
+// Loads the nets the way the engine will, in the folder it will run in, and says whether all
+// nine came from the file there. The engine itself falls back to its built-in nets when the file
+// is not a nets file at all, which would make a match quietly play the wrong nets. The folder
+// change is process-wide: this runs before any thread of the match is started.
+bool EngineTakesNets(const std::string& folder, std::string& problem) {
+  const int here = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (here < 0 || chdir(folder.c_str()) != 0) {
+    if (here >= 0) close(here);
+    problem = "cannot enter " + folder;
+    return false;
+  }
+  NetSet nets;
+  const int count = LoadNets(nets);
+  const bool fromFile = nets.sourceLabel == kNetsFileName;
+  const bool back = fchdir(here) == 0;
+  close(here);
+  if (!back)
+    problem = "cannot return to the working folder";
+  else if (!fromFile)
+    problem = "it isn't a nets file the engine reads";
+  else if (count != 9)
+    problem = "only " + std::to_string(count) + " of its 9 nets can be read";
+  return back && fromFile && count == 9;
+}
+
 }  // namespace
 
+void RemoveEngineFoldersAtSignal() {
+  for (SignalFolder& entry : signalFolders) {
+    if (!entry.used) continue;
+    unlink(entry.nets);
+    rmdir(entry.folder);
+  }
+}
+
 EngineLaunch::~EngineLaunch() {
+  if (signalSlot_ >= 0) signalFolders[signalSlot_].used = false;
   if (!ownsFolder_) return;
   std::error_code ignored;
   std::filesystem::remove_all(folder_, ignored);
@@ -54,12 +115,18 @@ bool EngineLaunch::Prepare(const MatchSide& side, int hashMegabytes, std::string
   }
   folder_ = pattern;
   ownsFolder_ = true;
+  signalSlot_ = RegisterSignalFolder(folder_);
   // A copy, not a link: the file may be replaced while the match runs, and every game of it
   // must be played with the same nets.
   std::error_code code;
   if (!side.netsFile.empty() &&
       !std::filesystem::copy_file(side.netsFile, std::filesystem::path(folder_) / "Nets24.knn", code)) {
     error = "cannot copy the nets file " + side.netsFile + " to " + folder_ + ": " + code.message();
+    return false;
+  }
+  std::string problem;
+  if (!side.netsFile.empty() && !EngineTakesNets(folder_, problem)) {
+    error = "Can't use the nets file " + side.netsFile + ": " + problem;
     return false;
   }
   argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes)};

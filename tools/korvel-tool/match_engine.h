@@ -31,7 +31,12 @@ class EngineLaunch {
   std::vector<std::string> argv_;
   std::string folder_;  // empty: the current folder (outside commands)
   bool ownsFolder_ = false;
+  int signalSlot_ = -1;
 };
+
+// Removes the folders of the EngineLaunch objects alive, using only calls that are safe in a signal
+// handler: a match ended by a signal leaves nothing behind in the temporary folder.
+void RemoveEngineFoldersAtSignal();
 
 struct EngineAnswer {
   enum class Kind { kMove, kNoMove, kFailed };
