@@ -20,6 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tools", "train"))
 
 from korvel_train import intforward, netfiles, quant  # noqa: E402
+from korvel_train.data import active_inputs  # noqa: E402
 from korvel_train.layout import PHASE_OF_NET  # noqa: E402
 from korvel_train.model import LateEndNet, PerspectiveSet  # noqa: E402
 
@@ -78,7 +79,7 @@ def grouped(rows):
 def model_raw_scores(late_end, sets, entries, net_index):
     """The fake-quantised model's score in the engine's units, from Black's view. In double
     precision: with weights at the limits, single-precision sums can round a last bit away."""
-    x = torch.tensor(entries, dtype=torch.float64)
+    x = active_inputs(entries)
     with torch.no_grad():
         if net_index == 0:
             y = late_end.double()(x)

@@ -4,7 +4,12 @@ import os
 import numpy as np
 import torch
 
-from .layout import ENTRY_BYTES
+from .layout import ENTRY_BYTES, VIEW_INPUTS
+
+# Active inputs of an entry as a padded index list: at most 24 pieces and the side-to-move input.
+MAX_ACTIVE = 25
+SIDE_INPUT = VIEW_INPUTS
+PAD_INDEX = ENTRY_BYTES
 
 
 def read_phase(folder, phase_file, originals_only):
@@ -32,3 +37,18 @@ def split_held_out(count, fraction):
     entries, so that positions of one game rarely fall on both sides."""
     held = int(count * fraction)
     return torch.arange(0, count - held), torch.arange(count - held, count)
+
+
+def active_inputs(entries):
+    """(N, 121) entries of 0 and 1 -> (N, 25) indices of the inputs that are 1, padded with
+    PAD_INDEX."""
+    entries = torch.as_tensor(entries)
+    rows, columns = (entries != 0).nonzero(as_tuple=True)
+    counts = torch.bincount(rows, minlength=entries.shape[0])
+    if entries.shape[0] and int(counts.max()) > MAX_ACTIVE:
+        raise ValueError("an entry has more active inputs than a position can have")
+    starts = torch.cumsum(counts, 0) - counts
+    slots = torch.arange(rows.numel()) - starts[rows]
+    active = torch.full((entries.shape[0], MAX_ACTIVE), PAD_INDEX, dtype=torch.long)
+    active[rows, slots] = columns
+    return active

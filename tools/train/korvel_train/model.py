@@ -4,9 +4,11 @@ Every module's forward pass returns the raw score in units of 1.0 (the engine's 
 from Black's point of view, which is how the engine reads every net.
 """
 import torch
+import torch.nn.functional as F
 from torch import nn
 
 from . import quant
+from .data import PAD_INDEX, SIDE_INPUT
 from .layout import LATE_END_SIZES, THIRD_LAYER_SIZE, VIEW_INPUTS, mirror_permutation
 
 
@@ -51,10 +53,13 @@ class UpperLayers(nn.Module):
 
 
 class FirstLayer(nn.Module):
-    """A first layer stored input-major, with the biases as one more row."""
+    """A first layer stored input-major, with the biases as one more row. It reads the active
+    inputs of a position as a padded index list (see data.active_inputs): a position switches on
+    at most 25 of the 121 inputs, so summing their rows is far cheaper than a dense product."""
 
     def __init__(self, inputs, outputs):
         super().__init__()
+        self.inputs = inputs
         self.rows = _uniform((inputs + 1, outputs), 0.5 / 12**0.5)
         with torch.no_grad():
             self.rows[inputs].fill_(0.0)
@@ -62,9 +67,12 @@ class FirstLayer(nn.Module):
     def quantised(self):
         return quant.fixed(self.rows, quant.WEIGHT_LIMITS["first"])
 
-    def forward(self, inputs):
+    def forward(self, active):
         rows = self.quantised()
-        return inputs @ rows[:-1] + rows[-1]
+        # Indices from self.inputs up to the padding index read zero rows.
+        padding = torch.zeros((PAD_INDEX + 1 - self.inputs, rows.shape[1]), dtype=rows.dtype)
+        table = torch.cat([rows[:-1], padding])
+        return F.embedding_bag(active, table, mode="sum") + rows[-1]
 
 
 class LateEndNet(nn.Module):
@@ -76,8 +84,9 @@ class LateEndNet(nn.Module):
         self.first = FirstLayer(inputs, first)
         self.upper = UpperLayers(first, hidden, int8=False)
 
-    def forward(self, entries, head=None):
-        accumulator = self.first(entries)
+    def forward(self, active, head=None):
+        """active: (N, 25) padded indices of the active inputs (data.active_inputs)."""
+        accumulator = self.first(active)
         # The 16-bit path takes max(0, x) of the accumulator, unscaled and unclipped.
         return self.upper(torch.clamp(accumulator, min=0.0))
 
@@ -92,18 +101,20 @@ class PerspectiveSet(nn.Module):
         self.half_size = half_size
         self.first = FirstLayer(VIEW_INPUTS, half_size)
         self.heads = nn.ModuleList(UpperLayers(2 * half_size, second_size, int8=True) for _ in range(heads))
-        self.register_buffer("mirror", torch.tensor(mirror_permutation(), dtype=torch.long))
+        # View B's index of each active input; the side-to-move input and the padding stay put
+        # and read zero rows here (the perspective nets have no side-to-move input).
+        self.register_buffer("mirror", torch.tensor(mirror_permutation() + [SIDE_INPUT, PAD_INDEX]))
 
-    def forward(self, entries, head):
-        """entries: (N, 121) training entries (view A, Black to move); head: (N,) head index."""
-        view_a = entries[:, :VIEW_INPUTS]
-        black_to_move = entries[:, VIEW_INPUTS] > 0.5
-        half_a = quant.int8_activation(self.first(view_a))
-        half_b = quant.int8_activation(self.first(view_a[:, self.mirror]))
+    def forward(self, active, head):
+        """active: (N, 25) padded indices of the active inputs (data.active_inputs), view A with
+        the side-to-move input; head: (N,) head index."""
+        black_to_move = (active == SIDE_INPUT).any(1)
+        half_a = quant.int8_activation(self.first(active))
+        half_b = quant.int8_activation(self.first(self.mirror[active]))
         mover = torch.where(black_to_move.unsqueeze(1), torch.cat([half_a, half_b], 1),
                             torch.cat([half_b, half_a], 1))
         sign = torch.where(black_to_move, 1.0, -1.0).to(mover.dtype)
-        score = torch.zeros(entries.shape[0], dtype=mover.dtype, device=entries.device)
+        score = torch.zeros(active.shape[0], dtype=mover.dtype)
         for index, upper in enumerate(self.heads):
             mask = head == index
             if bool(mask.any()):

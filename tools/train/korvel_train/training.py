@@ -20,7 +20,7 @@ class PhaseData:
 
     def __init__(self, folder, files, originals_only, held_out):
         parts = [data_files.read_phase(folder, name, originals_only) for name in files]
-        self.entries = torch.cat([p[0] for p in parts]).float() if parts else torch.zeros((0, 121))
+        self.entries = data_files.active_inputs(torch.cat([p[0] for p in parts]))
         self.labels = torch.cat([p[1] for p in parts]) if parts else torch.zeros(0)
         self.heads = torch.cat([torch.full((p[1].numel(),), k, dtype=torch.long) for k, p in enumerate(parts)])
         train, held = [], []
