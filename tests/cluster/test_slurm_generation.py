@@ -2,18 +2,19 @@
 """The generation loop through the Slurm back end on a single-node cluster of this machine
 (tools/cluster/devcluster), against the local back end with the same settings.
 
-One small generation (8 games at depth 2 in 4 parts, one epoch) runs locally; the same one runs
-as Slurm job arrays of 4 tasks with a stand-in korvel that makes two tasks fail on purpose:
-selfplay part 2 fails once (leaving a cut-off file) and must be requeued and complete; rescore
-part 1 fails on every attempt until the test lets it pass, so the first call of the loop must
-stop and name that part, and the second call must resume there. Then the parts, the training
-files and the new nets must equal the local run's, and after the cluster is stopped no daemon
-or task of it may be left.
+One small generation (8 games at depth 2 in 4 parts, one epoch, a match of 4 games) runs
+locally; the same one runs as Slurm job arrays of 4 tasks with a stand-in korvel that makes two
+tasks fail on purpose: selfplay part 2 fails once (leaving a cut-off file) and must be requeued
+and complete; rescore part 1 fails on every attempt until the test lets it pass, so the first
+call of the loop must stop and name that part, and the second call must resume there and finish
+the generation. Then the parts, the training files and the new nets must equal the local run's,
+and after the cluster is stopped no daemon or task of it may be left.
 
   test_slurm_generation.py --korvel build/korvel --tool build/korvel-tool
 """
 import argparse
 import glob
+import json
 import os
 import shutil
 import signal
@@ -27,7 +28,7 @@ GENERATIONS = os.path.join(ROOT, "tools", "train", "generations")
 DEVCLUSTER = os.path.join(ROOT, "tools", "cluster", "devcluster")
 PARTS = 4
 SETTINGS = ["--games", "8", "--depth", "2", "--parts", str(PARTS), "--rescore-depth", "4", "--epochs", "1",
-            "--batch", "256", "--train-threads", "1", "--stop-after", "save"]
+            "--batch", "256", "--train-threads", "1", "--match-openings", "2", "--match-depth", "2"]
 SLURM_OPTIONS = ["--backend", "slurm", "--slurm-mem", "400M", "--slurm-stage-cpus", "1", "--slurm-stage-mem", "2G",
                  "--slurm-time", "00:20:00", "--slurm-stage-time", "00:20:00", "--slurm-poll", "2"]
 
@@ -68,6 +69,12 @@ def bin_folder(name, korvel):
     return folder
 
 
+def part_times(folder):
+    """The modification times of the selfplay and rescore parts."""
+    names = glob.glob(os.path.join(folder, "selfplay-*.pdn")) + glob.glob(os.path.join(folder, "rescored-*.pdn"))
+    return {os.path.basename(name): os.stat(name).st_mtime_ns for name in names}
+
+
 def read(path, mode="r"):
     with open(path, mode) as f:
         return f.read()
@@ -87,8 +94,7 @@ class SlurmGeneration(unittest.TestCase):
         open(marker, "w").close()
         stand_in = bin_folder("bin-slurm", STAND_IN.format(marker=marker, korvel=KORVEL))
         cls.first = loop(cls.slurm, stand_in, SLURM_OPTIONS)
-        cls.after_first = {name: os.stat(os.path.join(cls.gen, name)).st_mtime_ns
-                           for name in os.listdir(cls.gen) if name.endswith(".pdn")}
+        cls.after_first = part_times(cls.gen)
         os.remove(marker)
         cls.second = loop(cls.slurm, stand_in, SLURM_OPTIONS)
 
@@ -105,12 +111,15 @@ class SlurmGeneration(unittest.TestCase):
 
     def test_the_loop_resumes_at_the_failed_part(self):
         self.assertEqual(self.second.returncode, 0, self.second.stdout + self.second.stderr)
-        self.assertIn("stopped after save", self.second.stdout)
+        state = json.loads(read(os.path.join(self.slurm, "state.json")))
+        self.assertEqual(state["generation"], 1)
+        self.assertEqual(len(state["history"]), 1)
+        match = read(os.path.join(self.gen, "slurm", "match.status")).splitlines()
+        self.assertIn("code 0", match)
         self.assertNotIn("generation 1: selfplay", self.second.stdout)
         self.assertIn("rescore: job", self.second.stdout)
         self.assertIn("(1 of 4 tasks)", self.second.stdout)
-        after = {name: os.stat(os.path.join(self.gen, name)).st_mtime_ns
-                 for name in os.listdir(self.gen) if name.endswith(".pdn")}
+        after = part_times(self.gen)
         changed = sorted(name for name in after if after[name] != self.after_first.get(name))
         self.assertEqual(changed, ["rescored-1.pdn"])
 
