@@ -16,8 +16,10 @@ enum ArchiveReadResult : int {
 
 // Finds the entry called `name` (letter case ignored; entries without data are skipped) and
 // decodes it into `destination`, which receives exactly the decoded bytes from its first byte.
-// Safe on any bytes: nothing is read or written outside the given buffers.
+// Safe on any bytes: nothing is read or written outside the given buffers. `decodedSize`, when
+// given, receives the number of bytes decoded (with kArchiveEntryDecoded only).
 int ReadArchiveEntry(const std::uint8_t* archive, std::size_t length, std::string_view name,
-                     std::uint8_t* destination, std::size_t destinationSize);
+                     std::uint8_t* destination, std::size_t destinationSize,
+                     std::size_t* decodedSize = nullptr);
 
 }  // namespace korvel

@@ -71,19 +71,25 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
     archive = BuiltinDatabaseArchive();
     db.builtIn = true;
   }
+  // Each entry must decode to exactly its table: a damaged byte can give a shorter stream that
+  // still decodes, and a table filled only in part would answer won positions as draws.
   const struct {
     const char* name;
     std::uint8_t* table;
-    std::size_t size;
+    std::size_t capacity;
+    std::size_t exactSize;
   } entries[] = {
-      {"2pc.cdb", twoPieceTable, kTwoPieceBytes},
-      {"3pc.cdb", threePieceTable, kThreePieceBytes},
-      {"4pc.cdb", fourPieceTable.get(), kFourPieceStorage},
+      {"2pc.cdb", twoPieceTable, kTwoPieceBytes, kTwoPieceBytes},
+      {"3pc.cdb", threePieceTable, kThreePieceBytes, kThreePieceBytes},
+      {"4pc.cdb", fourPieceTable.get(), kFourPieceStorage, kFourPieceEntryBytes},
   };
-  for (const auto& entry : entries)
-    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.size) !=
-        kArchiveEntryDecoded)
+  for (const auto& entry : entries) {
+    std::size_t decoded = 0;
+    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.capacity, &decoded) !=
+            kArchiveEntryDecoded ||
+        decoded != entry.exactSize)
       db.loaded = false;
+  }
 }
 
 void ReleaseBuiltinDb() { fourPieceTable.reset(); }

@@ -67,8 +67,10 @@ bool ReadInteger(std::string_view text, long& value) {
 }
 
 // "{eval 35, depth 12/20}" after a move notes the move's evaluation; other comments are words.
-void ReadComment(std::string_view body, GameRecord& record) {
-  if (body.size() <= 4 || record.currentPly <= 0) return;
+// `lastMoveStored` is false past the record's end, where the evaluation has no slot: it must not
+// land on the last stored move.
+void ReadComment(std::string_view body, GameRecord& record, bool lastMoveStored) {
+  if (body.size() <= 4 || record.currentPly <= 0 || !lastMoveStored) return;
   const std::size_t at = body.find("eval ");
   if (at == std::string_view::npos) return;
   long value = 0;
@@ -148,29 +150,35 @@ bool MatchPdnMove(GameRecord& record, std::span<const int> squares, Board& board
   return false;
 }
 
-bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut) {
-  std::size_t stopOffset = 0;
-  return ReadPdnGame(record, text, resultOut, stopOffset);
-}
+namespace {
 
-bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset) {
+// The reader behind both entry points. `whole` asks for the training tools' strictness: a game
+// longer than the record or cut by a NUL byte is reported instead of being read shortened.
+PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset,
+                       bool whole) {
   ResetGame(record);
   Board board = record.startPosition;  // moves are matched and played here, not in the record
-  text = text.substr(0, text.find('\0'));
+  const std::size_t nul = text.find('\0');
+  const bool cutByNul = nul != std::string_view::npos;
+  text = text.substr(0, nul);
+  // Reading that runs out of text ends the game; when the text was cut by a NUL byte, the end it
+  // ran into is damage, not the game's end.
+  const PdnGameStatus ranOut = whole && cutByNul ? PdnGameStatus::kNulByte : PdnGameStatus::kRead;
+  bool lastMoveStored = true;
 
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     stopOffset = i;
-    if (c == '*') return true;
+    if (c == '*') return PdnGameStatus::kRead;
     if (c == '[' || c == '{') {
       const std::size_t close = text.find(c == '[' ? ']' : '}', i + 1);
-      if (close == std::string_view::npos) return true;  // the text was cut off here
+      if (close == std::string_view::npos) return ranOut;  // the text was cut off here
       const std::string_view body = text.substr(i + 1, close - i - 1);
       if (c == '[')
         ReadTag(body, record, board, resultOut);
       else
-        ReadComment(body, record);
+        ReadComment(body, record, lastMoveStored);
       i = close + 1;
       continue;
     }
@@ -181,22 +189,62 @@ bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, s
     std::size_t end = i;
     while (end < text.size() && !IsTokenEnd(text[end])) ++end;
     const std::string_view token = text.substr(i, end - i);
-    if (IsResultToken(token)) return true;
+    if (IsResultToken(token)) return PdnGameStatus::kRead;
     int squares[kMaxMoveNumbers];
     int count = 0;
     switch (ReadMoveToken(token, squares, count)) {
       case TokenKind::kNotAMove:
         break;
       case TokenKind::kTooManySquares:
-        return false;
-      case TokenKind::kMove:
-        if (!MatchPdnMove(record, std::span<const int>(squares, count), board)) return false;
+        return PdnGameStatus::kIllegalMove;
+      case TokenKind::kMove: {
+        const int stored = record.currentPly;
+        if (whole && stored >= kMaxGameMoves) return PdnGameStatus::kTooLong;
+        if (!MatchPdnMove(record, std::span<const int>(squares, count), board))
+          return PdnGameStatus::kIllegalMove;
+        lastMoveStored = record.currentPly > stored;
         break;
+      }
     }
     i = end;
   }
   stopOffset = text.size();
-  return true;
+  return ranOut;
+}
+
+}  // namespace
+
+const char* SkipReason(PdnGameStatus status) {
+  switch (status) {
+    case PdnGameStatus::kRead:
+      return "read";
+    case PdnGameStatus::kIllegalMove:
+      return "illegal move";
+    case PdnGameStatus::kTooLong:
+      return "longer than 2047 moves";
+    case PdnGameStatus::kNulByte:
+      return "NUL byte";
+  }
+  return "?";
+}
+
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut) {
+  std::size_t stopOffset = 0;
+  return ReadPdnGame(record, text, resultOut, stopOffset);
+}
+
+bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset) {
+  return ReadGame(record, text, resultOut, stopOffset, false) != PdnGameStatus::kIllegalMove;
+}
+
+PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
+                               std::size_t& stopOffset) {
+  return ReadGame(record, text, resultOut, stopOffset, true);
+}
+
+PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut) {
+  std::size_t stopOffset = 0;
+  return ReadWholePdnGame(record, text, resultOut, stopOffset);
 }
 
 }  // namespace korvel

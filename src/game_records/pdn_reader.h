@@ -22,6 +22,26 @@ bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut);
 // result token, "*" or unterminated tag or comment that ended the game, or the text's length.
 bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset);
 
+// How a game read by the training tools came out. Those tools must not take a game they cannot
+// hold whole: one longer than the record would be cut without notice, and a NUL byte inside the
+// game text (a damaged file) would silently end it early.
+enum class PdnGameStatus {
+  kRead,         // every move read and stored
+  kIllegalMove,  // a move names no legal move
+  kTooLong,      // more moves than the record holds (2,047)
+  kNulByte,      // the game text holds a NUL byte before the game ends
+};
+
+// Text for the reason a game was skipped: "illegal move", "longer than 2047 moves", "NUL byte".
+const char* SkipReason(PdnGameStatus status);
+
+// Reads like ReadPdnGame, but stops with kTooLong at the first move that does not fit into the
+// record, and with kNulByte when reading runs into a NUL byte instead of a result token, "*" or
+// the text's end. `stopOffset` is where reading stopped.
+PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
+                               std::size_t& stopOffset);
+PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut);
+
 // Finds the legal move of `board` named by two or more square numbers (from-square, then either
 // the final or first landing square, or every landing square), plays it on `board` and appends
 // it to `record`. False when a number is outside 1..32 or no legal move matches.

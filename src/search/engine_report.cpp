@@ -15,14 +15,19 @@ std::string EngineReport(const Engine& engine) {
   } else {
     text += "No Database Loaded\n";
   }
-  if (engine.book) text += "Opening Book : " + std::to_string(engine.book->positionCount) + " positions\n";
-  else text += "Opening Book : not loaded.\n";
+  if (engine.book)
+    text += "Opening Book : " + std::to_string(engine.book->positionCount) + " positions\n";
+  else
+    text += "Opening Book : not loaded.\n";
   text += "Neural Nets : " + std::to_string(LoadedNetCount(engine.nets));
   if (!engine.nets.sourceLabel.empty()) text += " (" + engine.nets.sourceLabel + ")";
   text += "\n";
   text += "Search threads : " + std::to_string(engine.settings.Threads.load()) + "\n";
   if (searchParams.loaded)
-    text += "Search params : " + (searchParams.description.empty() ? std::string("defaults") : searchParams.description) + "\n";
+    text += "Search params : " +
+            (searchParams.description.empty() ? std::string("defaults") : searchParams.description) + "\n";
+  // Values that made no sense for their parameter were not used; say which, by line.
+  if (!searchParams.refused.empty()) text += "Search params refused : " + searchParams.refused + "\n";
   return text;
 }
 

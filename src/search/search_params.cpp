@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace korvel {
 namespace {
@@ -12,39 +14,60 @@ namespace {
 // defined and the search's sums (beta + pruneMargin, lmpBase + depth squared) cannot overflow.
 constexpr double kValueLimit = 1000000.0;
 
-// One line of the file, or the next part of a longer line, with its terminating zero.
-constexpr int kChunkSize = 256;
+// The smallest value each parameter can sensibly take; none has an upper bound of its own beyond
+// kValueLimit (threads are capped at start-up). lmrDivisor 0 and lmpDepth 0 or less switch their
+// feature off, so they stay allowed.
+struct Key {
+  const char* name;
+  int SearchParams::*intField;  // null for iterationTime
+  double lowest;
+  bool lowestAllowed;  // false: the value must lie above `lowest`
+};
+constexpr Key kKeys[] = {
+    {"pruneMargin", &SearchParams::pruneMargin, 0, true},
+    {"pruneVerifyReduction", &SearchParams::pruneVerifyReduction, 0, true},
+    {"lmrMoveCount", &SearchParams::lmrMoveCount, 0, true},
+    {"lmrDivisor", &SearchParams::lmrDivisor, 0, true},
+    {"lmpDepth", &SearchParams::lmpDepth, std::numeric_limits<double>::lowest(), true},
+    {"lmpBase", &SearchParams::lmpBase, 0, true},
+    {"iterationTime", nullptr, 0, false},
+    {"threads", &SearchParams::threads, 0, true},
+};
 
-void Apply(SearchParams& params, const char* name, double value) {
-  struct IntKey {
-    const char* name;
-    int SearchParams::*field;
-  };
-  static constexpr IntKey kIntKeys[] = {
-      {"pruneMargin", &SearchParams::pruneMargin},
-      {"pruneVerifyReduction", &SearchParams::pruneVerifyReduction},
-      {"lmrMoveCount", &SearchParams::lmrMoveCount},
-      {"lmrDivisor", &SearchParams::lmrDivisor},
-      {"lmpDepth", &SearchParams::lmpDepth},
-      {"lmpBase", &SearchParams::lmpBase},
-      {"threads", &SearchParams::threads},
-  };
-  const double kept = std::clamp(value, -kValueLimit, kValueLimit);
-  bool known = false;
-  if (std::strcmp(name, "iterationTime") == 0) {
-    params.iterationTime = static_cast<float>(kept);
-    known = true;
+void Apply(SearchParams& params, const char* name, double value, long lineNumber) {
+  for (const Key& key : kKeys) {
+    if (std::strcmp(name, key.name) != 0) continue;
+    if (value < key.lowest || (!key.lowestAllowed && value == key.lowest)) {
+      char entry[160];
+      std::snprintf(entry, sizeof entry, "%sline %ld %s %g", params.refused.empty() ? "" : ", ", lineNumber,
+                    name, value);
+      params.refused += entry;
+      return;
+    }
+    const double kept = std::clamp(value, -kValueLimit, kValueLimit);
+    if (key.intField)
+      params.*key.intField = static_cast<int>(kept);  // toward zero
+    else
+      params.iterationTime = static_cast<float>(kept);
+    char entry[160];
+    std::snprintf(entry, sizeof entry, "%s%s %g", params.description.empty() ? "" : ", ", name, value);
+    params.description += entry;
+    return;
   }
-  for (const IntKey& key : kIntKeys) {
-    if (std::strcmp(name, key.name) == 0) {
-      params.*key.field = static_cast<int>(kept);  // toward zero
-      known = true;
+}
+
+// One whole line, however long, without its line end; false at the end of the file.
+bool ReadLine(std::FILE* file, std::string& line) {
+  line.clear();
+  char chunk[256];
+  while (std::fgets(chunk, sizeof chunk, file)) {
+    line += chunk;
+    if (!line.empty() && line.back() == '\n') {
+      line.pop_back();
+      return true;
     }
   }
-  if (!known) return;
-  char entry[kChunkSize + 64];
-  std::snprintf(entry, sizeof entry, "%s%s %g", params.description.empty() ? "" : ", ", name, value);
-  params.description += entry;
+  return !line.empty();
 }
 
 }  // namespace
@@ -56,14 +79,16 @@ SearchParams::SearchParams() { BuildReductionTable(*this); }
 bool LoadSearchParams(SearchParams& params, const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (!file) return false;
-  char chunk[kChunkSize];
-  while (std::fgets(chunk, sizeof chunk, file)) {
-    if (char* comment = std::strchr(chunk, '#')) *comment = '\0';
+  std::string line;
+  for (long lineNumber = 1; ReadLine(file, line); ++lineNumber) {
+    // A comment runs to the end of its line, however long the line is.
+    const std::size_t comment = line.find('#');
+    if (comment != std::string::npos) line.erase(comment);
     char name[64];
     double value;
-    if (std::sscanf(chunk, "%63s %lf", name, &value) != 2) continue;
+    if (std::sscanf(line.c_str(), "%63s %lf", name, &value) != 2) continue;
     if (!std::isfinite(value)) continue;  // "nan" and "inf" read as numbers but set nothing
-    Apply(params, name, value);
+    Apply(params, name, value, lineNumber);
   }
   std::fclose(file);
   params.loaded = true;

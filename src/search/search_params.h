@@ -21,6 +21,7 @@ struct SearchParams {
   int threads = 0;               // search threads when above 0 (the start-up caps it at 64)
   bool loaded = false;           // the file was opened
   std::string description;       // the overrides read, for the engine report
+  std::string refused;           // lines whose value was refused, for the engine report
   std::uint8_t reduction[kReductionSize][kReductionSize];  // by [depth][tried moves]
 };
 
@@ -28,7 +29,10 @@ struct SearchParams {
 extern SearchParams searchParams;
 
 // Reads the overrides from a text file; false when it cannot be opened, leaving `params` as it was.
-// On success sets loaded and rebuilds the reduction table.
+// On success sets loaded and rebuilds the reduction table. Each line holds a name and a number;
+// "#" starts a comment that runs to the end of its line. A value that makes no sense for its
+// parameter (a negative margin, a share of time that is not above 0) leaves the parameter as it
+// was and is listed in `refused` with its line number.
 bool LoadSearchParams(SearchParams& params, const std::string& path);
 inline bool LoadSearchParams(const std::string& path) { return LoadSearchParams(searchParams, path); }
 

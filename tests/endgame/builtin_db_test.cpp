@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -16,8 +17,8 @@
 #include "endgame/archive_writer.h"
 #include "endgame/builtin_archive.h"
 #include "endgame/builtin_index.h"
-#include "support/process.h"
 #include "support/board_fixtures.h"
+#include "support/process.h"
 
 namespace korvel {
 namespace {
@@ -255,6 +256,45 @@ TEST(BuiltinDbLoading, IsNotLoadedWhenAnEntryIsMissingOrDamaged) {
     EXPECT_FALSE(db.loaded);
     EXPECT_FALSE(db.builtIn);
   }
+  ReleaseBuiltinDb();
+}
+
+// One changed byte can leave an entry that still decodes, only shorter than its table (offset 18
+// of the committed archive does): the rest of the table would stay zero, a draw, and the
+// database would call won positions draws. Every entry must decode to exactly its table's size.
+TEST(BuiltinDbLoading, RefusesAnArchiveWhoseEntryDecodesToAnotherSize) {
+  testing::TempFolder folder;
+  const std::string path = (folder.path() / "database.pcd").string();
+  const std::span<const std::uint8_t> own = BuiltinDatabaseArchive();
+  const struct {
+    const char* name;
+    std::size_t size;
+  } tables[] = {
+      {"2pc.cdb", kTwoPieceBytes}, {"3pc.cdb", kThreePieceBytes}, {"4pc.cdb", kFourPieceEntryBytes}};
+  std::vector<std::uint8_t> scratch(kFourPieceStorage);
+  std::vector<std::size_t> shortening;
+  for (std::size_t offset = 8; offset < 40; ++offset) {
+    for (const std::uint8_t change : {0x01, 0x10, 0xFF}) {
+      std::vector<std::uint8_t> damaged(own.begin(), own.end());
+      damaged[offset] ^= change;
+      bool sound = true;
+      bool shorter = false;
+      for (const auto& table : tables) {
+        std::size_t decoded = 0;
+        const int result = ReadArchiveEntry(damaged.data(), damaged.size(), table.name, scratch.data(),
+                                            table.size, &decoded);
+        sound &= result == kArchiveEntryDecoded && decoded == table.size;
+        shorter |= result == kArchiveEntryDecoded && decoded < table.size;
+      }
+      if (shorter) shortening.push_back(offset);
+      WriteArchive(path, damaged);
+      EndgameDb db;
+      LoadBuiltinDbFrom(path, db);
+      EXPECT_EQ(db.loaded, sound) << "offset " << offset << " changed by " << int{change};
+    }
+  }
+  // The damage this guards against does occur among these changes.
+  EXPECT_NE(std::find(shortening.begin(), shortening.end(), 18u), shortening.end());
   ReleaseBuiltinDb();
 }
 

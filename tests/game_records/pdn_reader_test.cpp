@@ -174,5 +174,50 @@ TEST(PdnReader, MovesBeyondTheRecordsLimitAreStillCheckedButNotStored) {
   EXPECT_EQ(record->currentPly, kMaxGameMoves);
 }
 
+// Two kings shuffling from a FEN tag: `plies` legal moves, each followed by {eval n} with n its
+// index.
+std::string ShufflingKings(int plies) {
+  std::string text = "[FEN \"B:WK32:BK1\"]";
+  const char* cycle[] = {" 1-5", " 32-27", " 5-1", " 27-32"};
+  for (int i = 0; i < plies; ++i) text += std::string(cycle[i % 4]) + " {eval " + std::to_string(i) + "}";
+  return text;
+}
+
+TEST(PdnReader, EvaluationsPastTheRecordsLimitHaveNoSlot) {
+  auto record = NewGame();
+  EXPECT_TRUE(ReadPdnGame(*record, ShufflingKings(2100), nullptr));
+  EXPECT_EQ(record->currentPly, kMaxGameMoves);
+  // The last stored move keeps its own evaluation, not the one of the game's last move.
+  EXPECT_EQ(record->moveEvals[kMaxGameMoves - 1], kMaxGameMoves - 1);
+  EXPECT_EQ(record->moves[kMaxGameMoves], kNoMove);
+}
+
+TEST(PdnReader, TheTrainingToolsReadOnlyGamesTheyCanHoldWhole) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* what;
+    std::string text;
+    PdnGameStatus status;
+    int moves;
+  } cases[] = {
+      {"the record's full length", ShufflingKings(kMaxGameMoves) + " *", PdnGameStatus::kRead, kMaxGameMoves},
+      {"one move more", ShufflingKings(kMaxGameMoves + 1) + " *", PdnGameStatus::kTooLong, kMaxGameMoves},
+      {"an illegal move", "1. 11-15 2. 11-15 *", PdnGameStatus::kIllegalMove, 1},
+      {"a NUL byte between moves", "1. 11-15 23-19" + nul + " 2. 8-11 22-17 *", PdnGameStatus::kNulByte, 2},
+      {"a NUL byte in a comment", "1. 11-15 {a" + nul + "b} 23-19 *", PdnGameStatus::kNulByte, 1},
+      {"a NUL byte in a tag", "[Event \"a" + nul + "\"]\n1. 11-15 *", PdnGameStatus::kNulByte, 0},
+      {"a NUL byte after the result", "1. 11-15 23-19 1-0" + nul, PdnGameStatus::kRead, 2},
+      {"a NUL byte after the asterisk", "1. 11-15 *" + nul + "22-17", PdnGameStatus::kRead, 1},
+      {"no result token", "1. 11-15 23-19", PdnGameStatus::kRead, 2},
+  };
+  for (const auto& c : cases) {
+    auto record = NewGame();
+    EXPECT_EQ(ReadWholePdnGame(*record, c.text, nullptr), c.status) << c.what;
+    EXPECT_EQ(record->currentPly, c.moves) << c.what;
+    // The lenient reader of the window takes what it can: only an illegal move fails it.
+    EXPECT_EQ(ReadPdnGame(*record, c.text, nullptr), c.status != PdnGameStatus::kIllegalMove) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -63,7 +63,7 @@ TEST(SearchParams, FileLinesOverrideAndAreListed) {
     int value;
   } cases[] = {
       {"pruneMargin 28.9\n", "pruneMargin 28.9", &SearchParams::pruneMargin, 28},
-      {"pruneMargin -3.7\n", "pruneMargin -3.7", &SearchParams::pruneMargin, -3},
+      {"lmpDepth -2\n", "lmpDepth -2", &SearchParams::lmpDepth, -2},  // off, as 0 is
       {"lmpDepth 0\n", "lmpDepth 0", &SearchParams::lmpDepth, 0},
       {"threads 128\n", "threads 128", &SearchParams::threads, 128},
       {"  lmrMoveCount\t4   trailing words\n", "lmrMoveCount 4", &SearchParams::lmrMoveCount, 4},
@@ -74,7 +74,7 @@ TEST(SearchParams, FileLinesOverrideAndAreListed) {
       {"lmpBase 6e1\n", "lmpBase 60", &SearchParams::lmpBase, 60},
       // Absurd numbers are held to a million so that the search's sums cannot overflow.
       {"pruneMargin 1e12\n", "pruneMargin 1e+12", &SearchParams::pruneMargin, 1000000},
-      {"lmpBase -5e9\n", "lmpBase -5e+09", &SearchParams::lmpBase, -1000000},
+      {"lmpDepth -5e9\n", "lmpDepth -5e+09", &SearchParams::lmpDepth, -1000000},
   };
   for (const auto& c : cases) {
     const SearchParams params = LoadText(c.text);
@@ -116,16 +116,62 @@ TEST(SearchParams, LinesThatSetNothing) {
   }
 }
 
-TEST(SearchParams, LongLinesAreReadInChunksOf255Characters) {
-  // The first 255 characters are one chunk with no number; the rest of the line is a chunk of its
-  // own and is read as a line would be.
-  const SearchParams tail = LoadText(std::string(255, 'x') + " lmpBase 6\n");
-  EXPECT_EQ(tail.lmpBase, 6);
-  EXPECT_EQ(tail.description, "lmpBase 6");
-  // One character less and the key is cut in two: neither part sets anything.
-  const SearchParams split = LoadText(std::string(250, ' ') + "lmpBase 6\n");
-  EXPECT_EQ(split.lmpBase, 5);
-  EXPECT_TRUE(split.description.empty());
+TEST(SearchParams, ACommentRunsToTheEndOfItsLineHoweverLong) {
+  // Past the 255th character of a comment line, text that looks like a setting is still comment.
+  for (const std::string& comment :
+       {"#" + std::string(254, '-') + "lmpBase 6", "#" + std::string(300, ' ') + "lmpBase 6"}) {
+    const SearchParams params = LoadText(comment + "\nlmrMoveCount 3\n");
+    EXPECT_EQ(params.lmpBase, 5);
+    EXPECT_EQ(params.lmrMoveCount, 3);
+    EXPECT_EQ(params.description, "lmrMoveCount 3");
+  }
+  // A long line of words is one line: its tail is not read as a line of its own.
+  const SearchParams words = LoadText(std::string(255, 'x') + " lmpBase 6\n");
+  EXPECT_EQ(words.lmpBase, 5);
+  EXPECT_TRUE(words.description.empty());
+  // A setting after a long run of blanks is still read.
+  const SearchParams blanks = LoadText(std::string(400, ' ') + "lmpBase 6 # " + std::string(400, '#') + "\n");
+  EXPECT_EQ(blanks.lmpBase, 6);
+}
+
+TEST(SearchParams, ValuesThatMakeNoSenseAreRefusedByLine) {
+  const struct {
+    const char* text;
+    const char* refused;
+    const char* description;
+  } cases[] = {
+      {"iterationTime -0.5\n", "line 1 iterationTime -0.5", ""},
+      {"iterationTime 0\n", "line 1 iterationTime 0", ""},
+      {"# margins\npruneMargin -3.7\n", "line 2 pruneMargin -3.7", ""},
+      {"lmpBase -5e9\n", "line 1 lmpBase -5e+09", ""},
+      {"pruneVerifyReduction -1\nlmrMoveCount -2\nlmrDivisor -150\nthreads -4\n",
+       "line 1 pruneVerifyReduction -1, line 2 lmrMoveCount -2, line 3 lmrDivisor -150, line 4 threads -4",
+       ""},
+      // A refused value leaves what the parameter held, an earlier line's value included.
+      {"pruneMargin 40\npruneMargin -1\nlmpBase 4\n", "line 2 pruneMargin -1", "pruneMargin 40, lmpBase 4"},
+  };
+  const SearchParams defaults;
+  for (const auto& c : cases) {
+    const SearchParams params = LoadText(c.text);
+    EXPECT_EQ(params.refused, c.refused) << c.text;
+    EXPECT_EQ(params.description, c.description) << c.text;
+    EXPECT_FLOAT_EQ(params.iterationTime, defaults.iterationTime) << c.text;
+    EXPECT_EQ(params.pruneMargin, std::string(c.text).starts_with("pruneMargin 40") ? 40 : 28) << c.text;
+    for (int SearchParams::*field : {&SearchParams::pruneVerifyReduction, &SearchParams::lmrMoveCount,
+                                     &SearchParams::lmrDivisor, &SearchParams::threads})
+      EXPECT_EQ(params.*field, defaults.*field) << c.text;
+  }
+}
+
+// The engine report names refused lines, so that a run says which setting it did not use.
+TEST(SearchParams, TheEngineReportNamesTheRefusedLines) {
+  testing::TempFolder folder;
+  std::ofstream(folder.path() / "search_params.txt") << "iterationTime -1\npruneMargin 40\n";
+  const auto result = testing::RunIn(folder.path(), std::string(KORVEL_BIN) + " bench 1 1 1");
+  EXPECT_NE(
+      result.output.find("Search params : pruneMargin 40\nSearch params refused : line 1 iterationTime -1\n"),
+      std::string::npos)
+      << result.output;
 }
 
 TEST(SearchParams, LoadingRebuildsTheReductionTable) {
