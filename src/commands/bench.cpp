@@ -51,7 +51,7 @@ int RunBench(const std::string& tail) {
   depth = std::clamp(depth, 1, 64);
   threads = ClampThreads(threads);
 
-  StartEngine(engine);
+  if (!StartConsoleEngine()) return 1;
   SetThreads(engine.settings, threads);
   engine.settings.UseBook = 0;
   if (!engine.table.Resize(hashMegabytes)) {
@@ -77,15 +77,12 @@ int RunBench(const std::string& tail) {
       PrintOut("Invalid bench position %d : %s\n", i, text);
       return 1;
     }
-    // Every position starts from an empty table and empty histories, so one thread repeats its
-    // node counts exactly.
-    engine.table.Clear();
-    ClearAllHistories(engine);
-    engine.tableAge = 0;
-    engine.board = position;
-    engine.game.startPosition = position;
-    engine.game.currentPly = 0;
-    engine.game.moves[0] = kNoMove;
+    // Every position starts a new game, from an empty table and empty histories, so one thread
+    // repeats its node counts exactly.
+    if (!NewGame(engine, position)) {
+      PrintOut("The engine is busy\n");
+      return 1;
+    }
     engine.settings.depthLimit = depth;
     engine.settings.timeLimit = kNoTimeLimit;
     engine.stopSearch.store(0);

@@ -13,7 +13,6 @@
 namespace korvel {
 namespace {
 
-constexpr const char* kPhaseNames[kPhaseCount] = {"Early", "EarlyMid", "Mid", "End", "LateEnd", "AllKings"};
 constexpr int kCountedNets = 32;  // the statistics have a row for each of the first 32 nets
 constexpr int kCountedPieces = 25;
 
@@ -65,9 +64,9 @@ void PrintEvalStats() {
   // Whatever neither a net nor the all-kings rule answered came from an endgame database.
   PrintOut("evalstats database count %llu\n", evalStats.evaluations.load() - byNets - allKings);
   for (int root = 0; root < kPhaseCount; ++root) {
-    PrintOut("evalstats root %s", kPhaseNames[root]);
+    PrintOut("evalstats root %s", PhaseName(root));
     for (int phase = 0; phase < kPhaseCount; ++phase)
-      PrintOut(" %s %llu", kPhaseNames[phase],
+      PrintOut(" %s %llu", PhaseName(phase),
                static_cast<unsigned long long>(evalStats.phaseCount[root][phase].load()));
     PrintOut(" net %llu\n", static_cast<unsigned long long>(evalStats.netEvaluations[root].load()));
   }

@@ -5,8 +5,14 @@
 
 namespace korvel {
 
+bool StartConsoleEngine() {
+  if (StartEngine(engine) || engine.startFailure != EngineStartFailure::kOutOfMemory) return true;
+  PrintOut("%s\n", StartFailureText(engine));
+  return false;
+}
+
 bool AllNetsLoaded() {
-  const int loaded = LoadedNetCount(engine.nets);
+  const int loaded = engine.netsLoaded;
   if (loaded < kNetCount) {
     PrintOut("Only %d of %d neural nets loaded. Run from the folder containing %s.\n", loaded, kNetCount,
              engine.netsFileName.c_str());
@@ -16,7 +22,7 @@ bool AllNetsLoaded() {
 }
 
 bool PrepareConsoleEngine(const std::string& databasePath, int hashMegabytes) {
-  StartEngine(engine);
+  if (!StartConsoleEngine()) return false;
   engine.settings.UseBook = 0;
   if (!databasePath.empty()) {
     SetDbPath(engine.settings, databasePath);

@@ -1,5 +1,6 @@
 #include "commands/selfplay_game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
@@ -7,7 +8,6 @@
 #include "board/apply_move.h"
 #include "board/movegen.h"
 #include "commands/command_search.h"
-#include "endgame/builtin_db.h"
 #include "endgame/endgame_db.h"
 #include "search/engine.h"
 
@@ -23,48 +23,20 @@ constexpr int kPlyLimit = 399;      // the 400th ply is never played
 
 PlyRecord UnsearchedPly(Move move) { return PlyRecord{move, 0, 0, 0, 0}; }
 
-// A capture or a man move cannot be undone and restarts the count of quiet plies.
-bool IsIrreversible(const Board& board, Move move) {
-  const int code = PieceCodeAt(board, MoveFrom(move));
-  return IsCapture(move) || code == kBlackMan || code == kWhiteMan;
-}
-
-// The active database's verdict on `board` as a result text, or null when it has none. Only
-// positions without a capture for either side are judged: a pending capture can change a
-// database's answer within one ply.
+// The active database's verdict on `board` as a result text, or null when it has none or the
+// board has more than pieceLimit pieces.
 const char* AdjudicatedResult(const Board& board, int pieceLimit) {
-  const EndgameDb& db = engine.database;
-  const int total = board.pieceCount[0] + board.pieceCount[1];
-  if (total > pieceLimit || !db.loaded || board.pieceCount[kWhite] > db.maxWhite ||
-      board.pieceCount[kBlack] > db.maxBlack)
-    return nullptr;
-  if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return nullptr;
-  if (db.kind == kDbKindBuiltIn) {
-    switch (ProbeBuiltinDb(board)) {
-      case kDbDraw:
-        return kDraw;
-      case kDbBlackWins:
-        return kBlackWins;
-      case kDbWhiteWins:
-        return kWhiteWins;
-      default:
-        return nullptr;
-    }
+  if (board.pieceCount[0] + board.pieceCount[1] > pieceLimit) return nullptr;
+  switch (GameVerdict(engine.database, board)) {
+    case DbResult::Draw:
+      return kDraw;
+    case DbResult::BlackWins:
+      return kBlackWins;
+    case DbResult::WhiteWins:
+      return kWhiteWins;
+    default:
+      return nullptr;
   }
-  if (db.kind == kDbKindDriver && total <= db.maxPieces) {
-    const bool blackToMove = board.sideToMove == kBlack;
-    switch (LookupDriverDb(db, board, false)) {
-      case 3:
-        return kDraw;
-      case 1:
-        return blackToMove ? kBlackWins : kWhiteWins;  // the side to move wins
-      case 2:
-        return blackToMove ? kWhiteWins : kBlackWins;
-      default:
-        return nullptr;
-    }
-  }
-  return nullptr;  // the distance-to-win database never adjudicates
 }
 
 // Draws openings until a search finds one within the window. False (with game.failure set) when
@@ -74,9 +46,10 @@ bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Boar
   for (int attempt = 1;; ++attempt) {
     SetStartPosition(board);
     game.plies.clear();
-    engine.table.Clear();
-    engine.tableAge = 0;
-    SetPosition(engine, board, true);
+    if (!NewGame(engine, board)) {
+      game.failure = "The engine is busy\n";
+      return false;
+    }
 
     bool stuck = false;
     const int randomPlies = random.RandomInRange(settings.randomPliesMin, settings.randomPliesMax);
@@ -122,17 +95,14 @@ bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Boar
 // Up to eight random moves, each kept only when a search finds the position after it within
 // the window; a rejected one is taken back from the board, the engine's record and the plies.
 bool TryRandomMove(const SelfPlaySettings& settings, RandomGenerator& random, const MoveList& moves,
-                   Board& board, SelfPlayGame& game, int& quietPlies) {
+                   Board& board, SelfPlayGame& game) {
   const Board before = board;
   for (int attempt = 0; attempt < kRandomMoveTries; ++attempt) {
     const Move move = moves.moves[random.Next() % static_cast<std::uint64_t>(moves.count)];
     const int recordedPly = engine.game.currentPly;
     PlayAndRecord(board, UnsearchedPly(move), game.plies);
     const PlyRecord score = CommandSearch(board, settings.depth, settings.seconds);
-    if (std::abs(score.eval) <= settings.randomMoveMaxEval) {
-      quietPlies = IsIrreversible(before, move) ? 0 : quietPlies + 1;
-      return true;
-    }
+    if (std::abs(score.eval) <= settings.randomMoveMaxEval) return true;
     board = before;
     if (engine.game.currentPly > recordedPly) {  // AppendMove stores nothing past the record's end
       --engine.game.currentPly;
@@ -155,7 +125,7 @@ SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator&
   const bool randomMoveOn = settings.randomMoveMin >= 0;
   int randomMovePly =
       randomMoveOn ? random.RandomInRange(settings.randomMoveMin, settings.randomMoveMax) : -1;
-  int quietPlies = 0;
+  const int openingPlies = game.firstRecordedPly;
   std::unordered_map<std::uint64_t, int> seen;  // positions since the opening
 
   for (;;) {
@@ -176,6 +146,10 @@ SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator&
       game.termination = "threefold repetition";
       break;
     }
+    // The board counts the plies since the last capture or man move; those of the opening do not
+    // count against the game.
+    const int quietPlies =
+        std::min<int>(board.quietKingMoves, static_cast<int>(game.plies.size()) - openingPlies);
     if (quietPlies > kQuietPlyLimit) {
       game.result = kDraw;
       game.termination = "40 moves each without a capture or man move";
@@ -189,7 +163,7 @@ SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator&
     if (randomMovePly >= 0 && !game.randomMoveMade && randomMovePly <= static_cast<int>(game.plies.size()) &&
         moves.count >= 2) {
       randomMovePly = -1;
-      if (TryRandomMove(settings, random, moves, board, game, quietPlies)) {
+      if (TryRandomMove(settings, random, moves, board, game)) {
         // What came before the random move is not the engine's own play: the game starts after it.
         game.recordedStart = board;
         game.firstRecordedPly = static_cast<int>(game.plies.size());
@@ -197,10 +171,7 @@ SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator&
         continue;
       }
     }
-    const PlyRecord ply = CommandSearch(board, settings.depth, settings.seconds);
-    const bool irreversible = IsIrreversible(board, ply.move);
-    PlayAndRecord(board, ply, game.plies);
-    quietPlies = irreversible ? 0 : quietPlies + 1;
+    PlayAndRecord(board, CommandSearch(board, settings.depth, settings.seconds), game.plies);
   }
   return game;
 }

@@ -14,10 +14,6 @@
 namespace korvel {
 namespace {
 
-constexpr std::size_t kMessageCapacity = 1023;  // the message buffer holds 1,024 characters
-
-void SetMessage(std::string& message, const std::string& text) { message = text.substr(0, kMessageCapacity); }
-
 // The driver's progress texts are not shown.
 void IgnoreDriverMessage(char*) {}
 
@@ -71,10 +67,10 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
   const int pieces = std::min(maxPieces, settings.max_dbpieces);
 
   if (!identified) {
-    SetMessage(message, "Initializing Tessel db...");
+    message = "Initializing Tessel db...";
     if (LoadDtwDb(db, settings.DBPath)) return true;
     if (LoadBuiltinInto(db)) return true;
-    SetMessage(message, "Cannot find endgame database files.");
+    message = "Cannot find endgame database files.";
   } else {
     const char* name = nullptr;
     int perSide = 0;
@@ -90,10 +86,10 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
     } else {
       return false;  // a database this program does not know how to use
     }
-    char text[kMessageCapacity + 1];
+    char text[160];
     std::snprintf(text, sizeof text, "Wait for db init; %s db, %d pieces, %d mb cache, %d mb hashtable ...",
                   name, pieces, settings.dbmbytes, hashMegabytes);
-    SetMessage(message, text);
+    message = text;
     void* record =
         driver.open(kEgdbFourSetPosition, pieces, settings.dbmbytes, path.data(), IgnoreDriverMessage);
     if (record != nullptr) {
@@ -107,8 +103,7 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
       return true;
     }
     const bool builtIn = LoadBuiltinInto(db);
-    SetMessage(message, std::string("Cannot open endgame db driver.") +
-                            (builtIn ? " Using the 4-piece database." : ""));
+    message = std::string("Cannot open endgame db driver.") + (builtIn ? " Using the 4-piece database." : "");
   }
   // Leaves the user time to read the message before the command goes on.
   std::this_thread::sleep_for(std::chrono::milliseconds(state.pauseMilliseconds));
@@ -131,6 +126,12 @@ int LookupDriverDb(const EndgameDb& db, const Board& board, bool conditional) {
   const Bitboard white = board.pieces[kWhite];
   EgdbPosition position{black & ~board.kings, black & board.kings, white & ~board.kings, white & board.kings};
   return DriverHead(db).lookup(db.driver, &position, board.sideToMove != kBlack ? 1 : 0, conditional ? 1 : 0);
+}
+
+DbResult GameVerdict(const EndgameDb& db, const Board& board) {
+  if (db.kind == kDbKindDistanceToWin) return DbResult::Unknown;
+  if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return DbResult::Unknown;
+  return ProbeEndgameDb(db, board, false, 0).result;
 }
 
 DbProbe ProbeEndgameDb(const EndgameDb& db, const Board& board, bool conditional, int ply) {

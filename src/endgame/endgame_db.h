@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "endgame/egdb_driver.h"
 #include "endgame/endgame_record.h"
 #include "settings/engine_settings.h"
 
@@ -43,10 +44,15 @@ void CloseEndgameDb(EndgameDb& db);
 // its cache only); `ply` is the distance from the search root, used by the distance-to-win kind.
 DbProbe ProbeEndgameDb(const EndgameDb& db, const Board& board, bool conditional, int ply);
 
-// The driver's raw answer for `board` (1 the side to move wins, 2 it loses, 3 draw, anything
-// else unknown), or 0 when the active database is not an open driver database. No limits or
-// capture tests are applied here; the callers make them.
+// The driver's raw answer for `board` (kEgdbWin: the side to move wins, kEgdbLoss: it loses,
+// kEgdbDraw; anything else unknown), or 0 when the active database is not an open driver
+// database. No limits or capture tests are applied here; the callers make them.
 int LookupDriverDb(const EndgameDb& db, const Board& board, bool conditional);
+
+// The active database's verdict on a position of a game being played, for ending the game early.
+// Only positions with no capture pending for either side are judged: a pending capture can turn
+// the answer within one ply. The distance-to-win kind judges nothing: its wins are played out.
+DbResult GameVerdict(const EndgameDb& db, const Board& board);
 
 // The score of a won database position from White's point of view; winner is kBlack or kWhite
 // (any other value gives the material part alone).

@@ -5,7 +5,13 @@
 namespace korvel {
 
 void ResetGame(GameRecord& record) {
-  SetStartPosition(record.startPosition);
+  Board start;
+  SetStartPosition(start);
+  StartGameFrom(record, start);
+}
+
+void StartGameFrom(GameRecord& record, const Board& start) {
+  record.startPosition = start;
   record.moves[0] = kNoMove;
   record.moveEvals[0] = kNoEval;
   record.currentPly = 0;

@@ -23,6 +23,9 @@ struct GameRecord {
 // A game from the standard start position with no moves.
 void ResetGame(GameRecord& record);
 
+// A game from `start` with no moves.
+void StartGameFrom(GameRecord& record, const Board& start);
+
 // Records `move` at the current ply and cuts off any moves that followed it. Beyond 2,047 moves
 // nothing is stored; the caller plays the move on its own board either way.
 void AppendMove(GameRecord& record, Move move);

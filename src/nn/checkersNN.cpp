@@ -15,8 +15,8 @@ constexpr std::uint32_t RoundUp(std::uint32_t value, std::uint32_t multiple) {
   return (value + multiple - 1) / multiple * multiple;
 }
 
-const char* const kPhaseNames[4] = {"Early", "EarlyMid", "Mid", "End"};
-// Which first-layer set (and so which sizes) each phase uses, and which net owns its accumulator.
+// Per phase with a B/W pair (Early, EarlyMid, Mid, End): which first-layer set (and so which
+// sizes) it uses, and which net owns its accumulator.
 constexpr int kPhaseSet[4] = {0, 0, 1, 2};
 constexpr int kPhaseOwner[4] = {1, 1, 5, 7};
 
@@ -137,15 +137,21 @@ bool PerspectiveSizesUsable(const std::uint32_t halfSizes[3], const std::uint32_
 bool CreatePerspectiveNets(NetSet& set, const std::uint32_t halfSizes[3],
                            const std::uint32_t secondSizes[3]) {
   if (!PerspectiveSizesUsable(halfSizes, secondSizes)) return false;
+  const std::size_t before = set.nets.size();
   for (int phase = 0; phase < 4; ++phase) {
     const int s = kPhaseSet[phase];
     for (int w = 0; w < 2; ++w) {
-      const std::string name = std::string("Checkers") + kPhaseNames[phase] + (w ? "W" : "B");
+      const std::string name = std::string(kPhaseStems[phase]) + (w ? "W" : "B");
       auto net = std::make_unique<Net>(name, 2 * halfSizes[s], static_cast<std::uint32_t>(2 * phase + 1 + w));
       net->isPerspective = true;
       net->secondLayerSize = secondSizes[s];
       net->accumulatorOwner = kPhaseOwner[phase];
       net->BuildLayout();
+      if (!net->parameters) {
+        set.nets.resize(before);
+        set.outOfMemory = true;
+        return false;
+      }
       set.nets.push_back(std::move(net));
     }
   }
@@ -160,8 +166,14 @@ void PrepareNetSet(NetSet& set) {
     if (!black.loaded || !white.loaded) continue;
     set.sharedCount += CheckHalfSymmetry(black.layers[0]) + CheckHalfSymmetry(white.layers[0]) +
                        ShareSwappedPairWeights(white.layers[1], black.layers[1]);
-    if (set.use8BitWeights)
-      set.int8Count += MakeInt8Weights(black.layers[1]) + MakeInt8Weights(white.layers[1]);
+    if (!set.use8BitWeights) continue;
+    for (NetLayer* layer : {&black.layers[1], &white.layers[1]}) {
+      if (MakeInt8Weights(*layer)) {
+        ++set.int8Count;
+      } else if (QualifiesForInt8Weights(*layer)) {
+        set.outOfMemory = true;  // no room for the 8-bit form
+      }
+    }
   }
 }
 

@@ -33,7 +33,8 @@ class NeuralNet {
   NeuralNet(const NeuralNet&) = delete;
   NeuralNet& operator=(const NeuralNet&) = delete;
 
-  // Slot order of the operations.
+  // Places the layers and allocates their parameters; a net whose parameters could not be
+  // allocated has none (parameters null) and cannot be loaded.
   virtual void BuildLayout() = 0;
   virtual bool MatchesPosition(const Board& board) const = 0;
   // Writes the input vector (inputCount values from scratch[0]) and the accumulator (at layer 0's
@@ -87,6 +88,9 @@ struct NetSet {
   // Counters of PrepareNetSet, reported by netcheck: shared weight sets and 8-bit layers.
   int sharedCount = 0;
   int int8Count = 0;
+  // Set when the parameters or the derived weights of a net could not be allocated: such a net
+  // stays unloaded (or, for the 8-bit form, would compute other values), and the set is unusable.
+  bool outOfMemory = false;
 
   int Size() const { return static_cast<int>(nets.size()); }
   Net& operator[](int index) { return *nets[index]; }
@@ -99,7 +103,7 @@ struct NetSet {
 bool PerspectiveSizesUsable(const std::uint32_t halfSizes[3], const std::uint32_t secondSizes[3]);
 
 // Appends nets 1-8 (B and W for Early, EarlyMid, Mid, End) with their layouts; false (nothing
-// appended) when the sizes are unusable.
+// appended) when the sizes are unusable or the memory cannot be had (then outOfMemory is set).
 bool CreatePerspectiveNets(NetSet& set, const std::uint32_t halfSizes[3], const std::uint32_t secondSizes[3]);
 
 // After loading: shares first-layer rows and pair weights within each loaded B/W pair and builds

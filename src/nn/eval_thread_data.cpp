@@ -1,7 +1,5 @@
 #include "nn/eval_thread_data.h"
 
-#include <new>
-
 namespace korvel {
 
 bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const EndgameDb* database,
@@ -12,14 +10,11 @@ bool AllocateEvalThreadData(EvalThreadData& data, const NetSet& nets, const Endg
   // Each accumulator starts on a 64-byte boundary.
   data.accumulatorStride = (accumulatorWidth + 31) / 32 * 32;
   data.stackEntries = stackEntries;
-  try {
-    data.cache = AlignedArray<EvalCacheEntry>(kEvalCacheEntries);
-    data.scratch = AlignedArray<std::int16_t>(kScratchValues);
-    data.accumulators =
-        AlignedArray<std::int16_t>(static_cast<std::size_t>(data.accumulatorStride) * stackEntries);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  data.cache = AlignedArray<EvalCacheEntry>(kEvalCacheEntries);
+  data.scratch = AlignedArray<std::int16_t>(kScratchValues);
+  data.accumulators =
+      AlignedArray<std::int16_t>(static_cast<std::size_t>(data.accumulatorStride) * stackEntries);
+  if (!data.cache.data() || !data.scratch.data() || !data.accumulators.data()) return false;
   for (int i = 0; i < kEvalCacheEntries; ++i) data.cache[i] = {kEmptyEvalKey, 0, 0};
   return true;
 }

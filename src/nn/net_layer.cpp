@@ -16,10 +16,6 @@ bool QualifiesForPairWeights(const NetLayer& layer) {
   return IsHiddenMiddleLayer(layer) && layer.inputs % 16 == 0 && layer.inputs > 0;
 }
 
-bool QualifiesForInt8Weights(const NetLayer& layer) {
-  return IsHiddenMiddleLayer(layer) && layer.inputs % 32 == 0 && layer.inputs >= 128;
-}
-
 // w / 16 rounded to nearest with halves away from zero, then clipped to a byte.
 std::int8_t ToInt8Weight(std::int16_t weight) {
   const int w = weight;
@@ -38,6 +34,10 @@ void FillPairWeights(NetLayer& layer) {
 
 }  // namespace
 
+bool QualifiesForInt8Weights(const NetLayer& layer) {
+  return IsHiddenMiddleLayer(layer) && layer.inputs % 32 == 0 && layer.inputs >= 128;
+}
+
 void FinalizeLayer(NetLayer& layer) {
   FreeAligned(layer.int8Weights);
   layer.int8Weights = nullptr;
@@ -51,7 +51,8 @@ void FinalizeLayer(NetLayer& layer) {
   }
   if (QualifiesForPairWeights(layer)) {
     if (!layer.pairWeights) layer.pairWeights = AllocateAligned<std::int16_t>(layer.inputs * layer.outputs);
-    FillPairWeights(layer);
+    // Without room for the pair layout the forward pass reads the plain weights, to the same sums.
+    if (layer.pairWeights) FillPairWeights(layer);
   }
 }
 
@@ -59,6 +60,7 @@ bool MakeInt8Weights(NetLayer& layer) {
   if (!QualifiesForInt8Weights(layer)) return false;
   const std::uint32_t outputs = layer.outputs;
   if (!layer.int8Weights) layer.int8Weights = AllocateAligned<std::int8_t>(layer.inputs * outputs);
+  if (!layer.int8Weights) return false;
   for (std::uint32_t i = 0; i < layer.inputs; ++i)
     for (std::uint32_t j = 0; j < outputs; ++j)
       layer.int8Weights[(i % 4) + 4 * (j + (i / 4) * outputs)] = ToInt8Weight(LayerWeight(layer, j, i));

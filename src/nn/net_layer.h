@@ -49,7 +49,11 @@ inline std::int16_t LayerWeight(const NetLayer& layer, std::uint32_t j, std::uin
 // pair weights, and rebuilds the pair weights of a qualifying layer.
 void FinalizeLayer(NetLayer& layer);
 
-// Builds the 8-bit weights of a qualifying hidden layer; false for any other layer.
+// Hidden layers after the first with at least 128 inputs, a multiple of 32, have an 8-bit form.
+bool QualifiesForInt8Weights(const NetLayer& layer);
+
+// Builds the 8-bit weights of a qualifying hidden layer; false for any other layer, and when the
+// memory for them cannot be had.
 bool MakeInt8Weights(NetLayer& layer);
 
 // For a 240-input first layer: true (and sharedHalfRows = 120) when its two views share rows.

@@ -11,7 +11,7 @@ constexpr int kSetOwner[3] = {1, 5, 7};
 
 bool ReadLayerBlock(NetsReader& reader, NetLayer& layer) {
   std::uint32_t count = 0;
-  if (!reader.ReadU32(count) || count != layer.ValueCount()) return false;
+  if (!layer.parameters || !reader.ReadU32(count) || count != layer.ValueCount()) return false;
   if (reader.ReadValues(layer.Weights(), count) != count) return false;
   FinalizeLayer(layer);
   return true;
@@ -170,7 +170,7 @@ int ReadNetsFile(NetSet& set, NetsReader& reader) {
     return 0;
   }
   set.use8BitWeights = (flags & 1) != 0;
-  CreatePerspectiveNets(set, halfSizes, secondSizes);
+  if (!CreatePerspectiveNets(set, halfSizes, secondSizes)) return 1;  // the sizes are usable: no memory
 
   std::vector<std::int16_t> sets[3];
   for (int s = 0; s < 3; ++s) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "nn/builtin_nets.h"
+#include "nn/net_choice.h"
 #include "nn/nets_file.h"
 #include "nn/text_config.h"
 #include "nn/text_weights.h"
@@ -37,9 +38,10 @@ int LoadTextNets(NetSet& nets, std::FILE* config) {
 
 int LoadNets(NetSet& nets, const std::string& fileName) {
   nets = NetSet{};
-  auto net0 = std::make_unique<Net>("CheckersLateEnd", kLateEndFirstLayerSize, 0);
+  auto net0 = std::make_unique<Net>(kPhaseStems[kPhaseLateEnd], kLateEndFirstLayerSize, 0);
   net0->accumulatorOwner = 0;
   net0->BuildLayout();
+  if (!net0->parameters) nets.outOfMemory = true;  // every read below then fails and says so
   nets.nets.push_back(std::move(net0));
 
   int count = 0;

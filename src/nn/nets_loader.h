@@ -14,7 +14,8 @@ constexpr const char* kTextNetConfigPath = "NN/CheckersPerspective.txt";
 constexpr const char* kNetsFileName = "Nets24.knn";
 
 // Replaces the set with nine nets (some possibly unloaded), prepared for the forward pass.
-// Returns the number of nets loaded.
+// Returns the number of nets loaded; nets.outOfMemory tells a failed allocation from a missing or
+// damaged file.
 int LoadNets(NetSet& nets, const std::string& fileName = kNetsFileName);
 
 }  // namespace korvel

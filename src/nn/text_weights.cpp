@@ -131,7 +131,7 @@ std::vector<float> ParseTextWeights(std::string_view text, std::size_t limit) {
 }
 
 bool StoreTextWeights(Net& net, const std::vector<float>& numbers) {
-  if (numbers.size() < net.parameterCount) return false;
+  if (!net.parameters || numbers.size() < net.parameterCount) return false;
   for (std::size_t k = 0; k < net.parameterCount; ++k) StoreParameter(net, k, TextWeightToFixed(numbers[k]));
   for (std::uint32_t l = 0; l < net.layerCount; ++l) FinalizeLayer(net.layers[l]);
   return true;

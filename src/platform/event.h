@@ -1,6 +1,7 @@
 #pragma once
-// A Win32-style event over a mutex and a condition variable: auto-reset events wake one waiter
-// and clear themselves; manual-reset events stay signalled until Reset.
+// A signal one thread raises and another waits for, over a mutex and a condition variable: the
+// engine's go and idle hand-shake. An auto-reset event wakes one waiter and clears itself; a
+// manual-reset event stays signalled until Reset, so every waiter sees it.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

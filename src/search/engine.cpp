@@ -13,9 +13,39 @@ namespace korvel {
 
 Engine engine;
 
+namespace {
+
+// How long an order or a write of the position waits for a search that is still finishing.
+constexpr std::chrono::milliseconds kIdleWait{1000};
+constexpr std::chrono::milliseconds kMoveNowWait{500};
+
+// Waits for an order, searches the engine's board and hands the move over, until the engine ends.
+void SearchThreadBody(Engine& engine) {
+  for (;;) {
+    engine.goEvent.Wait();
+    if (engine.quitSearchThread.load()) return;
+    if (engine.analysisMode) {
+      SearchRoot(engine.board, *engine.mainState);
+    } else {
+      engine.computerSide.store(engine.board.sideToMove);
+      if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(true);
+      const RootResult result = SearchRoot(engine.board, *engine.mainState);
+      if (engine.listener.moveFound) engine.listener.moveFound(result.move, result.score);
+    }
+    if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(false);
+    // thinking drops before idle is signalled: the next order, which waits for idle, sets it
+    // again, and this search must not clear it after that.
+    engine.thinking.store(0);
+    engine.idleEvent.Signal();
+  }
+}
+
+}  // namespace
+
 Engine::Engine() {
   SetStartPosition(board);
   ResetGame(game);
+  idleEvent.Signal();  // idle until the first order
 }
 
 Engine::~Engine() {
@@ -27,75 +57,46 @@ Engine::~Engine() {
   }
 }
 
-namespace {
-
-// Waits for a go, searches the engine's board and hands the move over, until the process ends.
-void SearchThreadBody(Engine& engine) {
-  for (;;) {
-    engine.idleEvent.Signal();
-    engine.goEvent.Wait();
-    engine.idleEvent.Reset();
-    if (engine.quitSearchThread.load()) return;
-    if (engine.analysisMode) {
-      SearchRoot(engine.board, *engine.mainState);
-    } else {
-      engine.computerSide.store(engine.board.sideToMove);
-      if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(true);
-      const RootResult result = SearchRoot(engine.board, *engine.mainState);
-      if (engine.listener.moveFound) engine.listener.moveFound(result.move, result.score);
-    }
-    if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(false);
-    engine.thinking.store(0);
-  }
-}
-
-}  // namespace
-
 bool StartEngine(Engine& engine) {
-  if (engine.started) return engine.searchThreadRunning;
+  if (engine.started) return engine.startFailure == EngineStartFailure::kNone;
   engine.started = true;
-  // 1-3. Nets, search parameters, an empty book.
-  LoadNets(engine.nets, engine.netsFileName);
+  // The nets come first: their widest first layer sizes every search thread's accumulators.
+  engine.netsLoaded = LoadNets(engine.nets, engine.netsFileName);
   LoadSearchParams("search_params.txt");
   engine.book = std::make_unique<OpeningBook>();
-  // 4-5. The main state with its buffers, sized for the widest accumulator of the nets.
   engine.accumulatorWidth = LargestFirstLayerSize(engine.nets);
   engine.mainState = CreateSearchThreadState(engine, engine.accumulatorWidth);
-  // 6. The book's random choice.
+  if (!engine.mainState || engine.nets.outOfMemory) {
+    engine.startFailure = EngineStartFailure::kOutOfMemory;
+    return false;
+  }
+  // The book chooses among its moves with the C library's generator.
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  // 7.
   if (searchParams.threads > 0) SetThreads(engine.settings, std::min(searchParams.threads, kMaxThreads));
-  // 8.
+  // A size the machine cannot give falls back to 64 MB.
   if (!engine.table.Resize(engine.settings.HashSize)) engine.table.Resize(kFallbackHashMegabytes);
-  // 9-10.
   LoadBook(*engine.book, kBookFileName);
   OpenDefaultEndgameDb(engine.database, engine.settings);
-  // 11.
   SetStartPosition(engine.board);
-  engine.game.startPosition = engine.board;
-  engine.game.currentPly = 0;
-  engine.game.moves[0] = kNoMove;
-  // 12.
+  StartGameFrom(engine.game, engine.board);
   try {
     engine.searchThread = std::thread(SearchThreadBody, std::ref(engine));
     engine.searchThreadRunning = true;
   } catch (const std::system_error&) {
-    engine.searchThreadRunning = false;  // the window says "Cannot Create Thread"
+    engine.startFailure = EngineStartFailure::kNoSearchThread;
   }
   return engine.searchThreadRunning;
 }
 
-void OrderSearch(Engine& engine) {
-  engine.idleEvent.WaitFor(std::chrono::milliseconds(1000));
-  engine.stopSearch.store(0);
-  engine.thinking.store(1);
-  engine.goEvent.Signal();
-}
-
-void MoveNow(Engine& engine) {
-  if (engine.thinking.load() != 1) return;
-  engine.stopSearch.store(1);
-  engine.idleEvent.WaitFor(std::chrono::milliseconds(500));
+const char* StartFailureText(const Engine& engine) {
+  switch (engine.startFailure) {
+    case EngineStartFailure::kOutOfMemory:
+      return "Not enough memory for the search and the neural nets";
+    case EngineStartFailure::kNoSearchThread:
+      return "Cannot Create Thread";
+    default:
+      return "";
+  }
 }
 
 void ClearAllHistories(Engine& engine) {
@@ -103,16 +104,42 @@ void ClearAllHistories(Engine& engine) {
   for (auto& helper : engine.helperStates) ClearHistory(helper->history);
 }
 
-void SetPosition(Engine& engine, const Board& board, bool newGame) {
+bool WaitForIdle(Engine& engine, std::chrono::milliseconds limit) { return engine.idleEvent.WaitFor(limit); }
+
+bool OrderSearch(Engine& engine) {
+  if (!engine.searchThreadRunning || !WaitForIdle(engine, kIdleWait)) return false;
+  // Busy from the order on, not from the moment the thread wakes: a second order or a write of the
+  // position right after this one must already find the thread busy.
+  engine.idleEvent.Reset();
+  engine.stopSearch.store(0);
+  engine.thinking.store(1);
+  engine.goEvent.Signal();
+  return true;
+}
+
+bool MoveNow(Engine& engine) {
+  if (engine.thinking.load() != 1) return true;
+  engine.stopSearch.store(1);
+  return WaitForIdle(engine, kMoveNowWait);
+}
+
+bool SetPosition(Engine& engine, const Board& board, bool newGame) {
+  if (!WaitForIdle(engine, kIdleWait)) return false;
   engine.board = board;
   ClearAllHistories(engine);
   if (newGame) {
-    engine.game.startPosition = board;
-    engine.game.currentPly = 0;
-    engine.game.moves[0] = kNoMove;
+    StartGameFrom(engine.game, board);
   } else {
     ReplayGame(engine.game, engine.board, std::span<std::uint64_t>(engine.keyHistory, kKeyHistorySize));
   }
+  return true;
+}
+
+bool NewGame(Engine& engine, const Board& board) {
+  if (!SetPosition(engine, board, true)) return false;
+  engine.table.Clear();
+  engine.tableAge = 0;
+  return true;
 }
 
 int EnsureHelperStates(Engine& engine) {

@@ -2,6 +2,7 @@
 // All engine state in one object: the table, limits and flags, the book, the endgame database,
 // the nets, the window's game and the search threads. The program has exactly one, `engine`.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,9 @@ struct EngineListener {
   std::function<void(Move move, int score)> moveFound;       // a game search finished
 };
 
+// Why StartEngine failed, for its caller's message.
+enum class EngineStartFailure : std::uint8_t { kNone, kOutOfMemory, kNoSearchThread };
+
 struct Engine {
   Engine();
   ~Engine();
@@ -50,6 +54,7 @@ struct Engine {
   EndgameDbOpenState databaseOpenState;
   NetSet nets;
   std::string netsFileName = "Nets24.knn";
+  int netsLoaded = 0;  // LoadNets' count at start-up
 
   Board board{};
   GameRecord game{};
@@ -58,6 +63,7 @@ struct Engine {
   int accumulatorWidth = 0;
   std::vector<std::unique_ptr<SearchThreadState>> helperStates;
   bool started = false;
+  EngineStartFailure startFailure = EngineStartFailure::kNone;
 
   // The last search report from its second line on, and the lock both reports and readers take.
   std::mutex reportLock;
@@ -66,6 +72,8 @@ struct Engine {
   int shownScore = 0;
   EngineListener listener;
 
+  // goEvent wakes the search thread for an ordered search; idleEvent is signalled from the end of
+  // a search (its move handed over, thinking cleared) until the next order.
   Event goEvent{false};
   Event idleEvent{true};
   std::thread searchThread;
@@ -76,22 +84,43 @@ struct Engine {
 extern Engine engine;
 
 // Loads the nets, the search parameters, the book, sizes the table, opens the default
-// database, sets the start position and starts the search thread. Once per run; false when
-// the search thread cannot be created ("Cannot Create Thread").
+// database, sets the start position and starts the search thread. Once per run; false, with
+// engine.startFailure saying why, when the search state or the nets cannot be allocated or the
+// search thread cannot be created. Nothing may search after a failed start.
 bool StartEngine(Engine& engine);
 
-// The window's hand-shake with the search thread.
-void OrderSearch(Engine& engine);
-void MoveNow(Engine& engine);
+// The message for a failed start: "Cannot Create Thread", or what could not be allocated.
+const char* StartFailureText(const Engine& engine);
 
-// Sets the engine's board; a new game restarts the record from it, otherwise the record is
-// replayed up to its current ply and the key history refilled.
-void SetPosition(Engine& engine, const Board& board, bool newGame);
+// The hand-shake with the search thread, used from one controlling thread (the window's). The
+// search thread is busy from an order until it has handed its move over and cleared thinking;
+// while it is busy nothing else may write the board, the game record or the histories it reads.
+// Each operation waits a bounded time for it and reports a wait that ran out instead of going
+// on: the caller shows that the engine is busy and tries again.
 
-// Number of running-search threads beyond the main one, with their states allocated.
-int EnsureHelperStates(Engine& engine);
+// Waits up to 1 s for the search thread to be idle, then orders a search of the engine's board.
+// False (nothing ordered) when it stayed busy or was never started.
+bool OrderSearch(Engine& engine);
+// Makes a running search return its best move so far and waits up to 500 ms for the thread to be
+// idle. True when it is idle (or was not thinking).
+bool MoveNow(Engine& engine);
+// True once the search thread is idle, waiting at most `limit`.
+bool WaitForIdle(Engine& engine, std::chrono::milliseconds limit);
+
+// Sets the engine's board and clears the history tables; a new game restarts the record from the
+// board, otherwise the record is replayed up to its current ply and the key history refilled.
+// Waits up to 1 s for the search thread to be idle; false (nothing written) when it stayed busy.
+bool SetPosition(Engine& engine, const Board& board, bool newGame);
+
+// The one start of a new game for every caller: forgets what earlier searches learnt (the table
+// emptied and its age 0, every history table zeroed) and sets the board as the start of an empty
+// game record. Waits like SetPosition; false (nothing changed) when the search thread stayed busy.
+bool NewGame(Engine& engine, const Board& board);
 
 // Zeroes the history tables of the main state and every helper state.
 void ClearAllHistories(Engine& engine);
+
+// Number of running-search threads beyond the main one, with their states allocated.
+int EnsureHelperStates(Engine& engine);
 
 }  // namespace korvel

@@ -139,10 +139,11 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
   PlyEntry& entry = state.ply[ply];
   const Board& board = entry.board;
 
-  // 1. Stop and time check.
+  // Checked every checkInterval nodes only: reading the clock at every node would cost more than
+  // the late stop.
   if (result.nodes > result.nodesAtLastCheck + state.checkInterval && MustStop(state)) return kStopped;
 
-  // 2. Internal deepening: a PV node without a move to try first finds one with a shallower
+  // Internal deepening: a PV node without a move to try first finds one with a shallower
   // search of itself; other nodes just search one ply less.
   Move firstMove = moveInOut;
   if (depth > 4 - (isPV ? 1 : 0) && moveInOut == kNoMove) {
@@ -155,31 +156,30 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     }
   }
 
-  // 3.
   entry.pvLength = 0;
   const int prev = state.ply[ply - 1].moveIndex;
   const int prev2 = ply >= 2 ? state.ply[ply - 2].moveIndex : 0;
 
-  // 4. No move: lost.
+  // No move: lost.
   MoveList& list = entry.moves;
   GenerateMoves(board, list);
   if (list.count == 0) return LossAt(ply);
   const bool captures = list.captureCount != 0;
 
-  // 5. Distance pruning: no result here can beat a loss now or a win next move.
+  // Distance pruning: no result here can beat a loss now or a win next move.
   const int a = std::max(alpha, LossAt(ply) + 1);
   if (a >= beta || a >= WinAt(ply)) return a;
 
-  // 6. The outside driver's answer for a quiet position: a draw is final, and a win that already
+  // The outside driver's answer for a quiet position: a draw is final, and a win that already
   // reaches beta cuts; a loss or no answer leaves the search to find out more.
   const EndgameDb& db = engine.database;
   if (ply >= 3 && db.kind == kDbKindDriver && DatabaseCovers(db, board)) {
     const int answer = LookupDriverDb(db, board, depth < 4);
-    if (answer == 3) {
+    if (answer == kEgdbDraw) {
       state.eval.databaseHits++;
       return 0;
     }
-    if (answer == 1) {
+    if (answer == kEgdbWin) {
       state.eval.databaseHits++;
       const int white = DbWinScore(board, board.sideToMove);
       const int score = board.sideToMove == kWhite ? white : -white;
@@ -187,7 +187,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     }
   }
 
-  // 7. The move to try first: given, found by internal deepening, or the killer in quiet nodes.
+  // The move to try first: given, found by internal deepening, or the killer in quiet nodes.
   if (firstMove == kNoMove && !captures && entry.killer != kNoMove) firstMove = entry.killer;
   int placed = 0;
   if (firstMove != kNoMove) {
@@ -199,7 +199,6 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
       }
   }
 
-  // 8. The move loop.
   const int rootSide = state.ply[1].board.sideToMove;
   const int gameMoves = state.gameMoves;
   int bestSoFar = a;
@@ -231,7 +230,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
       }
     }
 
-    // 9. Make the move into the next ply.
+    // Copy-make: the child is the parent's board with the move applied; there is no undo.
     PlyEntry& child = state.ply[ply + 1];
     child.board = board;
     const bool irreversible = ApplyMove(child.board, move);
@@ -243,7 +242,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     engine.table.Prefetch(childKey);
     PrefetchEvalCache(state.eval, childKey);
 
-    // 10. The last opposing piece is gone: won.
+    // The last opposing piece is gone: won, and no other move can do better.
     if (child.board.pieceCount[0] == 0 || child.board.pieceCount[1] == 0) {
       moveInOut = move;
       entry.pv[0] = move;
@@ -252,7 +251,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
       return WinAt(ply);
     }
 
-    // 11. New depth: forced captures extend, and so does a threat of capture at the horizon.
+    // New depth: forced captures extend, and so does a threat of capture at the horizon.
     ++tried;
     int nd;
     if (captures && (isPV || (ply >= 2 && state.ply[ply - 1].moves.captureCount != 0))) {
@@ -264,7 +263,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
 
     int score = 0;
     bool scored = false;
-    // 12. Draws by the quiet-king-move limit and by repetition.
+    // Draws by the quiet-king-move limit and by repetition.
     if (ply >= 2) {
       if (child.board.quietKingMoves >= 79 && !CaptureSources(child.board, child.board.sideToMove)) scored = true;
       else if (nd > 0 && IsRepetition(childKey, state.keys, gameMoves + ply - child.board.quietKingMoves,
@@ -272,14 +271,14 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
         scored = true;
     }
 
-    // 13. Horizon.
+    // At the horizon only captures are resolved.
     if (!scored && (ply > 119 || nd < 1)) {
       score = -Quiesce(state, ply + 1, -beta, -bestSoFar);
       scored = true;
     }
 
     if (!scored) {
-      // 14. The table, probed by the parent for the child.
+      // The table, probed by the parent for the child, so that a usable entry saves even entering it.
       const TTSlot slot = engine.table.SelectSlot(childKey, engine.tableAge);
       TTData stored;
       const bool hit = engine.table.Read(slot, stored);
@@ -302,7 +301,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
           if (childEval == kNoStaticEval) childEval = -Evaluate(child.board, ply, state.eval, child.net, nd);
           return childEval;
         };
-        // 15a. Database values: a known draw, or a distance-to-win result, is exact.
+        // Database values: a known draw, or a distance-to-win result, is exact.
         if (DatabaseCovers(db, child.board)) {
           const int v = staticValue();
           if (v == 0 || (db.kind == kDbKindDistanceToWin && IsDecisive(v))) {
@@ -310,7 +309,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
             scored = true;
           }
         }
-        // 15b. Verified static cut: far above beta, confirm with a reduced search before cutting.
+        // Verified static cut: far above beta, confirm with a reduced search before cutting.
         const bool databaseRange =
             db.loaded && child.board.pieceCount[0] + child.board.pieceCount[1] <= db.maxPieces;
         if (!scored && !isPV && beta > -kOneSidedScore && !databaseRange) {
@@ -333,7 +332,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
         }
       }
 
-      // 16. Search the child: the first move of a PV node with the full window, the others with
+      // Search the child: the first move of a PV node with the full window, the others with
       // a zero window (reduced late in quiet non-PV nodes) and again in full when they beat it.
       if (!scored) {
         int value;
@@ -368,7 +367,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
       }
     }
 
-    // 17. At the root: a position already seen in the game is worth half (the opponent can
+    // At the root: a position already seen in the game is worth half (the opponent can
     // repeat), and of equal moves the irreversible one is preferred.
     if (ply == 1 && std::abs(score) < kDecisiveScore) {
       const int childIndex = gameMoves + 1;
@@ -376,7 +375,6 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
       else if (irreversible && score > bestSoFar) score += 1;
     }
 
-    // 18.
     if (score > bestSoFar) {
       moveInOut = move;
       if (score >= beta) {
@@ -393,7 +391,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     }
   }
 
-  // 19.
+  // A quiet move that raised alpha without a cut-off still earns its history.
   if (!captures && raised)
     RewardMove(state.history, entry.killer, moveInOut, depth, triedMoves, tried, prev, prev2, board);
   return bestSoFar;

@@ -11,7 +11,9 @@ constexpr int kMaxThreads = 64;
 constexpr int kDefaultHashMegabytes = 128;
 constexpr int kFallbackHashMegabytes = 64;
 constexpr float kNoTimeLimit = 1e9f;
-constexpr std::size_t kMaxDbPathLength = 259;  // the path field holds 260 characters with its end
+// Database paths are cut to this length before they reach a driver: driver libraries are built
+// for paths that fit the usual 260-byte path buffer with its terminator.
+constexpr std::size_t kMaxDbPathLength = 259;
 
 struct EngineSettings {
   int HashSize = kDefaultHashMegabytes;  // MB

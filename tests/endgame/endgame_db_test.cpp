@@ -189,7 +189,7 @@ TEST_F(EndgameDbOpen, ProbesGoThroughTheDriverOnlyWithoutPendingCaptures) {
   // Asked only from its cache, this driver does not know.
   EXPECT_EQ(ProbeEndgameDb(db, won, true, 0).result, DbResult::Unknown);
   EXPECT_EQ(ReadDriverReport().lastConditional, 1);
-  EXPECT_EQ(LookupDriverDb(db, won, false), 2);
+  EXPECT_EQ(LookupDriverDb(db, won, false), kEgdbLoss);
   const int asked = ReadDriverReport().lookups;
 
   // 15x6 is pending for White; 10x19 for Black; five pieces on one side exceed the limit.

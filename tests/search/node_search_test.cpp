@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "board/apply_move.h"
@@ -35,7 +39,7 @@ Engine& TestEngine() {
 constexpr const char* kStartFen = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
 
 // Sets the engine's limits and starts a fresh game from `fen`; returns its board.
-Board NewGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
+Board StartTestGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
   Engine& e = TestEngine();
   Board board{};
   EXPECT_TRUE(ReadFen(fen, board)) << fen;
@@ -44,13 +48,13 @@ Board NewGame(const char* fen, int depth, float seconds = kNoTimeLimit, int thre
   e.settings.timeLimit = seconds;
   e.stopSearch.store(0);
   e.analysisMode = false;
-  SetPosition(e, board, true);
+  EXPECT_TRUE(SetPosition(e, board, true));
   return board;
 }
 
 // Searches `fen` as a fresh game at the given limits on the calling thread.
 RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
-  const Board board = NewGame(fen, depth, seconds, threads);
+  const Board board = StartTestGame(fen, depth, seconds, threads);
   return SearchRoot(board, *engine.mainState);
 }
 
@@ -137,7 +141,7 @@ TEST(Search, SingleLegalMoveStopsAtDepthTwo) {
 
 TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
   Engine& e = TestEngine();
-  const Board board = NewGame(kStartFen, 30);
+  const Board board = StartTestGame(kStartFen, 30);
   e.stopSearch.store(1);  // already stopped: the first node check returns at once
   e.mainState->checkInterval = 0;
   const RootResult result = SearchRoot(board, *e.mainState);
@@ -164,21 +168,74 @@ TEST(Search, ThreadsReturnLegalMovesWithinTheTimeRules) {
 
 TEST(Search, MoveNowStopsTheSearchThread) {
   Engine& e = TestEngine();
-  NewGame(kStartFen, 64, kNoTimeLimit, 2);
+  StartTestGame(kStartFen, 64, kNoTimeLimit, 2);
   Move played = kNoMove;
   std::atomic<bool> done{false};
   e.listener.moveFound = [&](Move move, int) {
     played = move;
     done.store(true);
   };
-  OrderSearch(e);
+  ASSERT_TRUE(OrderSearch(e));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   MoveNow(e);
-  for (int i = 0; i < 100 && !done.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(WaitForIdle(e, std::chrono::seconds(30)));
   e.listener.moveFound = nullptr;
   EXPECT_TRUE(done.load());
   EXPECT_TRUE(IsLegal(kStartFen, played));
   SetThreads(e.settings, 1);
+}
+
+// The search thread stays busy after its search while the window plays the move (here: until the
+// test lets it go). Until it is idle, nothing may write the position it reads or order another
+// search: each of them waits its limit and reports that it ran out.
+TEST(Search, HandShakeRefusesEverythingWhileTheSearchThreadIsBusy) {
+  Engine& e = TestEngine();
+  const Board start = StartTestGame(kStartFen, 4);
+  std::mutex lock;
+  std::condition_variable changed;
+  bool handedOver = false, released = false;
+  const auto release = [&] {
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      released = true;
+    }
+    changed.notify_all();
+  };
+  // Lets the thread go and drops the hook even when an assertion ends the test early.
+  const std::unique_ptr<void, std::function<void(void*)>> releaseOnExit(&e, [&](void*) {
+    release();
+    WaitForIdle(e, std::chrono::seconds(30));
+    e.listener.moveFound = nullptr;
+  });
+  e.listener.moveFound = [&](Move, int) {
+    std::unique_lock<std::mutex> guard(lock);
+    handedOver = true;
+    changed.notify_all();
+    changed.wait(guard, [&] { return released; });
+  };
+  ASSERT_TRUE(OrderSearch(e));
+  {
+    std::unique_lock<std::mutex> guard(lock);
+    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return handedOver; }));
+  }
+
+  Board other{};
+  ASSERT_TRUE(ReadFen("W:W21,22:B1,2.", other));
+  EXPECT_FALSE(SetPosition(e, other, true));
+  EXPECT_FALSE(NewGame(e, other));
+  EXPECT_EQ(e.board, start);
+  EXPECT_EQ(e.game.startPosition, start);
+  EXPECT_FALSE(OrderSearch(e));
+  EXPECT_FALSE(MoveNow(e));  // its stop cannot end a search that is already handing over
+  EXPECT_FALSE(WaitForIdle(e, std::chrono::milliseconds(0)));
+  EXPECT_EQ(e.thinking.load(), 1);
+
+  release();
+  EXPECT_TRUE(WaitForIdle(e, std::chrono::seconds(30)));
+  EXPECT_EQ(e.thinking.load(), 0);
+  EXPECT_TRUE(SetPosition(e, other, true));
+  EXPECT_EQ(e.board, other);
+  e.stopSearch.store(0);
 }
 
 // Distance-to-win tables of up to four pieces, generated once for these tests: they give the
@@ -220,7 +277,7 @@ TEST(Search, PlaysOutDatabaseWinsAgainstTheLongestDefence) {
   Engine& e = TestEngine();
   const char* wins[] = {"B:WK28:BK1,K3.", "W:W21:BK1,K19.", "B:WK32:BK22,14.", "W:WK1,K30:BK19."};
   for (const char* fen : wins) {
-    Board board = NewGame(fen, 10);
+    Board board = StartTestGame(fen, 10);
     const int value = ProbeBuiltinDb(board);
     ASSERT_TRUE(value == kDbBlackWins || value == kDbWhiteWins) << fen << " is not a database win";
     const int winner = value == kDbBlackWins ? kBlack : kWhite;

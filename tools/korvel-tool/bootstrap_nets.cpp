@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "nn/checkersNN.h"
+#include "nn/net_choice.h"
 #include "nn/nets_file.h"
 #include "tool_commands.h"
 
@@ -73,9 +74,10 @@ void FillUpperLayers(Net& net) {
 }
 
 bool BuildBootstrapNets(NetSet& set) {
-  auto net0 = std::make_unique<Net>("CheckersLateEnd", kLateEndFirstLayerSize, 0);
+  auto net0 = std::make_unique<Net>(kPhaseStems[kPhaseLateEnd], kLateEndFirstLayerSize, 0);
   net0->accumulatorOwner = 0;
   net0->BuildLayout();
+  if (!net0->parameters) return false;
   FillSingleFirstLayer(*net0);
   FillUpperLayers(*net0);
   net0->loaded = true;
