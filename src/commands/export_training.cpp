@@ -79,9 +79,12 @@ int RunExportTraining(const std::vector<std::string>& arguments) {
   int skipped = 0;
   LabelSettings& labels = options.labels;
   labels.evalCount = 0;
-  const int games = ReadTrainingPositions(options.files, positions, &skipped, &labels);
+  TrainingReadReport report;
+  const int games = ReadTrainingPositions(options.files, positions, &skipped, &labels, &report);
   const int count = static_cast<int>(positions.size());
-  PrintOut("%d games read, %d skipped (illegal move), %d positions\n", games, skipped, count);
+  // A mistyped name must not pass for a smaller collection: it is named, and the run fails.
+  for (const std::string& file : report.unreadableFiles) PrintOut("Can't read %s\n", file.c_str());
+  PrintOut("%d games read, %s, %d positions\n", games, SkippedGamesText(report.skipped, ", ").c_str(), count);
 
   double labelSum = 0.0;
   int perPhase[kTrainingPhaseCount] = {};
@@ -102,7 +105,7 @@ int RunExportTraining(const std::vector<std::string>& arguments) {
              kTrainingPhaseNames[phase], perPhase[phase], 2 * perPhase[phase], kTrainingPhaseNames[phase]);
   for (const std::string& path : unwritten) PrintOut("Can't write %s\n", path.c_str());
   std::fflush(stdout);
-  return (skipped != 0 || games <= 0 || !unwritten.empty()) ? 1 : 0;
+  return (skipped != 0 || games <= 0 || !unwritten.empty() || !report.unreadableFiles.empty()) ? 1 : 0;
 }
 
 }  // namespace korvel

@@ -1,14 +1,14 @@
 #include "commands/netcheck.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "board/apply_move.h"
+#include "commands/command_files.h"
+#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
 #include "commands/flip_colours.h"
@@ -21,6 +21,7 @@
 #include "nn/checkersNN.h"
 #include "nn/net_choice.h"
 #include "platform/console.h"
+#include "platform/replacing_file.h"
 #include "search/engine.h"
 
 namespace korvel {
@@ -36,22 +37,13 @@ struct NetCheckOptions {
   long long maxPositions = kDefaultMaxPositions;
 };
 
-// A whole signed decimal number: "--max 2O000" is refused rather than read as 2.
-bool ReadCount(const std::string& word, long long& value) {
-  char* end = nullptr;
-  errno = 0;
-  const long long parsed = std::strtoll(word.c_str(), &end, 10);
-  if (word.empty() || *end != '\0' || errno == ERANGE) return false;
-  value = parsed;
-  return true;
-}
-
 // False after printing why the command cannot run.
 bool ReadOptions(const std::vector<std::string>& arguments, NetCheckOptions& options) {
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& word = arguments[i];
     if (word == "--max" && i + 1 < arguments.size()) {
-      if (!ReadCount(arguments[++i], options.maxPositions)) {
+      // "--max 2O000" is refused rather than read as 2, and so is a negative count.
+      if (!ParseIntegerWord(arguments[++i], 0, LLONG_MAX, options.maxPositions)) {
         PrintOut("%s", kUsage);
         return false;
       }
@@ -69,16 +61,6 @@ bool ReadOptions(const std::vector<std::string>& arguments, NetCheckOptions& opt
     return false;
   }
   return true;
-}
-
-// Opening the output would empty an input of the same name before it is read.
-const std::string* InputThatIsTheOutput(const NetCheckOptions& options) {
-  for (const std::string& input : options.gameFiles) {
-    std::error_code error;
-    if (input == options.outputPath || std::filesystem::equivalent(input, options.outputPath, error))
-      return &input;
-  }
-  return nullptr;
 }
 
 // Positions a net evaluates: men on the board, both sides present, more than four pieces.
@@ -175,36 +157,46 @@ int RunNetCheck(const std::vector<std::string>& arguments) {
   if (!ReadOptions(arguments, options)) {
     return CommandFailed();
   }
-  if (const std::string* input = InputThatIsTheOutput(options)) {
+  if (const std::string* input = InputThatIsTheOutput(options.outputPath, options.gameFiles)) {
     PrintOut("The output file %s is also an input file\n", input->c_str());
     return CommandFailed();
   }
+  // Every unreadable input is named before the output is touched, so that a misspelt name costs
+  // neither a previous output nor a run that checks less than was asked for.
+  bool inputsReadable = true;
+  for (const std::string& name : options.gameFiles) {
+    if (UnreadableInput({name})) {
+      PrintOut("Can't read %s\n", name.c_str());
+      inputsReadable = false;
+    }
+  }
+  if (!inputsReadable) return CommandFailed();
   if (!PrepareConsoleEngine("", 32)) {
     return CommandFailed();
   }
-  std::FILE* out = std::fopen(options.outputPath.c_str(), "w");
-  if (!out) {
+  // Written beside the output and put in its place when complete: a failed run leaves the
+  // previous output as it was.
+  ReplacingFile outFile;
+  if (!outFile.Open(options.outputPath)) {
     PrintOut("Can't write %s\n", options.outputPath.c_str());
     return CommandFailed();
   }
 
   bool failed = false;
-  NetChecker checker(engine.nets, out, options.maxPositions);
+  NetChecker checker(engine.nets, outFile.stream(), options.maxPositions);
   auto record = std::make_unique<GameRecord>();
   for (const std::string& name : options.gameFiles) {
     std::string text;
     if (!ReadTextFile(name, text)) {
-      // Without this a misspelt file name would check nothing and still report success.
       PrintOut("Can't read %s\n", name.c_str());
-      failed = true;
-      continue;
+      return CommandFailed();
     }
     for (const std::string& gameText : SplitPdnGames(text)) {
       if (checker.Full()) break;
       if (ReadPdnGame(*record, gameText, nullptr)) checker.CheckGame(*record);
     }
   }
-  if (!CloseOutputFile(out)) {
+  if (!outFile.Commit()) {
     PrintOut("Can't write %s\n", options.outputPath.c_str());
     failed = true;
   }

@@ -16,9 +16,10 @@ int RunPdnCheck(const std::vector<std::string>& files) {
   }
   std::vector<TrainingPosition> positions;
   int skipped = 0;
-  const int games = ReadTrainingPositions(files, positions, &skipped, nullptr);
-  PrintOut("%d games read, %d skipped (illegal move), %d training positions\n", games, skipped,
-           static_cast<int>(positions.size()));
+  TrainingReadReport report;
+  const int games = ReadTrainingPositions(files, positions, &skipped, nullptr, &report);
+  PrintOut("%d games read, %s, %d training positions\n", games,
+           SkippedGamesText(report.skipped, ", ").c_str(), static_cast<int>(positions.size()));
   int blackWins = 0, whiteWins = 0, others = 0;
   for (const TrainingPosition& position : positions) {
     if (position.label == 1.0f)

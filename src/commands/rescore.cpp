@@ -1,10 +1,11 @@
 #include "commands/rescore.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
-#include <filesystem>
 
 #include "board/movegen.h"
+#include "commands/command_files.h"
 #include "commands/command_options.h"
 #include "commands/command_search.h"
 #include "commands/console_engine.h"
@@ -13,10 +14,12 @@
 #include "game_records/game_record.h"
 #include "game_records/pdn_reader.h"
 #include "game_records/pdn_split.h"
+#include "game_records/skipped_games.h"
 #include "game_records/text_file.h"
 #include "nn/eval_stats.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/replacing_file.h"
 #include "search/engine.h"
 #include "settings/program_name.h"
 
@@ -43,26 +46,31 @@ struct RescoreSettings {
 
 struct RescoreTotals {
   long long games = 0;
-  long long skipped = 0;
+  SkippedGames skipped;
   long long rescored = 0;
 };
 
-bool ParseRescoreOptions(const std::vector<std::string>& arguments, RescoreSettings& s) {
+// False after printing "unknown option"; `valuesUsable` goes false when a value is no number of
+// its option's range (the caller then prints the usage line).
+bool ParseRescoreOptions(const std::vector<std::string>& arguments, RescoreSettings& s, bool& valuesUsable) {
+  auto integer = [&](const std::string& word, int min, int& value) {
+    valuesUsable &= ParseIntWord(word, min, INT_MAX, value);
+  };
   const std::vector<CommandOption> options = {
-      {"--depth", 1, [&](const std::string* v) { s.depth = DecimalValue(v[0]); }},
-      {"--time", 1, [&](const std::string* v) { s.seconds = RealValue(v[0]); }},
+      {"--depth", 1, [&](const std::string* v) { valuesUsable &= ParseDepthWord(v[0], s.depth); }},
+      {"--time", 1, [&](const std::string* v) { valuesUsable &= ParseSecondsWord(v[0], s.seconds); }},
       {"--pieces", 2,
        [&](const std::string* v) {
-         s.piecesMin = DecimalValue(v[0]);
-         s.piecesMax = DecimalValue(v[1]);
+         integer(v[0], INT_MIN, s.piecesMin);
+         integer(v[1], INT_MIN, s.piecesMax);
        }},
       {"--part", 2,
        [&](const std::string* v) {
-         s.part = DecimalValue(v[0]);
-         s.parts = DecimalValue(v[1]);
+         integer(v[0], INT_MIN, s.part);
+         integer(v[1], INT_MIN, s.parts);
        }},
       {"--db", 1, [&](const std::string* v) { s.databasePath = v[0]; }},
-      {"--hash", 1, [&](const std::string* v) { s.hashMegabytes = DecimalValue(v[0]); }},
+      {"--hash", 1, [&](const std::string* v) { integer(v[0], 1, s.hashMegabytes); }},
       {"--eval-stats", 0, [&](const std::string*) { evalStats.enabled.store(true); }},
   };
   return ParseCommandOptions(arguments, options, [&](const std::string& name) {
@@ -79,16 +87,6 @@ bool SettingsUsable(const RescoreSettings& s) {
          s.part < s.parts;
 }
 
-// Opening the output truncates it, so an input given again as the output would be lost before
-// it is read.
-const std::string* InputThatIsTheOutput(const RescoreSettings& s) {
-  for (const std::string& input : s.inputFiles) {
-    std::error_code error;
-    if (input == s.outputFile || std::filesystem::equivalent(input, s.outputFile, error)) return &input;
-  }
-  return nullptr;
-}
-
 const char* ResultText(double result) {
   if (result == 1.0) return "1-0";
   if (result == 0.0) return "0-1";
@@ -96,12 +94,14 @@ const char* ResultText(double result) {
 }
 
 // Replays one game, searching again the positions in the piece range that have no capture
-// pending, and writes it. False when the game has an illegal move (nothing is written).
-bool RescoreGame(const RescoreSettings& s, const std::string& text, long long index, const char* label,
-                 std::FILE* output, RescoreTotals& totals) {
+// pending, and writes it. A game that cannot be read whole (an illegal move, more moves than the
+// record holds, a NUL byte) is not written: its reason is returned.
+PdnGameStatus RescoreGame(const RescoreSettings& s, const std::string& text, long long index,
+                          const char* label, std::FILE* output, RescoreTotals& totals) {
   GameRecord record;
   double result = 0.5;
-  if (!ReadPdnGame(record, text, &result)) return false;
+  const PdnGameStatus status = ReadWholePdnGame(record, text, &result);
+  if (status != PdnGameStatus::kRead) return status;
 
   Board board = record.startPosition;
   engine.table.Clear();
@@ -127,7 +127,7 @@ bool RescoreGame(const RescoreSettings& s, const std::string& text, long long in
   }
   WriteAnnotatedGame(output, static_cast<int>(index + 1), label, plies, record.startPosition, 0,
                      ResultText(result), "rescored");
-  return true;
+  return PdnGameStatus::kRead;
 }
 
 void PrintProgress(const RescoreTotals& totals, Clock::time_point start) {
@@ -142,25 +142,34 @@ void PrintProgress(const RescoreTotals& totals, Clock::time_point start) {
 int RunRescore(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   RescoreSettings settings;
-  if (!ParseRescoreOptions(arguments, settings)) {
+  bool valuesUsable = true;
+  if (!ParseRescoreOptions(arguments, settings, valuesUsable)) {
     return CommandFailed();
   }
-  if (!SettingsUsable(settings)) {
+  if (!valuesUsable || !SettingsUsable(settings)) {
     PrintOut("%s", kUsage);
     return CommandFailed();
   }
-  if (const std::string* input = InputThatIsTheOutput(settings)) {
+  if (const std::string* input = InputThatIsTheOutput(settings.outputFile, settings.inputFiles)) {
     PrintOut("The output file %s is also an input file\n", input->c_str());
+    return CommandFailed();
+  }
+  // Before the output is touched: a mistyped input must not cost a previous output.
+  if (const std::string* input = UnreadableInput(settings.inputFiles)) {
+    PrintOut("Can't read %s\n", input->c_str());
     return CommandFailed();
   }
   if (!PrepareConsoleEngine(settings.databasePath, settings.hashMegabytes)) {
     return CommandFailed();
   }
-  std::FILE* output = std::fopen(settings.outputFile.c_str(), "w");
-  if (!output) {
+  // The games go to a new file that replaces the output only when the run is complete, so a run
+  // that fails halfway leaves the previous output as it was.
+  ReplacingFile outputFile;
+  if (!outputFile.Open(settings.outputFile)) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
     return CommandFailed();
   }
+  std::FILE* output = outputFile.stream();
 
   char label[64];
   if (settings.seconds > 0)
@@ -180,20 +189,19 @@ int RunRescore(const std::vector<std::string>& arguments) {
     std::string text;
     if (!ReadTextFile(file, text)) {
       PrintOut("Can't read %s\n", file.c_str());
-      std::fclose(output);  // the games written so far stay
-      return CommandFailed();
+      return CommandFailed();  // the output keeps what it held before the run
     }
     for (const std::string& game : SplitPdnGames(text)) {
       ++index;
       if (index % settings.parts != settings.part) continue;  // another part's game: not even read
-      if (!RescoreGame(settings, game, index, label, output, totals)) {
-        ++totals.skipped;
+      const PdnGameStatus status = RescoreGame(settings, game, index, label, output, totals);
+      if (status != PdnGameStatus::kRead) {
+        totals.skipped.Count(status);
         continue;
       }
       ++totals.games;
       if (totals.games % kProgressEvery == 0) {
         if (!FlushOutputFile(output)) {
-          std::fclose(output);
           PrintOut("Can't write %s\n", settings.outputFile.c_str());
           return CommandFailed();
         }
@@ -201,13 +209,13 @@ int RunRescore(const std::vector<std::string>& arguments) {
       }
     }
   }
-  if (!CloseOutputFile(output)) {
+  if (!outputFile.Commit()) {
     PrintOut("Can't write %s\n", settings.outputFile.c_str());
     return CommandFailed();
   }
   const double seconds = std::max(MillisecondsSince(start) / 1000.0, 0.001);
-  PrintOut("done : %lld games  %lld skipped (illegal move)  %lld positions rescored  %.0f positions/s\n",
-           totals.games, totals.skipped, totals.rescored, totals.rescored / seconds);
+  PrintOut("done : %lld games  %s  %lld positions rescored  %.0f positions/s\n", totals.games,
+           SkippedGamesText(totals.skipped, "  ").c_str(), totals.rescored, totals.rescored / seconds);
   if (evalStats.enabled.load()) PrintEvalStats();
   std::fflush(stdout);
   return 0;

@@ -1,6 +1,7 @@
 #include "commands/selfplay.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "commands/command_options.h"
@@ -35,27 +36,34 @@ struct SelfPlayTotals {
   int randomMoves = 0;
 };
 
-bool ParseSelfPlayOptions(const std::vector<std::string>& arguments, SelfPlaySettings& s) {
+// False after printing "unknown option"; `valuesUsable` goes false when a value is no number of
+// its option's range (the caller then prints the usage line).
+bool ParseSelfPlayOptions(const std::vector<std::string>& arguments, SelfPlaySettings& s,
+                          bool& valuesUsable) {
+  auto integer = [&](const std::string& word, int min, int& value) {
+    valuesUsable &= ParseIntWord(word, min, INT_MAX, value);
+  };
   const std::vector<CommandOption> options = {
-      {"--games", 1, [&](const std::string* v) { s.games = DecimalValue(v[0]); }},
-      {"--depth", 1, [&](const std::string* v) { s.depth = DecimalValue(v[0]); }},
-      {"--time", 1, [&](const std::string* v) { s.seconds = RealValue(v[0]); }},
-      {"--seed", 1, [&](const std::string* v) { s.seed = Unsigned64Value(v[0]); }},
+      {"--games", 1, [&](const std::string* v) { integer(v[0], 1, s.games); }},
+      {"--depth", 1, [&](const std::string* v) { valuesUsable &= ParseDepthWord(v[0], s.depth); }},
+      {"--time", 1, [&](const std::string* v) { valuesUsable &= ParseSecondsWord(v[0], s.seconds); }},
+      {"--seed", 1, [&](const std::string* v) { valuesUsable &= ParseUnsigned64Word(v[0], s.seed); }},
       {"--random-plies", 2,
        [&](const std::string* v) {
-         s.randomPliesMin = DecimalValue(v[0]);
-         s.randomPliesMax = DecimalValue(v[1]);
+         integer(v[0], INT_MIN, s.randomPliesMin);
+         integer(v[1], INT_MIN, s.randomPliesMax);
        }},
-      {"--max-eval", 1, [&](const std::string* v) { s.maxEval = DecimalValue(v[0]); }},
+      {"--max-eval", 1, [&](const std::string* v) { integer(v[0], INT_MIN, s.maxEval); }},
       {"--random-move", 2,
        [&](const std::string* v) {
-         s.randomMoveMin = DecimalValue(v[0]);
-         s.randomMoveMax = DecimalValue(v[1]);
+         integer(v[0], INT_MIN, s.randomMoveMin);
+         integer(v[1], INT_MIN, s.randomMoveMax);
        }},
-      {"--random-move-max-eval", 1, [&](const std::string* v) { s.randomMoveMaxEval = DecimalValue(v[0]); }},
-      {"--hash", 1, [&](const std::string* v) { s.hashMegabytes = DecimalValue(v[0]); }},
+      {"--random-move-max-eval", 1,
+       [&](const std::string* v) { integer(v[0], INT_MIN, s.randomMoveMaxEval); }},
+      {"--hash", 1, [&](const std::string* v) { integer(v[0], 1, s.hashMegabytes); }},
       {"--db", 1, [&](const std::string* v) { s.databasePath = v[0]; }},
-      {"--adjudicate", 1, [&](const std::string* v) { s.adjudicatePieces = DecimalValue(v[0]); }},
+      {"--adjudicate", 1, [&](const std::string* v) { integer(v[0], INT_MIN, s.adjudicatePieces); }},
       {"--eval-stats", 0, [&](const std::string*) { s.evalStats = true; }},
   };
   return ParseCommandOptions(arguments, options, [&](const std::string& name) {
@@ -98,10 +106,11 @@ void PrintProgress(int games, const SelfPlayTotals& totals, Clock::time_point st
 int RunSelfPlay(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   SelfPlaySettings settings;
-  if (!ParseSelfPlayOptions(arguments, settings)) {
+  bool valuesUsable = true;
+  if (!ParseSelfPlayOptions(arguments, settings, valuesUsable)) {
     return CommandFailed();
   }
-  if (!SettingsUsable(settings)) {
+  if (!valuesUsable || !SettingsUsable(settings)) {
     PrintOut("%s", kUsage);
     return CommandFailed();
   }

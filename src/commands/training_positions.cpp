@@ -44,24 +44,29 @@ void CollectGame(const GameRecord& record, float result, std::vector<TrainingPos
 }  // namespace
 
 int ReadTrainingPositions(const std::vector<std::string>& fileNames, std::vector<TrainingPosition>& positions,
-                          int* skippedOut, LabelSettings* labelSettings) {
+                          int* skippedOut, LabelSettings* labelSettings, TrainingReadReport* report) {
   int games = 0;
-  int skipped = 0;
+  SkippedGames skipped;
   auto record = std::make_unique<GameRecord>();
   for (const std::string& name : fileNames) {
     std::string text;
-    if (!ReadTextFile(name, text)) continue;
+    if (!ReadTextFile(name, text)) {
+      if (report) report->unreadableFiles.push_back(name);
+      continue;
+    }
     for (const std::string& gameText : SplitPdnGames(text)) {
       double result = 0.5;
-      if (!ReadPdnGame(*record, gameText, &result)) {
-        ++skipped;
+      const PdnGameStatus status = ReadWholePdnGame(*record, gameText, &result);
+      if (status != PdnGameStatus::kRead) {
+        skipped.Count(status);
         continue;
       }
       ++games;
       CollectGame(*record, static_cast<float>(result), positions, labelSettings);
     }
   }
-  if (skippedOut) *skippedOut = skipped;
+  if (skippedOut) *skippedOut = static_cast<int>(skipped.Total());
+  if (report) report->skipped = skipped;
   return games;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "game_records/skipped_games.h"
 
 namespace korvel {
 
@@ -21,12 +22,21 @@ struct LabelSettings {
   std::int32_t evalCount = 0;       // out: positions whose label used an evaluation
 };
 
-// Reads every game of the files (unreadable files are passed over silently) and appends the
-// position after each move, except positions where the side to move must capture and positions
-// of fewer than 5 pieces. Labels are the game's result (0.5 without a Result tag), blended with
-// the evaluation of the move played next when `labelSettings` is given with a weight below 1.
-// Returns the number of legal games; `skippedOut` receives the number with an illegal move.
+// What the collector could not use, for the commands that say so.
+struct TrainingReadReport {
+  SkippedGames skipped;                      // by reason
+  std::vector<std::string> unreadableFiles;  // in the order given
+};
+
+// Reads every game of the files (unreadable files are passed over, and listed in `report` when
+// one is given) and appends the position after each move, except positions where the side to
+// move must capture and positions of fewer than 5 pieces. Labels are the game's result (0.5
+// without a Result tag), blended with the evaluation of the move played next when
+// `labelSettings` is given with a weight below 1. A game with an illegal move, with more moves
+// than a game record holds or with a NUL byte is skipped whole. Returns the number of games read;
+// `skippedOut` receives the number skipped.
 int ReadTrainingPositions(const std::vector<std::string>& fileNames, std::vector<TrainingPosition>& positions,
-                          int* skippedOut, LabelSettings* labelSettings);
+                          int* skippedOut, LabelSettings* labelSettings,
+                          TrainingReadReport* report = nullptr);
 
 }  // namespace korvel

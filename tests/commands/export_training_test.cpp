@@ -11,8 +11,9 @@
 #include "commands/input_bits.h"
 #include "commands/training_phase.h"
 #include "commands/training_positions.h"
-#include "support/process.h"
+#include "damaged_games.h"
 #include "support/board_fixtures.h"
+#include "support/process.h"
 
 namespace korvel {
 namespace {
@@ -204,6 +205,7 @@ TEST(ExportTraining, WithoutGamesCreatesEmptyFilesAndFails) {
       RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining missing.pdn " + kPdn + "only_tags.pdn");
   EXPECT_EQ(
       result.output.substr(0, result.output.find("  CheckersEarly ")),
+      "Can't read missing.pdn\n"
       "0 games read, 0 skipped (illegal move), 0 positions\n"
       "labels : 0.50 x result + 0.50 x sigmoid(eval / 85.3) for the 0 positions with an eval, the result for "
       "the rest. Average label 0.000 (1 = Black wins)\n");
@@ -241,6 +243,34 @@ TEST(ExportTraining, ReportsFilesItCannotWriteAndFails) {
       EXPECT_NE(result.output.find("Can't write NN/" + std::string(name) + kind + "\n"), std::string::npos)
           << name;
   EXPECT_EQ(result.exitCode, 1);
+}
+
+// A mistyped name or a folder among the inputs is named and fails the run; the files that can be
+// read are still exported.
+TEST(ExportTraining, NamesInputsItCannotReadAndFails) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder.path() / "a_folder");
+  std::ofstream(folder.path() / "sound.pdn") << testing::kSoundGame;
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining mistyped.pdn sound.pdn a_folder");
+  EXPECT_EQ(
+      result.output.substr(0, result.output.find("labels")),
+      "Can't read mistyped.pdn\nCan't read a_folder\n1 games read, 0 skipped (illegal move), 4 positions\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadWholeFile(folder.path() / "NN" / "CheckersEarlyLabels.dat").size(), 4u * 8u);
+}
+
+TEST(ExportTraining, SkipsGamesTooLongOrDamagedWithTheirReason) {
+  TempFolder folder;
+  testing::WriteDamagedCollection(folder.path() / "damaged.pdn");
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining damaged.pdn");
+  EXPECT_EQ(
+      result.output.substr(0, result.output.find('\n')),
+      "1 games read, 0 skipped (illegal move), 1 skipped (longer than 2047 moves), 1 skipped (NUL byte), "
+      "4 positions");
+  EXPECT_EQ(result.exitCode, 1);
+  // Only the sound game's positions are written.
+  EXPECT_EQ(ReadWholeFile(folder.path() / "NN" / "CheckersEarlyLabels.dat").size(), 4u * 8u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ TEST(NetCheck, RefusesIncompleteArgumentsAndUnknownOptions) {
       {"out.txt a.pdn -v", "unknown option -v\n"},
       {"out.txt a.pdn --max", "unknown option --max\n"},
       {"out.txt a.pdn --max 2O000", kUsage},  // not a number: refused, not read as 2
+      {"out.txt a.pdn --max -1", kUsage},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -157,16 +159,33 @@ TEST(NetCheck, FindsNoDifferencesOverTheGamesOfASelfplayRun) {
   EXPECT_NE(result.output.find(kBuiltInNets), std::string::npos);
 }
 
-TEST(NetCheck, FailsOnFilesItCannotReadOrWrite) {
+// Inputs are checked before the output is touched: a misspelt name (or a folder) is named, and a
+// previous output stays as it was. So does one of a run whose writing fails.
+TEST(NetCheck, FailsOnFilesItCannotReadOrWriteLeavingThePreviousOutput) {
   TempFolder folder;
-  auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck out.txt missing.pdn " + kTraining +
-                                         "chain_breaks.pdn");
-  EXPECT_EQ(result.output, "Can't read missing.pdn\n" + Summary(4, 1));
+  std::filesystem::create_directory(folder.path() / "a_folder");
+  const std::string previous = "b 1 -16 0101\n";
+  const struct {
+    std::string arguments;
+    std::string output;
+  } cases[] = {
+      {"prev.txt missing.pdn " + kTraining + "chain_breaks.pdn a_folder",
+       "Can't read missing.pdn\nCan't read a_folder\n"},
+      {"no/out.txt " + kTraining + "phases.pdn", "Can't write no/out.txt\n"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.path() / "prev.txt") << previous;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck " + c.arguments);
+    EXPECT_EQ(result.output, c.output) << c.arguments;
+    EXPECT_EQ(result.exitCode, 1) << c.arguments;
+    EXPECT_EQ(ReadWholeFile(folder.path() / "prev.txt"), previous) << c.arguments;
+  }
+  // A write that fails (a file size limit, as a full disk would) keeps the previous output too.
+  const auto result = RunIn(folder.path(), "trap '' XFSZ; ulimit -f 1; " + std::string(KORVEL_BIN) +
+                                               " netcheck prev.txt " + kTraining + "phases.pdn");
+  EXPECT_EQ(result.output.substr(0, result.output.find('\n')), "Can't write prev.txt");
   EXPECT_EQ(result.exitCode, 1);
-
-  result = RunIn(folder.path(), std::string(KORVEL_BIN) + " netcheck no/out.txt " + kTraining + "phases.pdn");
-  EXPECT_EQ(result.output, "Can't write no/out.txt\n");
-  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadWholeFile(folder.path() / "prev.txt"), previous);
 }
 
 // The output file comes first; naming an input there (or twice) must not empty that input.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "damaged_games.h"
 #include "support/process.h"
 
 namespace korvel {
@@ -100,6 +101,19 @@ TEST(PdnCheck, ReadsThePublicCollections) {
     EXPECT_EQ(result.output, c.report) << c.file;
     EXPECT_EQ(result.exitCode, c.exitCode) << c.file;
   }
+}
+
+// A game too long for the game record, or cut by a NUL byte, would be counted as read with only
+// part of its moves; it is skipped instead, with its reason, and the run fails.
+TEST(PdnCheck, SkipsGamesTooLongOrDamagedWithTheirReason) {
+  TempFolder folder;
+  testing::WriteDamagedCollection(folder.path() / "damaged.pdn");
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck damaged.pdn");
+  EXPECT_EQ(
+      result.output,
+      "1 games read, 0 skipped (illegal move), 1 skipped (longer than 2047 moves), 1 skipped (NUL byte), "
+      "4 training positions\npositions labelled 1-0 : 4, 0-1 : 0, 1/2-1/2 : 0\n");
+  EXPECT_EQ(result.exitCode, 1);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 
 #include "board/apply_move.h"
 #include "board/movegen.h"
+#include "damaged_games.h"
 #include "support/process.h"
 #include "written_games.h"
 
@@ -47,6 +49,16 @@ TEST(Rescore, RefusesBadOptionsBeforeReadingAnything) {
       {"out.pdn " + kFour + " --part -1 3", kUsage},
       {"out.pdn " + kFour + " --part 0 0", kUsage},
       {"out.pdn " + kFour + " --depth 0", kUsage},
+      {"out.pdn " + kFour + " --depth 1000000", kUsage},
+      {"out.pdn " + kFour + " --depth 128", kUsage},  // the table's depth field would wrap
+      {"out.pdn " + kFour + " --time inf", kUsage},
+      {"out.pdn " + kFour + " --time 1e300", kUsage},
+      {"out.pdn " + kFour + " --time -1", kUsage},
+      {"out.pdn " + kFour + " --time nan", kUsage},
+      {"out.pdn " + kFour + " --hash 0", kUsage},
+      {"out.pdn " + kFour + " --hash -1", kUsage},
+      {"out.pdn " + kFour + " --pieces 7 8x", kUsage},
+      {"out.pdn " + kFour + " --part 0 2O", kUsage},
       {"out.pdn " + kFour + " --bogus", unknown + "--bogus\n"},
       {"out.pdn " + kFour + " --pieces 7", unknown + "--pieces\n"},
       {"out.pdn " + kFour + " -", unknown + "-\n"},
@@ -172,13 +184,48 @@ TEST(Rescore, SearchesAgainExactlyThePositionsInItsRangeWithoutACapture) {
   EXPECT_NE(result.output.find("evalstats root End"), std::string::npos) << result.output;
 }
 
-TEST(Rescore, StopsAtAnInputItCannotReadKeepingTheGamesWritten) {
+// A run that cannot finish leaves the previous output as it was: an input that cannot be read
+// is found before anything is written, and a write that fails (here a file size limit, as a full
+// disk would) leaves neither a shortened output nor a temporary file.
+TEST(Rescore, AFailedRunLeavesThePreviousOutputAsItWas) {
   TempFolder folder;
-  const auto result =
-      RunIn(folder.path(), kRescore + "out.pdn " + kFour + " missing.pdn " + kFive + " --depth 2");
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(OutputLines(result.output).back(), "Can't read missing.pdn");
-  EXPECT_EQ(ReadWrittenGames(folder.path() / "out.pdn").size(), 3u);
+  std::filesystem::create_directory(folder.path() / "a_folder");
+  const std::string previous = "[Event \"an earlier run\"]\n1. 11-15 *\n";
+  const struct {
+    std::string command;
+    std::string lastLine;
+  } cases[] = {
+      {kRescore + "prev.pdn " + kFour + " missing.pdn " + kFive + " --depth 2", "Can't read missing.pdn"},
+      {kRescore + "prev.pdn a_folder --depth 2", "Can't read a_folder"},
+      {"trap '' XFSZ; ulimit -f 1; " + kRescore + "prev.pdn " + kFour + " " + kFive + " " + kFour + " " +
+           kFive + " --depth 1 --hash 1",
+       "Can't write prev.pdn"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(folder.path() / "prev.pdn") << previous;
+    const auto result = RunIn(folder.path(), c.command);
+    EXPECT_EQ(result.exitCode, 1) << c.command;
+    EXPECT_EQ(OutputLines(result.output).back(), c.lastLine) << c.command;
+    EXPECT_EQ(ReadWholeFile(folder.path() / "prev.pdn"), previous) << c.command;
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      files += entry.is_regular_file();
+    EXPECT_EQ(files, 1) << c.command;  // no temporary file left behind
+  }
+}
+
+TEST(Rescore, SkipsGamesTooLongOrDamagedWithTheirReason) {
+  TempFolder folder;
+  testing::WriteDamagedCollection(folder.path() / "damaged.pdn");
+  const auto result = RunIn(folder.path(), kRescore + "out.pdn damaged.pdn --depth 2 --hash 1");
+  EXPECT_EQ(
+      OutputLines(result.output).back(),
+      "done : 1 games  0 skipped (illegal move)  1 skipped (longer than 2047 moves)  1 skipped (NUL byte)  "
+      "0 positions rescored  0 positions/s");
+  // Only the sound game is written, never a shortened one under the original result.
+  const auto games = ReadWrittenGames(folder.path() / "out.pdn");
+  ASSERT_EQ(games.size(), 1u);
+  EXPECT_EQ(games[0].tags.at("Result"), "1-0");
 }
 
 TEST(Rescore, RefusesToOverwriteOneOfItsInputs) {

@@ -62,11 +62,42 @@ TEST(SaveNets, RefusesNetsThatDidNotAllLoad) {
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.knn"));
 }
 
-TEST(SaveNets, FailsForAFolderThatDoesNotExist) {
+TEST(SaveNets, WithMoreThanOnePathPrintsTheUsage) {
   TempFolder folder;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets no/out.knn");
-  EXPECT_EQ(result.output, "Can't save the nets to no/out.knn" + kCannotSave);
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets out.knn extra.knn");
+  EXPECT_EQ(result.output, "usage : savenets <out.knn>\n");
   EXPECT_EQ(result.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.knn"));
+}
+
+// A write that fails says so, and never removes what was there before: a previous nets file
+// keeps its bytes (here the write meets a file size limit, as it would a full disk), a device
+// stays (reached through a link, so that nothing outside the test's folder is at stake), and no
+// temporary file is left behind.
+TEST(SaveNets, AFailedWriteSaysSoAndRemovesNothing) {
+  TempFolder folder;
+  auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets no/out.knn");
+  EXPECT_EQ(result.output, "Can't write no/out.knn\n");
+  EXPECT_EQ(result.exitCode, 1);
+
+  WriteFile(folder.path() / "out.knn", "previous nets");
+  result =
+      RunIn(folder.path(), "trap '' XFSZ; ulimit -f 8; " + std::string(KORVEL_BIN) + " savenets out.knn");
+  EXPECT_EQ(result.output, "Can't write out.knn\n");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(ReadWholeFile(folder.path() / "out.knn"), "previous nets");
+
+  if (std::filesystem::exists("/dev/full")) {  // every write to it fails
+    std::filesystem::create_symlink("/dev/full", folder.path() / "device");
+    result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets device");
+    EXPECT_EQ(result.output, "Can't write device\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "device"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, std::filesystem::exists("/dev/full") ? 2 : 1);
 }
 
 // Small text nets: half sizes 16, second layers 16, every weight 0 except, when asked, the
