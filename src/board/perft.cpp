@@ -18,4 +18,16 @@ std::uint64_t Perft(const Board& board, int depth) {
   return leaves;
 }
 
+std::vector<MoveLeaves> Divide(const Board& board, int depth) {
+  MoveList list;
+  GenerateMoves(board, list);
+  std::vector<MoveLeaves> split;
+  for (int i = 0; i < list.count; ++i) {
+    Board child = board;
+    ApplyMove(child, list.moves[i]);
+    split.push_back({list.moves[i], Perft(child, depth - 1)});
+  }
+  return split;
+}
+
 }  // namespace korvel

@@ -49,5 +49,31 @@ TEST(Perft, KingPositionsKeepInvariants) {
   }
 }
 
+// Divide splits Perft by the root's moves: every generated move once, in generation order, with
+// the leaves below it adding up to the whole count (1 a move at depth 1).
+TEST(Perft, DivideSplitsTheCountByRootMove) {
+  const char* fens[] = {"B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.",
+                        "B:WK2,8,12,14,32:B5,23,K25,K26.", "W:WK2,10,12,14:B3,5,23,K30,K32."};
+  for (const char* fen : fens) {
+    Board board{};
+    ASSERT_TRUE(ReadFen(fen, board));
+    MoveList list;
+    GenerateMoves(board, list);
+    for (int depth = 1; depth <= 5; ++depth) {
+      const std::vector<MoveLeaves> split = Divide(board, depth);
+      ASSERT_EQ(static_cast<int>(split.size()), list.count) << fen;
+      std::uint64_t total = 0;
+      for (int i = 0; i < list.count; ++i) {
+        EXPECT_EQ(split[i].move, list.moves[i]) << fen;
+        if (depth == 1) {
+          EXPECT_EQ(split[i].leaves, 1u) << fen;
+        }
+        total += split[i].leaves;
+      }
+      EXPECT_EQ(total, Perft(board, depth)) << fen << " depth " << depth;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvel

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/apply_move.h"
 #include "board/fen.h"
 #include "board/move_text.h"
 #include "board/perft.h"
@@ -58,15 +57,10 @@ int RunDivide(const Args& args) {
   Board board;
   if (!ParseDepthAndPosition(args, "divide", depth, board)) return 1;
   const auto start = Clock::now();
-  MoveList list;
-  GenerateMoves(board, list);
   std::uint64_t total = 0;
-  for (int i = 0; i < list.count; ++i) {
-    Board child = board;
-    ApplyMove(child, list.moves[i]);
-    const std::uint64_t leaves = depth > 1 ? Perft(child, depth - 1) : 1;
-    std::printf("%-8s %llu\n", MoveText(list.moves[i]).c_str(), static_cast<unsigned long long>(leaves));
-    total += leaves;
+  for (const MoveLeaves& entry : Divide(board, depth)) {
+    std::printf("%-8s %llu\n", MoveText(entry.move).c_str(), static_cast<unsigned long long>(entry.leaves));
+    total += entry.leaves;
   }
   PrintSpeed(total, MillisecondsSince(start));
   return 0;
