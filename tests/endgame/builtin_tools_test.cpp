@@ -38,6 +38,21 @@ TEST(BuildWldTool, ReportsAFileItCannotWrite) {
   EXPECT_NE(run.output.find("cannot write missing/folder/out.pcd"), std::string::npos) << run.output;
 }
 
+// A write that fails (a file size limit here, as a full disk would) leaves nothing behind: no
+// archive, no temporary file, and a previous archive as it was.
+TEST(BuildWldTool, AFailedWriteLeavesNothingBehind) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "out.pcd") << "previous";
+  const testing::CommandResult run =
+      RunIn(folder.path(), "trap '' XFSZ; ulimit -f 16; " + kTool + " build-wld out.pcd");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.output.find("cannot write out.pcd"), std::string::npos) << run.output;
+  EXPECT_EQ(ReadWholeFile(folder.path() / "out.pcd"), "previous");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
 TEST(ProbeTool, PrintsTheDatabasesAnswer) {
   TempFolder folder;
   const struct {

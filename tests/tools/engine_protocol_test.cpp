@@ -47,11 +47,9 @@ bool LegalAfter(const std::string& fen, const std::vector<std::vector<int>>& mov
 
 TEST(EngineProtocol, AnswersEveryGoWithALegalMove) {
   const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
-  const auto lines = RunProtocol("go depth 4 " + start + "\n" +
-                                 "newgame\n" +
-                                 "go 0.1 " + start + " 11-15 23-19 8-11 22-17\n" +
-                                 "go depth 3 B:W14:B9,1.\n" +
-                                 "quit\n" + "go depth 2 " + start + "\n");
+  const auto lines = RunProtocol("go depth 4 " + start + "\n" + "newgame\n" + "go 0.1 " + start +
+                                 " 11-15 23-19 8-11 22-17\n" + "go depth 3 B:W14:B9,1.\n" + "quit\n" +
+                                 "go depth 2 " + start + "\n");
   ASSERT_EQ(lines.size(), 3u);
   const std::regex answer(R"(bestmove (\S+) score -?\d+ depth \d+ nodes \d+)");
   std::smatch match;
@@ -70,15 +68,80 @@ TEST(EngineProtocol, WritesEveryLandingSquareOfAMultipleJump) {
 
 TEST(EngineProtocol, RejectsBadLinesAndGoesOn) {
   const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
-  const auto lines = RunProtocol(std::string("hello\n") + "go\n" + "go depth 99 " + start + "\n" +
-                                 "go -1 " + start + "\n" + "go depth 2 nonsense\n" +
-                                 "go depth 2 " + start + " 11-16 11-15\n" + "go depth 2 " + start + " 9x\n" +
-                                 std::string("\x01\xff garbage \x7f\n") + "go depth 2 W:W21:B1.\n" +
-                                 "go depth 2 W:W1:B5.\n");
+  const auto lines = RunProtocol(
+      std::string("hello\n") + "go\n" + "go depth 99 " + start + "\n" + "go -1 " + start + "\n" +
+      "go depth 2 nonsense\n" + "go depth 2 " + start + " 11-16 11-15\n" + "go depth 2 " + start + " 9x\n" +
+      std::string("\x01\xff garbage \x7f\n") + "go depth 2 W:W21:B1.\n" + "go depth 2 W:W1:B5.\n");
   ASSERT_EQ(lines.size(), 10u);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(lines[i].rfind("error ", 0), 0u) << i << ": " << lines[i];
   EXPECT_EQ(lines[8].rfind("bestmove 21-17 ", 0), 0u) << lines[8];
   EXPECT_EQ(lines[9], "bestmove none");
+}
+
+const std::string kStart = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
+const std::regex kAnswer(R"(bestmove (\S+) score -?\d+ depth \d+ nodes \d+)");
+
+// A search of a million seconds ends when the input ends, or at a stop, with its best move so
+// far; a stop with no search running has nothing to answer. (The time limit of the run only keeps
+// a failing case from holding the tests up: it is no measure.)
+TEST(EngineProtocol, EndOfInputAndStopEndTheRunningSearch) {
+  const struct {
+    std::string input;
+    std::size_t answers;
+  } cases[] = {
+      {"go 1000000 " + kStart + "\n", 1},
+      {"go depth 64 " + kStart + "\n", 1},
+      {"go 1000000 " + kStart + "\nstop\ngo depth 2 " + kStart + "\nquit\n", 2},
+      {"stop\ngo depth 2 " + kStart + "\nstop\nstop\nquit\n", 1},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "in.txt") << c.input;
+    const auto result =
+        RunIn(folder.path(), "timeout 600 " + std::string(KORVEL_TOOL) + " engine --hash 8 < in.txt");
+    EXPECT_EQ(result.exitCode, 0) << c.input;
+    std::istringstream lines(result.output);
+    std::size_t answers = 0;
+    for (std::string line; std::getline(lines, line); ++answers) {
+      std::smatch match;
+      ASSERT_TRUE(std::regex_match(line, match, kAnswer)) << line;
+      EXPECT_TRUE(LegalAfter(kStart, {}, match[1])) << line;
+    }
+    EXPECT_EQ(answers, c.answers) << c.input;
+  }
+}
+
+// The game record holds 2,047 moves: a move list of that length is searched, one more refused.
+TEST(EngineProtocol, TakesMoveListsUpToTheRecordsFullLength) {
+  const char* cycle[] = {" 1-5", " 32-27", " 5-1", " 27-32"};
+  std::string moves;
+  for (int i = 0; i < kMaxGameMoves; ++i) moves += cycle[i % 4];
+  const auto lines = RunProtocol("go depth 2 B:WK32:BK1." + moves + "\ngo depth 2 B:WK32:BK1." + moves +
+                                 cycle[kMaxGameMoves % 4] + "\nquit\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], kAnswer)) << lines[0];
+  EXPECT_EQ(lines[1], "error too many moves");
+}
+
+TEST(EngineProtocol, RefusesOptionsItCannotUse) {
+  for (const char* options : {"--hash 2O", "--hash 0", "--hash -8", "--threads 0", "--threads 65",
+                              "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra"}) {
+    TempFolder folder;
+    const auto result =
+        RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine " + options + " < /dev/null");
+    EXPECT_EQ(result.output.rfind("usage: korvel-tool engine [--hash MB] [--threads N]", 0), 0u)
+        << options << ": " << result.output;
+    EXPECT_EQ(result.exitCode, 1) << options;
+  }
+}
+
+// A refused database is said at start-up, on standard error, outside the protocol's lines.
+TEST(EngineProtocol, SaysAtStartUpThatItRunsWithoutADatabase) {
+  TempFolder folder;
+  std::ofstream(folder.path() / "database.pcd") << "not an archive";
+  const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 < /dev/null 2>&1");
+  EXPECT_EQ(result.output, "No Database Loaded\n");
+  EXPECT_EQ(result.exitCode, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/process.h"
@@ -22,7 +23,7 @@ TEST(PdnReport, ShowsWhereEachSkippedGameStopped) {
       "left over\n"
       "missing.pdn: cannot be read\n"
       "total: 2 read, 1 skipped\n");
-  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.exitCode, 1);
 }
 
 TEST(PdnReport, FlagsAGameThatEndsBeforeItsLastMove) {
@@ -34,6 +35,31 @@ TEST(PdnReport, FlagsAGameThatEndsBeforeItsLastMove) {
   EXPECT_NE(result.output.find("game 1 (? / ? - ?): read 3 moves, the text has 4 move-like words"),
             std::string::npos)
       << result.output;
+}
+
+// A tag value or a word of 50,000 characters is reported (cut to a line), never a crash; the exit
+// code tells a clean collection from one with a skipped game or an unreadable file.
+TEST(PdnReport, LongValuesAndWordsAreReportedAndTheExitCodeTellsACleanFile) {
+  const std::string many(50000, 'a');
+  const std::string digits(50000, '1');
+  const struct {
+    std::string text;
+    std::string expected;  // a line of the report
+    int exitCode;
+  } cases[] = {
+      {"[Event \"" + many + "\"]\n1. 11-15 *\n", "long.pdn: 1 games, 1 read, 0 skipped", 0},
+      {"[Event \"" + many + "\"]\n1. 11-15 12x16 *\n", "  game 1 (" + many.substr(0, 80) + "... / ? - ?)", 1},
+      {"1. 11-15 " + digits + "-2 *\n", "word \"" + digits.substr(0, 80) + "...\"", 1},
+      {"1. " + many + " 11-15 " + many + "\n[Event \"x\"]\n1. " + digits + "-19! " + many + " *\n",
+       "long.pdn: 2 games, 2 read, 0 skipped, 0 read with move-like words left over", 0},
+  };
+  for (const auto& c : cases) {
+    testing::TempFolder folder;
+    std::ofstream(folder.path() / "long.pdn") << c.text;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " pdnreport long.pdn");
+    EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output.substr(0, 300);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.substr(0, 300);
+  }
 }
 
 }  // namespace

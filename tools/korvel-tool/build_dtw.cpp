@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "commands/command_options.h"
 #include "endgame/dtw_generator.h"
 #include "platform/clock.h"
 #include "tool_commands.h"
@@ -42,10 +43,8 @@ int RunBuildDtw(const Args& args) {
   bool usable = !args.empty() && !args[0].empty() && args[0][0] != '-';
   if (usable) options.folder = args[0];
   for (std::size_t i = 1; usable && i < args.size(); ++i) {
-    char* end = nullptr;
     if (args[i] == "--pieces" && i + 1 < args.size()) {
-      options.maxPieces = static_cast<int>(std::strtol(args[++i].c_str(), &end, 10));
-      usable = *end == '\0' && options.maxPieces >= 2 && options.maxPieces <= 6;
+      usable = ParseIntWord(args[++i], 2, 6, options.maxPieces);
     } else {
       usable = false;
     }

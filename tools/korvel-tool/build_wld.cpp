@@ -1,7 +1,6 @@
 // build-wld: computes the built-in win/loss/draw database by retrograde analysis and writes it
 // as an archive of three entries, the file the program carries as resources/database.pcd.
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "endgame/wld_solver.h"
 #include "endgame/wld_tables.h"
 #include "platform/clock.h"
+#include "platform/replacing_file.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -30,34 +30,6 @@ void PrintCounts(const WldSolution& solution) {
                 counts[pieces][1], counts[pieces][2]);
 }
 
-// The archive is written beside the target and renamed over it, so a failed run leaves no half
-// file behind; the file is opened first, so an unusable path is reported before the analysis.
-class ArchiveFile {
- public:
-  explicit ArchiveFile(const std::string& path)
-      : path_(path), temporary_(path + ".tmp"), out_(temporary_, std::ios::binary | std::ios::trunc) {}
-  ~ArchiveFile() {
-    if (!done_ && out_.is_open()) {
-      out_.close();
-      std::remove(temporary_.c_str());
-    }
-  }
-  bool IsOpen() const { return out_.is_open(); }
-  bool Commit(const std::vector<std::uint8_t>& bytes) {
-    out_.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out_.close();
-    if (!out_ || std::rename(temporary_.c_str(), path_.c_str()) != 0) return false;
-    done_ = true;
-    return true;
-  }
-
- private:
-  std::string path_;
-  std::string temporary_;
-  std::ofstream out_;
-  bool done_ = false;
-};
-
 }  // namespace
 
 int RunBuildWld(const Args& args) {
@@ -65,8 +37,11 @@ int RunBuildWld(const Args& args) {
     std::printf("usage: korvel-tool build-wld <out.pcd>\n");
     return 1;
   }
-  ArchiveFile file(args[0]);
-  if (!file.IsOpen()) {
+  // The archive goes to a file beside the target, renamed over it when complete: a failed or
+  // interrupted run leaves neither a half archive nor a stray temporary file. It is opened first,
+  // so an unusable path is reported before the analysis.
+  ReplacingFile file;
+  if (!file.Open(args[0])) {
     std::printf("cannot write %s\n", args[0].c_str());
     return 1;
   }
@@ -98,7 +73,7 @@ int RunBuildWld(const Args& args) {
                 archive.size() - before - 8 - std::string(entry.name).size() - 1);
   }
   const double packMs = MillisecondsSince(packStart);
-  if (!file.Commit(archive)) {
+  if (std::fwrite(archive.data(), 1, archive.size(), file.stream()) != archive.size() || !file.Commit()) {
     std::printf("cannot write %s\n", args[0].c_str());
     return 1;
   }

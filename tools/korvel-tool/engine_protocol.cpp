@@ -4,26 +4,36 @@
 //   newgame                                   clear the table and the histories
 //   go <seconds> <FEN> [move ...]             search the position after the moves for a time
 //   go depth <D> <FEN> [move ...]             ... or to a depth
-//   quit
+//   stop                                      end the running search now; it answers at once
+//   quit                                      exit once the running search has answered
 //
 // Every go answers one line "bestmove <move> score <n> depth <d> nodes <n>" (the move in PDN
 // text with every landing square, the score from the side to move's view), or "bestmove none"
 // when there is no legal move. A bad line gets one "error <reason>" line.
+//
+// The search runs beside the reading of the input, so that a stop can reach it. Commands other
+// than stop wait for the running search to answer, so a client that waits for each answer sees
+// the same exchange as with a search that blocked the reading. When the input ends, the running
+// search is stopped, answers, and the process exits: a client that goes away leaves no search
+// running on its own.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "board/fen.h"
 #include "board/movegen.h"
+#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/pdn_reader.h"
 #include "search/engine.h"
 #include "search/root_search.h"
+#include "search/search_params.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -45,7 +55,8 @@ std::vector<int> MoveSquares(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return {};
     int value = 0;
     std::size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3) value = value * 10 + (text[i++] - '0'), ++digits;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3)
+      value = value * 10 + (text[i++] - '0'), ++digits;
     squares.push_back(value);
     if (i == text.size()) break;
     if (text[i] != '-' && text[i] != 'x' && text[i] != 'X') return {};
@@ -58,17 +69,14 @@ std::vector<int> MoveSquares(const std::string& text) {
 std::string ParseGo(std::istringstream& words, GoRequest& request) {
   std::string first;
   if (!(words >> first)) return "go needs a time or a depth";
-  char* end = nullptr;
   if (first == "depth") {
     std::string depthText;
     if (!(words >> depthText)) return "go depth needs a number";
-    const long depth = std::strtol(depthText.c_str(), &end, 10);
-    if (*end != '\0' || depth < 1 || depth > 64) return "depth must be 1 to 64";
+    if (!ParseDepthWord(depthText, request.depth)) return "depth must be 1 to 64";
     request.byDepth = true;
-    request.depth = static_cast<int>(depth);
   } else {
-    const double seconds = std::strtod(first.c_str(), &end);
-    if (*end != '\0' || !(seconds > 0) || seconds > 1e6) return "time must be a positive number of seconds";
+    double seconds = 0;
+    if (!ParseSecondsWord(first, seconds)) return "time must be a positive number of seconds";
     request.seconds = static_cast<float>(seconds);
   }
   std::string fen;
@@ -83,32 +91,70 @@ std::string SetUpGame(const GoRequest& request, Board& board) {
   SetPosition(engine, request.start, true);
   board = request.start;
   for (const std::string& text : request.moves) {
+    // The record holds 2,047 moves; a move past them would be played but not recorded.
+    if (engine.game.currentPly >= kMaxGameMoves) return "too many moves";
     const std::vector<int> squares = MoveSquares(text);
     if (squares.empty() || !MatchPdnMove(engine.game, squares, board)) return "illegal move " + text;
-    if (engine.game.currentPly >= kMaxGameMoves) return "too many moves";
   }
   SetPosition(engine, board, false);
   return "";
 }
 
-void Answer(const GoRequest& request) {
-  Board board;
-  const std::string problem = SetUpGame(request, board);
-  if (!problem.empty()) {
-    std::printf("error %s\n", problem.c_str());
-    return;
-  }
-  engine.settings.depthLimit = request.byDepth ? request.depth : 64;
-  engine.settings.timeLimit = request.byDepth ? kNoTimeLimit : request.seconds;
-  engine.stopSearch.store(0);
+// Searches the position set up for `board` and prints the answer line.
+void SearchAndAnswer(Board board) {
   const RootResult result = SearchRoot(board, *engine.mainState);
   if (result.move == kNoMove) {
     std::printf("bestmove none\n");
-    return;
+  } else {
+    const SearchResult& report = engine.mainState->result;
+    std::printf("bestmove %s score %d depth %d nodes %llu\n", PdnMoveText(result.move).c_str(), result.score,
+                report.depth, static_cast<unsigned long long>(report.nodes));
   }
-  const SearchResult& report = engine.mainState->result;
-  std::printf("bestmove %s score %d depth %d nodes %llu\n", PdnMoveText(result.move).c_str(), result.score,
-              report.depth, static_cast<unsigned long long>(report.nodes));
+  std::fflush(stdout);
+}
+
+// The one search that may run while input is read.
+class RunningSearch {
+ public:
+  ~RunningSearch() { Stop(); }
+
+  // Starts the search of a request whose game was set up on `board`.
+  void Start(const GoRequest& request, const Board& board) {
+    Wait();
+    engine.settings.depthLimit = request.byDepth ? request.depth : 64;
+    engine.settings.timeLimit = request.byDepth ? kNoTimeLimit : request.seconds;
+    // Cleared here, before the thread exists, so that a stop read right after the go is not lost.
+    engine.stopSearch.store(0);
+    thread_ = std::thread(SearchAndAnswer, board);
+  }
+  // Lets the search run to its own end and answer.
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Ends the search now; it answers with its best move so far.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    engine.stopSearch.store(1);
+    thread_.join();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+// Reads "--hash MB" and "--threads N"; false on anything else.
+bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads) {
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return false;
+    if (args[i] == "--hash") {
+      if (!ParseIntWord(args[i + 1], 1, 1 << 20, hashMegabytes)) return false;
+    } else if (args[i] == "--threads") {
+      if (!ParseIntWord(args[i + 1], 1, kMaxThreads, threads)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -116,32 +162,50 @@ void Answer(const GoRequest& request) {
 int RunEngineProtocol(const Args& args) {
   int hashMegabytes = 64;
   int threads = 1;
-  for (std::size_t i = 0; i + 1 < args.size(); i += 2) {
-    if (args[i] == "--hash") hashMegabytes = std::atoi(args[i + 1].c_str());
-    else if (args[i] == "--threads") threads = std::atoi(args[i + 1].c_str());
+  if (!ReadEngineOptions(args, hashMegabytes, threads)) {
+    std::printf("usage: korvel-tool engine [--hash MB] [--threads N]   (MB at least 1, N 1..%d)\n",
+                kMaxThreads);
+    return 1;
   }
-  if (!PrepareConsoleEngine("", hashMegabytes > 0 ? hashMegabytes : 64)) return 1;
+  if (!PrepareConsoleEngine("", hashMegabytes)) return 1;
   SetThreads(engine.settings, threads);
+  // Said on standard error, which a match runner shows, and kept out of the protocol's lines.
+  if (!engine.database.loaded) std::fprintf(stderr, "No Database Loaded\n");
+  if (!searchParams.refused.empty())
+    std::fprintf(stderr, "Search params refused : %s\n", searchParams.refused.c_str());
   std::fflush(stdout);
 
+  RunningSearch search;
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream words(line);
     std::string command;
     if (!(words >> command)) continue;
+    if (command == "stop") {
+      search.Stop();  // with no search running there is nothing to answer
+      continue;
+    }
+    search.Wait();
     if (command == "quit") break;
     if (command == "newgame") {
       engine.table.Clear();
       ClearAllHistories(engine);
     } else if (command == "go") {
       GoRequest request;
-      const std::string problem = ParseGo(words, request);
-      if (problem.empty()) Answer(request);
-      else std::printf("error %s\n", problem.c_str());
+      std::string problem = ParseGo(words, request);
+      Board board;
+      if (problem.empty()) problem = SetUpGame(request, board);
+      if (problem.empty()) {
+        search.Start(request, board);
+        continue;
+      }
+      std::printf("error %s\n", problem.c_str());
     } else {
       std::printf("error unknown command %s\n", command.substr(0, 40).c_str());
     }
     std::fflush(stdout);
   }
+  // The input ended (or quit came after the search's answer): nothing is left running.
+  search.Stop();
   return 0;
 }
 

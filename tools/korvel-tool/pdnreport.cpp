@@ -1,10 +1,10 @@
 // pdnreport: per-file account of how the PDN reader takes a game collection. For each skipped
-// game it shows where reading stopped and the legal moves there, so that a defect in the file
-// can be told from a fault of the reader; for each game read it checks, with an independent
-// pattern scan, that no move-like word was passed over or left unread.
+// game it shows why and where reading stopped and the legal moves there, so that a defect in the
+// file can be told from a fault of the reader; for each game read it checks, with an independent
+// scan of the words, that no move-like word was passed over or left unread. Games are read as the
+// training tools read them: a game longer than the game record or holding a NUL byte is skipped.
 #include <cctype>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <string_view>
 
@@ -16,45 +16,11 @@
 #include "game_records/pdn_reader.h"
 #include "game_records/pdn_split.h"
 #include "game_records/text_file.h"
+#include "pdn_scan.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
 namespace {
-
-std::string TagValue(const std::string& text, const std::string& name) {
-  const std::regex tag("\\[" + name + " \"([^\"]*)\"");
-  std::smatch match;
-  return std::regex_search(text, match, tag) ? match[1].str() : std::string("?");
-}
-
-// Words of the move text (outside tags and comments, after the last FEN tag) that look like a
-// move: square numbers joined by "-" or "x", with an optional move number glued in front.
-int MoveLikeWords(const std::string& text) {
-  std::string moveText;
-  std::size_t i = text.rfind("[FEN");
-  i = (i == std::string::npos) ? 0 : i;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '[' || c == '{') {
-      const std::size_t close = text.find(c == '[' ? ']' : '}', i);
-      if (close == std::string::npos) break;
-      moveText += ' ';
-      i = close;
-      continue;
-    }
-    moveText += c;
-  }
-  static const std::regex word("(^|\\s)((\\d+\\.)?\\d+([-x]\\d+)+)(?=\\s|$)");
-  int count = 0;
-  for (auto it = std::sregex_iterator(moveText.begin(), moveText.end(), word); it != std::sregex_iterator();
-       ++it) {
-    const std::string found = (*it)[2].str();
-    // Result tokens look like moves ("1-0"); they end the game instead.
-    if (found == "1-0" || found == "0-1" || found == "2-0" || found == "0-2" || found == "1-1") break;
-    ++count;
-  }
-  return count;
-}
 
 std::string LegalMoves(const Board& board) {
   MoveList list;
@@ -64,21 +30,26 @@ std::string LegalMoves(const Board& board) {
   return text.empty() ? "none" : text;
 }
 
-void ReportFile(const std::string& path, GameRecord& record, int& totalRead, int& totalSkipped) {
+// Tag values and words are shown cut to this length: a report line stays a line.
+constexpr std::size_t kShownCharacters = 80;
+
+// False when the file cannot be read.
+bool ReportFile(const std::string& path, GameRecord& record, int& totalRead, int& totalSkipped) {
   std::string text;
   if (!ReadTextFile(path, text)) {
     std::printf("%s: cannot be read\n", path.c_str());
-    return;
+    return false;
   }
   const std::vector<std::string> games = SplitPdnGames(text);
   int read = 0, skipped = 0, incomplete = 0;
   for (std::size_t g = 0; g < games.size(); ++g) {
     const std::string& game = games[g];
     std::size_t stop = 0;
-    const bool legal = ReadPdnGame(record, game, nullptr, stop);
-    const std::string who =
-        TagValue(game, "Event") + " / " + TagValue(game, "Black") + " - " + TagValue(game, "White");
-    if (legal) {
+    const PdnGameStatus status = ReadWholePdnGame(record, game, nullptr, stop);
+    const std::string who = Shortened(TagValue(game, "Event"), kShownCharacters) + " / " +
+                            Shortened(TagValue(game, "Black"), kShownCharacters) + " - " +
+                            Shortened(TagValue(game, "White"), kShownCharacters);
+    if (status == PdnGameStatus::kRead) {
       ++read;
       const int words = MoveLikeWords(game);
       if (words != record.currentPly) {
@@ -89,23 +60,35 @@ void ReportFile(const std::string& path, GameRecord& record, int& totalRead, int
       continue;
     }
     ++skipped;
+    if (status == PdnGameStatus::kTooLong) {
+      std::printf("  game %zu (%s): skipped, longer than %d moves\n", g + 1, who.c_str(), kMaxGameMoves);
+      continue;
+    }
+    if (status == PdnGameStatus::kNulByte) {
+      std::printf("  game %zu (%s): skipped, a NUL byte at character %zu of the game\n", g + 1, who.c_str(),
+                  game.find('\0') + 1);
+      continue;
+    }
     Board board;
     ReplayGame(record, board, {});
     std::size_t end = stop;
     while (end < game.size() && !std::isspace(static_cast<unsigned char>(game[end]))) ++end;
     std::printf("  game %zu (%s): skipped at ply %d (%s to move), word \"%s\"\n", g + 1, who.c_str(),
                 record.currentPly + 1, board.sideToMove == kBlack ? "Black" : "White",
-                game.substr(stop, end - stop).c_str());
+                Shortened(std::string_view(game).substr(stop, end - stop), kShownCharacters).c_str());
     std::printf("    position %s\n    legal moves: %s\n", WriteFen(board).c_str(), LegalMoves(board).c_str());
   }
   std::printf("%s: %zu games, %d read, %d skipped, %d read with move-like words left over\n", path.c_str(),
               games.size(), read, skipped, incomplete);
   totalRead += read;
   totalSkipped += skipped;
+  return true;
 }
 
 }  // namespace
 
+// Exit code 1 when a file could not be read or a game was skipped, so that a script can tell a
+// clean collection from one that needs a look.
 int RunPdnReport(const Args& args) {
   if (args.empty()) {
     std::printf("usage: korvel-tool pdnreport <file.pdn> [more files]\n");
@@ -113,9 +96,10 @@ int RunPdnReport(const Args& args) {
   }
   GameRecord record;
   int read = 0, skipped = 0;
-  for (const std::string& path : args) ReportFile(path, record, read, skipped);
+  bool allReadable = true;
+  for (const std::string& path : args) allReadable &= ReportFile(path, record, read, skipped);
   std::printf("total: %d read, %d skipped\n", read, skipped);
-  return 0;
+  return allReadable && skipped == 0 ? 0 : 1;
 }
 
 }  // namespace korvel::tool
