@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "board/move_text.h"
 #include "board/perft.h"
+#include "commands/command_options.h"
 #include "platform/clock.h"
 #include "tool_commands.h"
 
@@ -20,9 +21,7 @@ std::string JoinFrom(const Args& args, std::size_t first) {
 
 // Reads "<depth> [FEN]"; prints the problem and returns false when they are unusable.
 bool ParseDepthAndPosition(const Args& args, const char* word, int& depth, Board& board) {
-  char* end = nullptr;
-  depth = args.empty() ? -1 : static_cast<int>(std::strtol(args[0].c_str(), &end, 10));
-  if (args.empty() || *end != '\0' || depth < 1 || depth > 30) {
+  if (args.empty() || !ParseIntWord(args[0], 1, 30, depth)) {
     std::printf("usage: korvel-tool %s <depth 1..30> [FEN]\n", word);
     return false;
   }
