@@ -30,7 +30,7 @@ std::vector<int> SquaresOf(const std::string& text) {
 bool FindLegalMove(const Board& board, const std::string& text, Move& move, std::string& why) {
   const std::vector<int> squares = SquaresOf(text);
   if (squares.empty()) {
-    why = "not a move";
+    why = "unreadable move";
     return false;
   }
   MoveList list;

@@ -8,8 +8,8 @@
 
 namespace korvel::tool {
 
-// False with `why` set when the text is not square numbers joined by '-' or 'x', names no legal
-// move of `board`, or names more than one.
+// False with `why` set to "unreadable move" when the text is not square numbers joined by '-' or
+// 'x', "illegal move" when it names no legal move of `board`, "ambiguous move" when it names more.
 bool FindLegalMove(const Board& board, const std::string& text, Move& move, std::string& why);
 
 }  // namespace korvel::tool

@@ -58,10 +58,11 @@ bool CheckEngineStarts(const EngineLaunch& launch, const std::string& label, dou
   Move move;
   std::string why;
   if (answer.kind == EngineAnswer::Kind::kMove && FindLegalMove(start, answer.move, move, why)) return true;
-  const std::string problem = answer.kind == EngineAnswer::Kind::kFailed ? answer.failure
-                              : answer.kind == EngineAnswer::Kind::kNoMove
-                                  ? "it found no move in the start position"
-                                  : "it played the " + why + " " + answer.move + " in the start position";
+  const std::string problem =
+      answer.kind == EngineAnswer::Kind::kFailed ? answer.failure
+      : answer.kind == EngineAnswer::Kind::kNoMove
+          ? "it found no move in the start position"
+          : "it played the " + why + " " + answer.move.substr(0, 40) + " in the start position";
   std::printf("engine %s cannot start: %s\n", label.c_str(), problem.c_str());
   return false;
 }

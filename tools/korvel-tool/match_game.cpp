@@ -81,8 +81,7 @@ class GamePlay {
       std::string why;
       if (!FindLegalMove(board_, answer.move, move, why)) {
         player.engine->Stop();
-        return Lose(side, player.name + " played an " + (why == "not a move" ? "unreadable" : why) + " " +
-                              answer.move.substr(0, 40));
+        return Lose(side, player.name + " played an " + why + " " + answer.move.substr(0, 40));
       }
       Apply(move);
     }
