@@ -104,9 +104,7 @@ PdnGameStatus RescoreGame(const RescoreSettings& s, const std::string& text, lon
   if (status != PdnGameStatus::kRead) return status;
 
   Board board = record.startPosition;
-  engine.table.Clear();
-  engine.tableAge = 0;
-  SetPosition(engine, board, true);
+  NewGame(engine, board);  // the engine's own search thread never searches in a console run
   std::vector<PlyRecord> plies;
   for (int j = 0; j < record.currentPly && record.moves[j] != kNoMove; ++j) {
     PlyRecord ply{record.moves[j], 0, 0, 0, 0};

@@ -19,6 +19,12 @@ namespace {
 constexpr std::chrono::milliseconds kIdleWait{1000};
 constexpr std::chrono::milliseconds kMoveNowWait{500};
 
+// Zeroes the history tables of the main state and every helper state.
+void ClearAllHistories(Engine& engine) {
+  if (engine.mainState) ClearHistory(engine.mainState->history);
+  for (auto& helper : engine.helperStates) ClearHistory(helper->history);
+}
+
 // Waits for an order, searches the engine's board and hands the move over, until the engine ends.
 void SearchThreadBody(Engine& engine) {
   for (;;) {
@@ -97,11 +103,6 @@ const char* StartFailureText(const Engine& engine) {
     default:
       return "";
   }
-}
-
-void ClearAllHistories(Engine& engine) {
-  if (engine.mainState) ClearHistory(engine.mainState->history);
-  for (auto& helper : engine.helperStates) ClearHistory(helper->history);
 }
 
 bool WaitForIdle(Engine& engine, std::chrono::milliseconds limit) { return engine.idleEvent.WaitFor(limit); }

@@ -117,9 +117,6 @@ bool SetPosition(Engine& engine, const Board& board, bool newGame);
 // game record. Waits like SetPosition; false (nothing changed) when the search thread stayed busy.
 bool NewGame(Engine& engine, const Board& board);
 
-// Zeroes the history tables of the main state and every helper state.
-void ClearAllHistories(Engine& engine);
-
 // Number of running-search threads beyond the main one, with their states allocated.
 int EnsureHelperStates(Engine& engine);
 

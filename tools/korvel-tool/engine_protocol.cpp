@@ -187,8 +187,9 @@ int RunEngineProtocol(const Args& args) {
     search.Wait();
     if (command == "quit") break;
     if (command == "newgame") {
-      engine.table.Clear();
-      ClearAllHistories(engine);
+      Board start;
+      SetStartPosition(start);
+      NewGame(engine, start);  // the engine's own search thread never searches here: never busy
     } else if (command == "go") {
       GoRequest request;
       std::string problem = ParseGo(words, request);
