@@ -63,9 +63,16 @@ def sha256_of(path):
 
 
 def command_key(command, cwd, outputs):
-    """Identifies what a part computes: a status written for another command is not this part's."""
-    text = "\0".join([cwd, *command, "->", *outputs])
-    return hashlib.sha256(text.encode()).hexdigest()[:24]
+    """Identifies what a part computes: its command, and the size and time of every file the
+    command names other than its outputs (the program, the input parts). A status written for
+    another command, by another program (--update) or from other inputs is not this part's."""
+    words = [cwd, *command, "->", *outputs]
+    for word in command:
+        path = os.path.join(cwd, word)
+        if word not in outputs and os.path.isfile(path):
+            stat = os.stat(path)
+            words.append(f"{word} {stat.st_size} {stat.st_mtime_ns}")
+    return hashlib.sha256("\0".join(words).encode()).hexdigest()[:24]
 
 
 class Part:
@@ -111,7 +118,7 @@ class Part:
         if status is None:
             return f"its task left no status: it never ran, or it was cancelled or killed (time or memory limit, node failure); {where}"
         if status.get("key") != self.key:
-            return "its status belongs to another command (settings changed since)"
+            return "its status belongs to another command, program or input (changed since)"
         if status.get("code") != "0":
             attempts = int(status.get("attempt", "0")) + 1
             return f"its task failed with exit code {status.get('code')} after {attempts} attempt(s); {where}"
@@ -214,12 +221,17 @@ class SlurmBackend:
                 f.write(batch_script(parts, title))
             os.chmod(script + ".tmp", 0o755)
             os.replace(script + ".tmp", script)
-            job = self._submit(stage, script, folder, missing, array, title)
+            job = self._submit(stage, script, folder, missing, array)
             with open(jobs_file, "a") as f:
                 f.write(job + "\n")
             self.run.log(f"{stage}: job {job} submitted"
                          + (f" ({len(missing)} of {len(parts)} tasks)" if array else ""))
-            self._wait(job)
+            try:
+                self._wait(job)
+            except KeyboardInterrupt:
+                self.run.log(f"{stage}: interrupted; job {job} stays queued, and running the same command "
+                             "again waits for it (or cancel it with scancel)")
+                raise
             self.previous_job = job
         else:
             self.run.log(f"{stage}: every part already complete, nothing submitted")
@@ -230,7 +242,7 @@ class SlurmBackend:
         if array:
             self._write_manifest(stage, parts, slurm_folder)
 
-    def _submit(self, stage, script, folder, parts, array, title):
+    def _submit(self, stage, script, folder, parts, array):
         a = self.args
         generation = os.path.basename(folder)
         run_name = os.path.basename(os.path.dirname(folder))
