@@ -82,6 +82,10 @@ class NetChecker {
         bits_(nets[0].inputCount, '0'),
         flippedBits_(nets[0].inputCount, '0') {}
 
+  // False when its buffers could not be allocated.
+  bool Ready() const {
+    return scratch_.data() && full_.data() && incremental_.data() && previous_.data();
+  }
   bool Full() const { return positions_ >= maxPositions_; }
 
   // The start position and the position after each recorded move, in order.
@@ -184,6 +188,10 @@ int RunNetCheck(const std::vector<std::string>& arguments) {
 
   bool failed = false;
   NetChecker checker(engine.nets, outFile.stream(), options.maxPositions);
+  if (!checker.Ready()) {
+    PrintOut("Not enough memory to check the nets\n");
+    return CommandFailed();
+  }
   auto record = std::make_unique<GameRecord>();
   for (const std::string& name : options.gameFiles) {
     std::string text;

@@ -95,6 +95,13 @@ std::vector<std::string> WriteTrainingFiles(const Net& net0, const std::vector<T
   if (!WriteStructureFile(net0)) failed.push_back(net0.structPath);
 
   AlignedArray<std::int16_t> scratch(kScratchValues);
+  if (!scratch.data()) {  // no room to compute the inputs: no phase file can be written
+    for (int phase = 0; phase < kTrainingPhaseCount; ++phase) {
+      failed.push_back(TrainingDataPath(phase));
+      failed.push_back(TrainingLabelsPath(phase));
+    }
+    return failed;
+  }
   for (int phase = 0; phase < kTrainingPhaseCount; ++phase) {
     PhaseWriter writer(net0, scratch.data());
     if (!writer.Open(phase, failed)) {
