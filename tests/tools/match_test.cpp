@@ -191,6 +191,8 @@ TEST(Match, RefusesWhatItCannotUse) {
       {"--openings 157", "match: --openings 157 is more than the 156 playable ballots"},
       {"--concurrency two", "match: bad value for --concurrency: two"},
       {"--depth", "match: --depth needs a value"},
+      {"--max-plies 2", "match: bad value for --max-plies: 2"},
+      {"--pdn nofolder/games.pdn --depth 1", "match: Can't write nofolder/games.pdn"},
       {"--colour black", "match: unknown option --colour"},
       {"--ballots bad-ballots.txt", "match: bad-ballots.txt line 2: illegal move 5-10"},
       {"--ballots barred.txt", "match: barred.txt holds no playable (ok) ballot"},
@@ -208,6 +210,17 @@ TEST(Match, RefusesWhatItCannotUse) {
     EXPECT_NE(Joined(run.lines).find(c.message), std::string::npos) << Joined(run.lines);
     EXPECT_TRUE(run.pdn.empty());
   }
+}
+
+// Games that cannot be stored are not lost in silence: the run says so and fails, and still ends
+// with its summary line.
+TEST(Match, FailsWhenThePdnCannotBeWritten) {
+  TempFolder folder;
+  const MatchRun run = RunMatch(folder, "--pdn /dev/full --openings 1 --depth 1 --max-plies 3");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(Joined(run.lines).find("match: Can't write /dev/full completely"), std::string::npos)
+      << Joined(run.lines);
+  EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{0, 2, 0}));
 }
 
 // The openings: barred ballots are left out, the file order is kept without a seed, and a seed

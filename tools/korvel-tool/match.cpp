@@ -187,10 +187,9 @@ int RunMatch(const Args& args) {
   rules.useDatabase = database.loaded;
 
   std::FILE* pdn = nullptr;
-  if (!options.pdnFile.empty() && !(pdn = std::fopen(options.pdnFile.c_str(), "w"))) {
-    std::printf("Can't write %s\n", options.pdnFile.c_str());
-    return 1;
-  }
+  // Close-on-exec, so that no engine process started later holds the file open.
+  if (!options.pdnFile.empty() && !(pdn = std::fopen(options.pdnFile.c_str(), "we")))
+    return Refuse("Can't write " + options.pdnFile);
   const std::string pace =
       options.depth > 0 ? "depth " + std::to_string(options.depth) : std::string(prefix + 3) + " s";
   std::printf("match: A = %s, B = %s, %zu openings, %zu games, %s per move, %d at a time\n",
@@ -206,7 +205,7 @@ int RunMatch(const Args& args) {
 
   int status = 0;
   if (pdn && (std::fclose(pdn) != 0 || run.pdnFailed())) {
-    std::printf("Can't write %s completely\n", options.pdnFile.c_str());
+    std::printf("match: Can't write %s completely\n", options.pdnFile.c_str());
     status = 1;
   }
   std::printf("%s\n", SummaryLine(run.tally()).c_str());

@@ -81,7 +81,7 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
     else if (option == "--ballots")
       options.ballotsFile = value;
     else if (option == "--max-plies")
-      good = ReadInt(value, 1, 2000, options.maxPlies);
+      good = ReadInt(value, 3, 2000, options.maxPlies);
     else if (option == "--hash")
       good = ReadInt(value, 1, 65536, options.hashMegabytes);
     else if (option == "--move-timeout")

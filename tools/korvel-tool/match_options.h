@@ -25,7 +25,7 @@ struct MatchOptions {
   int concurrency = 1;
   std::string pdnFile;
   std::string ballotsFile;  // empty: the built-in copy of resources/three_move_ballots.txt
-  int maxPlies = 400;
+  int maxPlies = 400;  // at least 3: the ballot alone has three
   int hashMegabytes = 16;
   double moveTimeout = 0;  // 0: 10 x the move time + 5 s, or 60 s per move at a depth
 };
