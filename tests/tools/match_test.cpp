@@ -212,6 +212,23 @@ TEST(Match, RefusesWhatItCannotUse) {
   }
 }
 
+// A match by time: every move is asked for with a time (the games differ from run to run, so
+// only their legality and the number of plies are checked).
+TEST(Match, PlaysByTimePerMove) {
+  TempFolder folder;
+  const MatchRun run = RunMatch(folder, "--openings 1 --time 0.05 --max-plies 9");
+  ASSERT_EQ(run.exitCode, 0) << Joined(run.lines);
+  const std::vector<PdnGame> games = ReadGames(run.pdn);
+  ASSERT_EQ(games.size(), 2u);
+  for (const PdnGame& game : games) {
+    EXPECT_TRUE(game.legal);
+    EXPECT_EQ(game.plies, 9);
+    EXPECT_EQ(game.tags.at("Termination"), "ply limit 9");
+    EXPECT_EQ(game.tags.at("Event"), "korvel-tool match, 0.05 s per move");
+  }
+  EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{0, 2, 0}));
+}
+
 // Games that cannot be stored are not lost in silence: the run says so and fails, and still ends
 // with its summary line.
 TEST(Match, FailsWhenThePdnCannotBeWritten) {

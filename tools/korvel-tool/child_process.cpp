@@ -68,7 +68,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const std::string
     return false;
   }
   const std::string program = ResolveProgram(argv[0]);
-  if (program.empty() || (program != "/proc/self/exe" && !IsExecutableFile(program))) {
+  if (program.empty() || !IsExecutableFile(program)) {
     error = argv[0] + " is not an executable program";
     return false;
   }
