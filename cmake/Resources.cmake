@@ -1,5 +1,8 @@
 # Data files of resources/ embedded into the core libraries (see cmake/Embed.cmake).
 # The built-in 4-piece win/loss/draw database ("BUILTIN_DATABASE"), made by korvel-tool build-wld.
 korvel_embed(korvel_endgame korvel_builtin_database ${CMAKE_SOURCE_DIR}/resources/database.pcd)
-# The built-in nets file ("BUILTIN_NETS"), made by korvel-tool bootstrap-nets.
-korvel_embed(korvel_nn BUILTIN_NETS ${CMAKE_SOURCE_DIR}/resources/Nets24.knn)
+# The built-in nets file ("BUILTIN_NETS"): the nets of the last accepted training generation
+# (tools/train/generations). Another file can be built in to check that nothing but playing
+# strength depends on which nets the program carries.
+set(KORVEL_BUILTIN_NETS ${CMAKE_SOURCE_DIR}/resources/Nets24.knn CACHE FILEPATH "nets file built into the program")
+korvel_embed(korvel_nn BUILTIN_NETS ${KORVEL_BUILTIN_NETS})

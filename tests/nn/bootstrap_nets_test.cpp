@@ -1,5 +1,6 @@
-// The bootstrap nets: the committed file is what the generator writes, has the built-in form, and
-// its nets compute the designed evaluation exactly on every fixed-point path.
+// The bootstrap nets, the start of training: the generator writes the same file every time, in the
+// built-in form, and its nets compute the designed evaluation exactly on every fixed-point path.
+// The built-in nets are trained ones, so these tests take the generator's file, not the program's.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,20 +8,16 @@
 
 #include "board/fen.h"
 #include "nn/aligned_memory.h"
-#include "nn/builtin_nets.h"
 #include "nn/net_choice.h"
 #include "nn/nn_test_support.h"
 #include "nn/score_conversion.h"
-#include "support/process.h"
 #include "support/board_fixtures.h"
+#include "support/process.h"
 
 namespace korvel {
 namespace {
 
-std::vector<std::uint8_t> Builtin() {
-  const auto bytes = BuiltinNetsBytes();
-  return {bytes.begin(), bytes.end()};
-}
+const std::vector<std::uint8_t>& Bootstrap() { return nntest::BootstrapNetsFile(); }
 
 // The designed evaluation, Black's view: men 4 x (75 + 2 x rows advanced), kings 4 x 120.
 int DesignedScore(const Board& board) {
@@ -44,18 +41,14 @@ int RawScore(const NetSet& set, const Board& board) {
 
 using testing::FromFen;
 
-TEST(BootstrapNets, TheToolWritesTheCommittedFile) {
+TEST(BootstrapNets, TheToolWritesTheSameFileEveryTime) {
   testing::TempFolder folder;
   const auto result = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets out.knn");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(result.output, "wrote 9 bootstrap nets to out.knn\n");
   const std::string written = testing::ReadWholeFile(folder.path() / "out.knn");
-  const std::string committed =
-      testing::ReadWholeFile(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn");
   EXPECT_EQ(written.size(), 278454u);
-  EXPECT_TRUE(written == committed);
-  const auto builtin = Builtin();
-  EXPECT_TRUE(std::string(builtin.begin(), builtin.end()) == committed);
+  EXPECT_TRUE(written == std::string(Bootstrap().begin(), Bootstrap().end()));
 
   const auto usage = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets");
   EXPECT_EQ(usage.exitCode, 1);
@@ -67,7 +60,7 @@ TEST(BootstrapNets, TheToolWritesTheCommittedFile) {
 
 TEST(BootstrapNets, HaveTheBuiltinForm) {
   NetSet set;
-  ASSERT_EQ(nntest::LoadFromBytes(set, Builtin()), 9);
+  ASSERT_EQ(nntest::LoadFromBytes(set, Bootstrap()), 9);
   EXPECT_TRUE(set.use8BitWeights);
   EXPECT_EQ(set[0].layers[0].outputs, 192u);
   const std::uint32_t halves[9] = {0, 256, 256, 256, 256, 256, 256, 128, 128};
@@ -84,7 +77,7 @@ TEST(BootstrapNets, HaveTheBuiltinForm) {
 
 TEST(BootstrapNets, ComputeTheDesignedScoreOnEveryPath) {
   NetSet eightBit, sixteenBit;
-  auto bytes = Builtin();
+  auto bytes = Bootstrap();
   nntest::LoadFromBytes(eightBit, bytes);
   bytes[61402 + 32] = 0;  // the flags: 16-bit first hidden layers
   nntest::LoadFromBytes(sixteenBit, bytes);
@@ -112,7 +105,7 @@ TEST(BootstrapNets, ComputeTheDesignedScoreOnEveryPath) {
 
 TEST(BootstrapNets, ScoreMaterialSensibly) {
   NetSet set;
-  nntest::LoadFromBytes(set, Builtin());
+  nntest::LoadFromBytes(set, Bootstrap());
   auto whiteScore = [&](const char* fen) {
     const Board board = FromFen(fen);
     return NetScoreForWhite(RawScore(set, board), board.pieceCount[kWhite], board.pieceCount[kBlack]);

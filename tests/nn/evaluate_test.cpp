@@ -9,7 +9,7 @@
 #include "nn/all_kings_eval.h"
 #include "nn/eval_stats.h"
 #include "nn/net_choice.h"
-#include "nn/nets_loader.h"
+#include "nn/nn_test_support.h"
 #include "nn/score_conversion.h"
 #include "support/board_fixtures.h"
 
@@ -84,7 +84,7 @@ TEST(AllKings, WeighsKingsRimCentreAndTheDefendersCorner) {
 class EvaluateFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(LoadNets(nets_), 9);  // no files here: the built-in (bootstrap) nets
+    ASSERT_EQ(nntest::LoadFromBytes(nets_, nntest::BootstrapNetsFile()), 9);  // known, designed scores
     ASSERT_TRUE(AllocateEvalThreadData(data_, nets_, nullptr, LargestFirstLayerSize(nets_), 2));
     LinkNetStackEntry(root_, data_, 0, board_, nullptr);
   }

@@ -11,6 +11,7 @@
 #include "board/movegen.h"
 #include "nn/checkersNN.h"
 #include "nn/nets_file.h"
+#include "support/process.h"
 
 namespace korvel::nntest {
 
@@ -82,6 +83,18 @@ inline int LoadFromBytes(NetSet& set, const std::vector<std::uint8_t>& bytes, bo
   const int count = ReadNetsFile(set, reader);
   if (prepare) PrepareNetSet(set);
   return count;
+}
+
+// The bootstrap nets file as korvel-tool writes it, made once per test program. Tests that need
+// exact, known evaluations use these nets; the program's built-in nets are trained ones.
+inline const std::vector<std::uint8_t>& BootstrapNetsFile() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    testing::TempFolder folder;
+    testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets out.knn");
+    const std::string file = testing::ReadWholeFile(folder.path() / "out.knn");
+    return std::vector<std::uint8_t>(file.begin(), file.end());
+  }();
+  return bytes;
 }
 
 // Nine nets whose every parameter is random: no shared halves, no borrowed weights (the form of
