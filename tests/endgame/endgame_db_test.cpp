@@ -256,6 +256,32 @@ TEST(EndgameDbProbe, DistanceToWinGivesItsScoreFromTheSideToMove) {
   EXPECT_EQ(DtwDbByte(lost), kDtwNoValue);
 }
 
+// A game is ended by the database only in a quiet position (a pending capture can turn the
+// answer within one ply), and never by the distance-to-win files, whose wins are played out.
+TEST(EndgameDbProbe, GameVerdictsNeedAQuietPositionAndAWinLossDrawDatabase) {
+  EngineSettings settings;
+  settings.DBPath = "";
+  EndgameDb builtin;
+  OpenDefaultEndgameDb(builtin, settings);
+  ASSERT_EQ(builtin.kind, kDbKindBuiltIn);
+  EXPECT_EQ(GameVerdict(builtin, FromFen("W:W5:B1.")), DbResult::BlackWins);
+  EXPECT_EQ(GameVerdict(builtin, FromFen("W:WK1,K5:BK28,K32.")), DbResult::Draw);
+  const Board capturePending = FromFen("B:WK15:B10.");  // 10x19 is there for Black
+  EXPECT_EQ(ProbeEndgameDb(builtin, capturePending, false, 0).result, DbResult::BlackWins);
+  EXPECT_EQ(GameVerdict(builtin, capturePending), DbResult::Unknown);
+  EXPECT_EQ(GameVerdict(builtin, FromFen("W:WK1,K5,K9:BK28,K32.")), DbResult::Unknown);
+  CloseEndgameDb(builtin);
+
+  settings.DBPath = testing::CompleteDtwFolder().string();
+  EndgameDb distances;
+  OpenDefaultEndgameDb(distances, settings);
+  ASSERT_EQ(distances.kind, kDbKindDistanceToWin);
+  const Board lost = FromFen("B:WK10,K20:B1,K3.");
+  EXPECT_EQ(ProbeEndgameDb(distances, lost, false, 0).result, DbResult::WhiteWins);
+  EXPECT_EQ(GameVerdict(distances, lost), DbResult::Unknown);
+  CloseEndgameDb(distances);
+}
+
 TEST(EndgameDbProbe, AFolderOfDistanceToWinFilesOpensThemWhenTheDriverDoesNotKnowIt) {
   EngineSettings settings;
   settings.DBPath = testing::CompleteDtwFolder().string();
