@@ -3,11 +3,15 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev)
+# The board window needs Qt 6 Widgets (and zlib for its picture generator).
+PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev)
+# The tests of the real window start their own virtual X server and click into it.
+TEST_PACKAGES=(xvfb xdotool)
 
+# install_missing_packages [more packages...]: the build's packages and the given ones.
 install_missing_packages() {
   local missing=()
-  for package in "${PACKAGES[@]}"; do
+  for package in "${PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

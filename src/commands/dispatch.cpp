@@ -44,11 +44,11 @@ constexpr CommandWord kCommands[] = {
     {"savenets", RunSaveNetsWord},
 };
 
-int RunWindow() {
-  // The board window is not part of this build yet; say how to use the console instead.
+// Without a window (a program built without one), say how to use the console instead.
+int ExplainConsoleCommands() {
   std::printf(
       "%s\n"
-      "The board window is not built yet. Console commands:\n"
+      "This program has no board window. Console commands:\n"
       "  korvel bench [depth] [hashMB] [threads]\n"
       "  korvel selfplay | rescore | exporttraining | pdncheck | netcheck | savenets [options]\n"
       "Developer tools: korvel-tool (perft, divide, engine, ...).\n",
@@ -58,7 +58,7 @@ int RunWindow() {
 
 }  // namespace
 
-int RunEntry(const std::vector<std::string>& arguments) {
+int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)()) {
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) tail += (i > 0 ? " " : "") + arguments[i];
   if (!tail.empty()) {
@@ -66,7 +66,7 @@ int RunEntry(const std::vector<std::string>& arguments) {
     for (const CommandWord& command : kCommands)
       if (tail.compare(0, std::strlen(command.word), command.word) == 0) return command.run(tail, words);
   }
-  return RunWindow();
+  return openWindow ? openWindow() : ExplainConsoleCommands();
 }
 
 }  // namespace korvel

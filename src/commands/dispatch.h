@@ -8,9 +8,10 @@ namespace korvel {
 
 // Runs the command whose word begins the command-line tail (the arguments after the program
 // name joined with single blanks) and returns its exit code; with no command word, opens the
-// window (or, in a build without one, explains the console commands). Commands that take file
-// names get the arguments after the command word as the process received them, so a name with
-// a blank stays whole.
-int RunEntry(const std::vector<std::string>& arguments);
+// window through `openWindow` (or, without one, explains the console commands). Commands that
+// take file names get the arguments after the command word as the process received them, so a
+// name with a blank stays whole. The window comes in as a function so that the console side
+// never depends on the GUI toolkit.
+int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)() = nullptr);
 
 }  // namespace korvel

@@ -10,11 +10,14 @@ namespace {
 using testing::RunIn;
 using testing::TempFolder;
 
-TEST(Entry, WithoutCommandWordExplainsTheConsoleCommands) {
+TEST(Entry, WithoutCommandWordOpensTheWindowWhichWithoutDisplayNamesTheConsoleCommands) {
   TempFolder folder;
   for (const char* args : {"", "Bench 5", "hello"}) {
-    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " " + args);
-    EXPECT_EQ(result.exitCode, 0) << args;
+    const auto result =
+        RunIn(folder.path(),
+              std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + KORVEL_BIN + " " + args);
+    EXPECT_EQ(result.exitCode, 1) << args;
+    EXPECT_NE(result.output.find("needs a display"), std::string::npos) << args;
     EXPECT_NE(result.output.find("korvel bench"), std::string::npos) << args;
   }
 }

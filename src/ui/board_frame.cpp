@@ -1,0 +1,97 @@
+#include "ui/board_frame.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "game_records/move_path.h"
+#include "ui/result_banner.h"
+
+namespace korvel {
+
+std::vector<int> MoveLandingCells(Move move) {
+  std::vector<int> cells;
+  if (move == kNoMove) return cells;
+  const MovePath path = LandingPath(move);
+  for (int i = 0; i < path.count; ++i) cells.push_back(CellOfBit(path.bits[i]));
+  return cells;
+}
+
+const ArrowPicture& ArrowCache::For(Move move, const BoardGeometry& geometry) {
+  // The picture sits at window pixels, so the board's corner is part of what it was made for.
+  const bool same = valid_ && move == move_ && geometry.squareSize == geometry_.squareSize &&
+                    geometry.flipped == geometry_.flipped && geometry.boardLeft == geometry_.boardLeft &&
+                    geometry.boardTop == geometry_.boardTop;
+  if (!same) {
+    std::vector<PixelPoint> points;
+    if (move != kNoMove) {
+      points.push_back(CellCentre(geometry, CellOfBit(MoveFrom(move))));
+      for (const int cell : MoveLandingCells(move)) points.push_back(CellCentre(geometry, cell));
+    }
+    picture_ = BuildArrow(points, geometry.squareSize);
+    move_ = move;
+    geometry_ = geometry;
+    valid_ = true;
+  }
+  return picture_;
+}
+
+void FrameCell(QPainter& painter, const BoardGeometry& geometry, int cell, QColor colour, int weight, int dx,
+               int dy) {
+  if (cell == kNoCell || cell < 0 || cell > 63) return;
+  const PixelPoint corner = CellCorner(geometry, cell);
+  int left = corner.x + geometry.boardLeft - dx, top = corner.y + geometry.boardTop - dy;
+  int right = left + geometry.squareSize, bottom = top + geometry.squareSize;  // exclusive
+  const int lines = weight * std::max(1, geometry.squareSize / 64);
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  for (int i = 0; i < lines && right - left > 0 && bottom - top > 0; ++i) {
+    painter.fillRect(left, top, right - left, 1, colour);
+    painter.fillRect(left, bottom - 1, right - left, 1, colour);
+    painter.fillRect(left, top, 1, bottom - top, colour);
+    painter.fillRect(right - 1, top, 1, bottom - top, colour);
+    ++left, ++top, --right, --bottom;
+  }
+  painter.restore();
+}
+
+QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& request) {
+  const BoardGeometry& g = request.geometry;
+  const int s = g.squareSize;
+  QImage frame(8 * s, 8 * s, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::black);
+  std::lock_guard<std::mutex> guard(images.lock());
+  QPainter painter(&frame);
+  for (int cell = 0; cell < 64; ++cell) {
+    const PixelPoint corner = CellCorner(g, cell);
+    images.DrawSquare(painter, IsDarkCell(cell) ? kDarkSquareCode : kLightSquareCode, corner.x, corner.y, s);
+    if (cell == request.heldCell) continue;
+    const int bit = BitOfCell(cell);
+    if (bit == kLightCell) continue;
+    const int code = PieceCodeAt(request.board, bit);
+    if (code != kEmptyCode) images.DrawPiece(painter, code, corner.x, corner.y, s);
+  }
+  const QColor white(255, 255, 255), red(255, 0, 0);
+  FrameCell(painter, g, request.selectedCell, white, 1, g.boardLeft, g.boardTop);
+  FrameCell(painter, g, request.hintCell, red, 2, g.boardLeft, g.boardTop);
+  if (request.dragging)
+    for (const int cell : request.dragPath) FrameCell(painter, g, cell, white, 1, g.boardLeft, g.boardTop);
+  FrameCell(painter, g, request.dropTarget, white, 1, g.boardLeft, g.boardTop);
+  if ((request.heldCell == kNoCell || request.dragging) && request.arrowMove != kNoMove) {
+    const ArrowPicture& picture = arrow.For(request.arrowMove, g);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!picture.image.isNull())
+      painter.drawImage(picture.x - g.boardLeft, picture.y - g.boardTop, picture.image);
+  }
+  if (request.heldCell != kNoCell) {
+    const int bit = BitOfCell(request.heldCell);
+    const int code = bit == kLightCell ? kEmptyCode : PieceCodeAt(request.board, bit);
+    if (code != kEmptyCode)
+      images.DrawPiece(painter, code, request.heldX - g.boardLeft - s / 2, request.heldY - g.boardTop - s / 2,
+                       s);
+  }
+  DrawBanner(painter, 8 * s, request.bannerWinner, request.bannerSeconds);
+  return frame;
+}
+
+}  // namespace korvel

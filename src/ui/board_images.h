@@ -1,0 +1,57 @@
+#pragma once
+// The six board pictures and their renditions at the current square size. The window thread and
+// the animation both draw, so every use of the caches goes through lock().
+#include <QImage>
+#include <array>
+#include <mutex>
+#include <vector>
+
+class QByteArray;
+class QPainter;
+
+namespace korvel {
+
+// Piece codes of board.h, plus the two squares; each picture stands for one.
+constexpr int kLightSquareCode = 7;
+constexpr int kDarkSquareCode = 8;
+
+class BoardImages {
+ public:
+  // Decodes the pictures carried inside the program. False when one cannot be decoded or is not
+  // square; the board is then drawn without it.
+  bool Load();
+  // The same from encoded pictures in the order red man, white man, red king, white king, light
+  // square, dark square.
+  bool LoadFrom(const std::array<QByteArray, 6>& encoded);
+
+  // Both draw through a painter on the board picture. Call with lock() held.
+  void DrawPiece(QPainter& painter, int code, int x, int y, int size);
+  void DrawSquare(QPainter& painter, int code, int x, int y, int size);
+
+  // The rendition of a piece at `size` (built when the size changed); for the tests and the
+  // benchmark. Call with lock() held.
+  const QImage& PieceRendition(int code, int size);
+
+  std::mutex& lock() { return lock_; }
+
+ private:
+  struct SourcePicture {
+    std::vector<float> pixels;  // width * width * 4: red, green, blue, alpha, premultiplied, 0..255
+    int width = 0;
+  };
+  SourcePicture pieces_[7];  // by piece code 1, 2, 5, 6
+  QImage renditions_[7];
+  QImage squares_[2];        // light, dark, as decoded
+  QImage scaledSquares_[2];  // at scaledSize_
+  int scaledSize_ = 0;
+  std::mutex lock_;
+};
+
+// Registers the pictures compiled into the program (a static library's resources are not
+// registered by themselves). Any number of calls.
+void EnsurePictureResources();
+
+// The supersampled bilinear rendition of a premultiplied float picture at s x s pixels.
+QImage RenderPiece(const float* pixels, int width, int size);
+
+}  // namespace korvel

@@ -1,0 +1,83 @@
+#include "ui/bottom_panel.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+#include <climits>
+
+namespace korvel {
+
+const std::vector<PanelTemplateControl> kPanelTemplate = {
+    {kStatusText, false, "", 7, 2, 246, 51},           {kFirstMoveButton, true, "<|", 255, 18, 19, 14},
+    {kLastMoveButton, true, "|>", 326, 18, 19, 14},    {kPreviousMoveButton, true, "<", 276, 18, 23, 14},
+    {kNextMoveButton, true, ">", 301, 18, 23, 14},     {kGoButton, true, "GO", 255, 2, 40, 14},
+    {kRetractButton, true, "Retract", 299, 2, 46, 14}, {kMoveCounter, false, "", 255, 35, 90, 9},
+};
+
+BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName("BotWnd");
+  setFont(DialogUnits::TemplateFont("MS Sans Serif"));
+  units_ = DialogUnits(font());
+
+  int smallestLeft = INT_MAX, largestRight = 0;
+  for (const PanelTemplateControl& control : kPanelTemplate) {
+    QWidget* widget = nullptr;
+    if (control.button) {
+      auto* button = new QPushButton(control.text, this);
+      button->setObjectName(QString::number(control.id));
+      button->setFocusPolicy(Qt::TabFocus);
+      const int id = control.id;
+      connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT ButtonClicked(id); });
+      widget = button;
+    } else {
+      auto* label = new QLabel(this);
+      label->setObjectName(QString::number(control.id));
+      label->setTextFormat(Qt::PlainText);
+      if (control.id == kStatusText) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(true);
+        status_ = label;
+      } else {
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        counter_ = label;
+      }
+      widget = label;
+    }
+    const QPoint position(UnitsToPixelsX(control.x), UnitsToPixelsY(control.y));
+    widget->setGeometry(position.x(), position.y(), UnitsToPixelsX(control.width),
+                        UnitsToPixelsY(control.height));
+    controls_[control.id] = widget;
+    positions_[control.id] = position;
+    smallestLeft = std::min(smallestLeft, position.x());
+    largestRight = std::max(largestRight, position.x() + widget->width());
+  }
+  span_ = smallestLeft + largestRight;
+}
+
+void BottomPanel::PlaceControls(int width) {
+  const int offset = std::max(0, (width - span_) / 2);
+  for (const auto& [id, widget] : controls_) {
+    const QPoint position = positions_.at(id);
+    widget->move(offset + position.x(), position.y());
+  }
+}
+
+QWidget* BottomPanel::Control(int id) const {
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+QPoint BottomPanel::TemplatePosition(int id) const {
+  const auto found = positions_.find(id);
+  return found == positions_.end() ? QPoint() : found->second;
+}
+
+void BottomPanel::SetStatusText(const QString& text) { status_->setText(text); }
+
+QString BottomPanel::StatusText() const { return status_->text(); }
+
+void BottomPanel::SetMoveCounter(int current, int total) {
+  counter_->setText(QString::asprintf("Move %d of %d", current, total));
+}
+
+}  // namespace korvel

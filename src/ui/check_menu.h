@@ -1,0 +1,88 @@
+#pragma once
+// The menu bar: the fixed menus with their command identifiers, the Depth, Time, Threads and
+// Hash Size menus added at start-up, check marks that follow the settings, and the commands
+// greyed while the computer thinks about its move.
+#include <QObject>
+#include <functional>
+#include <map>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace korvel {
+
+enum CommandId : int {
+  kExitCommand = 40001,
+  kNewGameCommand = 40002,
+  kFlipBoardCommand = 40003,
+  kComputerOffCommand = 40009,
+  kClearHashCommand = 40010,
+  kSaveGameCommand = 40011,
+  kLoadGameCommand = 40012,
+  kPositionEditCommand = 40019,
+  kPastePositionCommand = 40022,
+  kCopyPositionCommand = 40023,
+  kUserLevelCommand = 40024,
+  kCopyTranscriptCommand = 40028,
+  kPasteTranscriptCommand = 40029,
+  kPlaysBlackCommand = 40030,
+  kPlaysWhiteCommand = 40031,
+  kMoveNowCommand = 40032,
+  kAnimationOffCommand = 40038,
+  kAnimationQuarterCommand = 40039,
+  kAnimationHalfCommand = 40040,
+  kAnalyzeCommand = 40042,
+  kShowEvalCommand = 50000,
+  kFirstDepthCommand = 41000,
+  kFirstTimeCommand = 41100,
+  kFirstHashCommand = 41200,
+  kFirstThreadsCommand = 41300,
+};
+
+// The values behind the dynamic menus, by position after the range's first identifier.
+extern const int kDepthChoices[13];
+extern const float kTimeChoices[10];
+extern const int kHashChoices[9];  // megabytes
+extern const int kThreadChoices[12];
+
+// What the marks mirror.
+struct MenuSettings {
+  int depthLimit = 64;
+  float timeLimit = 1.0f;
+  bool analysis = false;
+  int computerSide = 1;
+  int hashMegabytes = 128;
+  int threads = 1;
+  float animationSeconds = 0.25f;
+};
+
+class CheckMenu : public QObject {
+  Q_OBJECT
+ public:
+  // Builds "CheckMenu" into the bar; every chosen item calls `onCommand` with its identifier.
+  CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand);
+
+  // Depth, Time, a separator, Threads (choices up to `hardwareThreads`) and Hash Size, into the
+  // Computer menu by position.
+  void AddDynamicMenus(int hardwareThreads);
+  // Inserts an item into top-level menu `menuIndex` at `position`.
+  void InsertItem(int menuIndex, int position, int id, const QString& text);
+
+  void UpdateMarks(const MenuSettings& settings);
+  void EnableEngineCommands(bool enabled);
+
+  QAction* Action(int id) const;  // null when no item has the identifier
+  QMenu* TopMenu(int index) const;
+  QMenuBar* Bar() const { return bar_; }
+
+ private:
+  QAction* Add(QMenu* menu, int id, const QString& text, bool checkable = false);
+  QMenu* PopupHolding(int id) const;
+
+  QMenuBar* bar_;
+  std::function<void(int)> onCommand_;
+  std::map<int, QAction*> actions_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,118 @@
+// Positions (FEN) and games (PDN transcripts) through the system clipboard as plain text.
+#include <QApplication>
+#include <QClipboard>
+#include <cstdlib>
+#include <memory>
+
+#include "board/fen.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/transcript.h"
+#include "search/engine.h"
+#include "ui/checkers_window.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kGameTextLength = 16380;
+constexpr int kPositionTextLength = 512;
+
+}  // namespace
+
+void CheckersWindow::PutClipboardText(const std::string& text) {
+  ShowMessageText(QString::fromStdString(text));
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard) {
+    ShowMessageText("Cannot Open Clipboard");
+    return;
+  }
+  clipboard->setText(QString::fromStdString(text));
+}
+
+bool CheckersWindow::GetClipboardText(int maxLength, std::string& text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  const QString content = clipboard ? clipboard->text() : QString();
+  if (content.isEmpty()) {
+    ShowMessageText("No Clipboard Data");
+    return false;
+  }
+  text = content.toStdString();
+  if (static_cast<int>(text.size()) > maxLength) text.resize(maxLength);
+  return true;
+}
+
+void CheckersWindow::CopyPosition() { PutClipboardText(WriteFen(engine_.board)); }
+
+void CheckersWindow::CopyTranscript() { PutClipboardText(WriteTranscript(engine_.game)); }
+
+void CheckersWindow::PastePosition() {
+  std::string text;
+  if (!GetClipboardText(kPositionTextLength, text)) return;
+  if (!StopThinking()) return;
+  Board position{};
+  if (!ReadFen(text, position)) {
+    ShowMessageText(QString::fromStdString(text));
+    return;
+  }
+  StartGame(position, true);
+  UpdateStatus(text);
+}
+
+void CheckersWindow::LoadGameText(const std::string& text) {
+  Board start;
+  SetStartPosition(start);
+  StartGame(start, true);
+  if (!StopThinking()) return;
+  // The reader keeps the moves before an illegal one; the game's own start position (a FEN tag)
+  // replaces the standard one.
+  ReadPdnGame(engine_.game, text, nullptr);
+  engine_.game.currentPly = kGameSlots;
+  ReplayGame(engine_.game, engine_.board, std::span<std::uint64_t>(engine_.keyHistory, kKeyHistorySize));
+  ClearSelection();
+  Redraw();
+  UpdateStatus(text);
+  StartAnalysisIfOn();
+}
+
+void CheckersWindow::PasteTranscript() {
+  std::string text;
+  if (!GetClipboardText(kGameTextLength, text)) return;
+  LoadGameText(text);
+}
+
+std::string PasteFailureMessage(const std::string& text, bool readOk, const GameRecord& scratch) {
+  const std::size_t tag = text.find("[GameType \"");
+  if (tag != std::string::npos) {
+    const long type = std::atol(text.c_str() + tag + 11);
+    if (type != 21) {
+      std::string message = "That game is [GameType \"" + std::to_string(type) + "\"]";
+      if (type == 20) message += " (international draughts, 10x10)";
+      return message + " : Korvel plays 8x8 checkers (GameType 21), so it can't be pasted.";
+    }
+  }
+  if (readOk) return "The clipboard doesn't have a position or a game to paste.";
+  const int p = scratch.currentPly + (scratch.startPosition.sideToMove == kWhite ? 1 : 0);
+  return "Move " + std::to_string(p / 2 + 1) + " (" + (p % 2 == 0 ? "Black's" : "White's") +
+         ") of that game isn't legal, so it can't be pasted.";
+}
+
+void CheckersWindow::PasteGame() {
+  std::string text;
+  if (!GetClipboardText(kGameTextLength, text)) return;
+  Board position{};
+  if (ReadFen(text, position)) {
+    PastePosition();
+    return;
+  }
+  auto scratch = std::make_unique<GameRecord>();
+  ResetGame(*scratch);
+  const bool ok = ReadPdnGame(*scratch, text, nullptr);
+  if (ok && (scratch->moves[0] != kNoMove || text.find("[FEN") != std::string::npos)) {
+    LoadGameText(text);
+    return;
+  }
+  // Nothing changes; one message says why.
+  ShowMessageText(QString::fromStdString(PasteFailureMessage(text, ok, *scratch)));
+}
+
+}  // namespace korvel

@@ -1,0 +1,353 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+
+#include "board/fen.h"
+#include "board/squares.h"
+#include "book/opening_book.h"
+#include "game_records/transcript.h"
+#include "search/engine.h"
+#include "support/process.h"
+#include "ui/bottom_panel.h"
+#include "ui/check_menu.h"
+#include "ui/checkers_window.h"
+#include "ui/level_dialog.h"
+#include "window_driver.h"
+
+namespace korvel {
+namespace {
+
+using namespace korvel::testing;
+
+int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
+
+class Commands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedFileDialog = BoardWindow::fileDialog;
+    savedLevelDialog = BoardWindow::levelDialog;
+    BoardWindow::fileDialog = [this](QWidget*, bool save, const QString& filter) {
+      dialogs.push_back((save ? "save " : "open ") + filter.toStdString());
+      return QString::fromStdString(chosenPath);
+    };
+    window = std::make_unique<CheckersWindow>(engine);
+    ASSERT_TRUE(window->Create());
+    window->OnCommand(kAnimationOffCommand);
+    window->OnCommand(kComputerOffCommand);
+  }
+  void TearDown() override {
+    window->StopThinking();
+    window.reset();
+    BoardWindow::fileDialog = savedFileDialog;
+    BoardWindow::levelDialog = savedLevelDialog;
+    if (engine.table.SizeMegabytes() != kDefaultHashMegabytes) engine.table.Resize(kDefaultHashMegabytes);
+    RestoreEngineSettings();
+  }
+  std::string Status() const { return window->panel()->StatusText().toStdString(); }
+  std::string Fen() const { return WriteFen(engine.board); }
+  void Play(std::initializer_list<std::pair<int, int>> moves) {
+    for (const auto& [from, to] : moves) {
+      ClickCell(*window, CellOfSquare(from));
+      ClickCell(*window, CellOfSquare(to));
+    }
+  }
+  void SetClipboard(const std::string& text) {
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+
+  std::unique_ptr<CheckersWindow> window;
+  std::vector<std::string> dialogs;
+  std::string chosenPath;
+  decltype(BoardWindow::fileDialog) savedFileDialog;
+  decltype(BoardWindow::levelDialog) savedLevelDialog;
+};
+
+TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
+  Play({{11, 15}, {23, 19}, {8, 11}, {22, 17}});
+  ASSERT_EQ(engine.game.currentPly, 4);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    int ply;
+  };
+  const Case cases[] = {
+      {"<", [&] { window->OnCommand(kPreviousMoveButton); }, 3},
+      {"left arrow", [&] { PressKey(*window, Qt::Key_Left); }, 2},
+      {"Retract", [&] { window->OnCommand(kRetractButton); }, 0},
+      {"Retract at the start", [&] { window->OnCommand(kRetractButton); }, 0},
+      {"right arrow", [&] { PressKey(*window, Qt::Key_Right); }, 1},
+      {">", [&] { window->OnCommand(kNextMoveButton); }, 2},
+      {"|>", [&] { window->OnCommand(kLastMoveButton); }, 4},
+      {"> at the end", [&] { window->OnCommand(kNextMoveButton); }, 4},
+      {"<|", [&] { window->OnCommand(kFirstMoveButton); }, 0},
+      {"End", [&] { PressKey(*window, Qt::Key_End); }, 4},
+      {"Home", [&] { PressKey(*window, Qt::Key_Home); }, 0},
+  };
+  for (const Case& c : cases) {
+    c.act();
+    EXPECT_EQ(engine.game.currentPly, c.ply) << c.what;
+  }
+  // With the computer playing a side, End and Home do nothing; the arrows still step.
+  window->OnCommand(kPlaysWhiteCommand);
+  PressKey(*window, Qt::Key_End);
+  EXPECT_EQ(engine.game.currentPly, 0);
+  PressKey(*window, Qt::Key_Right);
+  EXPECT_EQ(engine.game.currentPly, 1);
+  // An arrow key pressed while a panel button has the focus steps the game too.
+  window->panel()->Control(kGoButton)->setFocus();
+  QTest::keyClick(window->panel()->Control(kGoButton), Qt::Key_Right);
+  EXPECT_EQ(engine.game.currentPly, 2);
+  // The moves after the shown position are kept until a new move replaces them.
+  EXPECT_EQ(window->panel()->Control(kMoveCounter)->property("text").toString(), "Move 1 of 2");
+}
+
+TEST_F(Commands, MenuCommandsActAsTheySay) {
+  struct Case {
+    int id;
+    std::function<bool()> holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {kPlaysBlackCommand, [] { return engine.computerSide.load() == kComputerBlack; }, "plays Black"},
+      {kPlaysWhiteCommand, [] { return engine.computerSide.load() == kComputerWhite; }, "plays White"},
+      {kComputerOffCommand, [] { return engine.computerSide.load() == kComputerNobody; }, "off"},
+      {kAnalyzeCommand, [&] { return window->analysisMode && engine.thinking.load(); }, "analysis on"},
+      {kComputerOffCommand, [&] { return !window->analysisMode && !engine.thinking.load(); }, "analysis off"},
+      {kFlipBoardCommand, [&] { return window->geometry.flipped; }, "flipped"},
+      {kFlipBoardCommand, [&] { return !window->geometry.flipped; }, "not flipped"},
+      {kAnimationHalfCommand, [&] { return window->animationSeconds == 0.5f; }, "animation 0.5"},
+      {kAnimationOffCommand, [&] { return window->animationSeconds == 0.0f; }, "animation off"},
+      {kFirstDepthCommand + 3, [&] { return window->depthLimit == 8 && engine.settings.depthLimit == 8; },
+       "depth 8"},
+      {kFirstTimeCommand + 6, [&] { return window->timeLimit == 3.0f; }, "time 3"},
+      {kFirstHashCommand + 1, [] { return engine.table.SizeMegabytes() == 32; }, "hash 32 MB"},
+      {kFirstThreadsCommand + 1, [] { return engine.settings.Threads.load() == 2; }, "threads 2"},
+      {kFirstThreadsCommand, [] { return engine.settings.Threads.load() == 1; }, "threads 1"},
+      {kPositionEditCommand, [&] { return window->setupMode; }, "set-up on"},
+      {kPositionEditCommand, [&] { return !window->setupMode; }, "set-up off"},
+      {kShowEvalCommand, [&] { return Status().rfind("eval: ", 0) == 0; }, "show eval"},
+      {kCopyPositionCommand,
+       [] { return QApplication::clipboard()->text().toStdString() == kStartPositionFen; }, "copy position"},
+      {kNewGameCommand,
+       [&] { return engine.game.currentPly == 0 && engine.computerSide.load() == kComputerWhite; },
+       "new game"},
+  };
+  for (const Case& c : cases) {
+    window->OnCommand(c.id);
+    EXPECT_TRUE(c.holds()) << c.what;
+  }
+  window->OnCommand(kExitCommand);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(Commands, KeysActAsTheySay) {
+  PressKey(*window, Qt::Key_E);
+  EXPECT_EQ(Status().rfind("eval: ", 0), 0u) << Status();
+  EXPECT_NE(Status().find("numWhite: 12   numBlack: 12"), std::string::npos);
+  PressKey(*window, Qt::Key_H);
+  EXPECT_EQ(Status(), "Hash Cleared");
+  PressKey(*window, Qt::Key_T);
+  EXPECT_EQ(Status(), "No TT Entry for board");
+  PressKey(*window, Qt::Key_C);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), kStartPositionFen);
+  // G: the computer plays the side to move.
+  PressKey(*window, Qt::Key_G);
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  QApplication::processEvents();
+  EXPECT_EQ(engine.game.currentPly, 1);
+  // Its search left an entry for the position its move made.
+  PressKey(*window, Qt::Key_T);
+  EXPECT_EQ(Status().rfind("Depth  ", 0), 0u) << Status();
+  EXPECT_NE(Status().find("\nMove  "), std::string::npos);
+  // A toggles the analysis.
+  PressKey(*window, Qt::Key_A);
+  EXPECT_TRUE(window->analysisMode);
+  PressKey(*window, Qt::Key_A);
+  EXPECT_FALSE(window->analysisMode);
+  // Book keys: add with a value, change it, remove it, save the book.
+  korvel::testing::TempFolder folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const std::uint64_t key = engine.board.hashKey;
+  PressKey(*window, Qt::Key_4);
+  EXPECT_EQ(BookValue(*engine.book, key), 1);
+  PressKey(*window, Qt::Key_2);
+  EXPECT_EQ(BookValue(*engine.book, key), 0);
+  PressKey(*window, Qt::Key_S);
+  EXPECT_NE(Status().find(" Positions Saved"), std::string::npos) << Status();
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "opening.obk"));
+  PressKey(*window, Qt::Key_6);
+  EXPECT_EQ(BookValue(*engine.book, key), kNoBookValue);
+  std::filesystem::current_path(previous);
+}
+
+TEST_F(Commands, CopyAndPasteRoundTripThroughTheClipboard) {
+  Play({{11, 15}, {23, 19}, {8, 11}});
+  const std::string position = Fen();
+  // Position: copy, change the board, paste.
+  window->OnCommand(kCopyPositionCommand);
+  EXPECT_EQ(Status(), position);
+  window->OnCommand(kNewGameCommand);
+  window->OnCommand(kComputerOffCommand);
+  window->OnCommand(kPastePositionCommand);
+  EXPECT_EQ(Fen(), position);
+  EXPECT_EQ(engine.game.currentPly, 0);
+  EXPECT_NE(Status().find(position), std::string::npos);
+  // Transcript up to the shown position: Ctrl+C, a new game, Ctrl+V.
+  window->OnCommand(kNewGameCommand);
+  window->OnCommand(kComputerOffCommand);
+  Play({{11, 15}, {23, 19}, {8, 11}, {22, 17}});
+  PressKey(*window, Qt::Key_Left);
+  const std::string shown = Fen();
+  PressKey(*window, Qt::Key_C, Qt::ControlModifier);
+  const std::string transcript = QApplication::clipboard()->text().toStdString();
+  EXPECT_NE(transcript.find("\r\n"), std::string::npos);
+  window->OnCommand(kNewGameCommand);
+  PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(engine.game.currentPly, 3);
+  EXPECT_EQ(Fen(), shown);
+  // Paste Transcript from the menu reads the same text.
+  window->OnCommand(kNewGameCommand);
+  window->OnCommand(kPasteTranscriptCommand);
+  EXPECT_EQ(Fen(), shown);
+  // Plain V with a position on the clipboard.
+  SetClipboard("  " + position + "  ");
+  PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Fen(), position);
+}
+
+TEST_F(Commands, PastesThatFailSayWhyAndChangeNothing) {
+  Play({{11, 15}});
+  const std::string before = Fen();
+  struct Case {
+    std::string clipboard;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"[GameType \"20\"]\n1. 32-28 19-23 *",
+       "That game is [GameType \"20\"] (international draughts, 10x10) : Korvel plays 8x8 checkers (GameType "
+       "21), so "
+       "it can't be pasted."},
+      {"[GameType \"25\"]\n1. 9-13 21-17 2. 5-9 17-14 3. 9-14 *",
+       "That game is [GameType \"25\"] : Korvel plays 8x8 checkers (GameType 21), so it can't be pasted."},
+      {"1. 11-15 23-19 2. 8-11 22-17 3. 11-11 *",
+       "Move 3 (Black's) of that game isn't legal, so it can't be pasted."},
+      {"1. 11-15 23-19 2. 9-14 22-22 *", "Move 2 (White's) of that game isn't legal, so it can't be pasted."},
+      {"[FEN \"W:W21,22:B9,10.\"]\n1. 24-20 *",
+       "Move 1 (White's) of that game isn't legal, so it can't be pasted."},
+      {"[Event \"nothing\"]", "The clipboard doesn't have a position or a game to paste."},
+      {"Dear diary, today I played no checkers.",
+       "The clipboard doesn't have a position or a game to paste."},
+  };
+  for (const Case& c : cases) {
+    SetClipboard(c.clipboard);
+    PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Status(), c.message) << c.clipboard;
+    EXPECT_EQ(Fen(), before) << c.clipboard;
+    EXPECT_EQ(engine.game.currentPly, 1) << c.clipboard;
+  }
+  // Nothing on the clipboard at all.
+  QApplication::clipboard()->clear();
+  PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Status(), "No Clipboard Data");
+  // A game of only tags with a position pastes as a game without moves.
+  SetClipboard("[FEN \"W:W21,22:B9,10.\"]");
+  PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Fen(), "W:W22,21:B10,9.");
+  // Plain V with text that is no position shows the text.
+  SetClipboard("not a position");
+  PressKey(*window, Qt::Key_V);
+  EXPECT_EQ(Status(), "not a position");
+  EXPECT_EQ(Fen(), "W:W22,21:B10,9.");
+}
+
+TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
+  korvel::testing::TempFolder folder;
+  Play({{11, 15}, {23, 19}, {8, 11}});
+  const std::string position = Fen();
+  chosenPath = (folder.path() / "game.pdn").string();
+  window->OnCommand(kSaveGameCommand);
+  EXPECT_EQ(dialogs, std::vector<std::string>{"save Checkers Game (*.pdn);;All Files (*)"});
+  const std::string saved = ReadWholeFile(folder.path() / "game.pdn");
+  EXPECT_NE(saved.find("11-15"), std::string::npos) << saved;
+  window->OnCommand(kNewGameCommand);
+  window->OnCommand(kLoadGameCommand);
+  EXPECT_EQ(dialogs.back(), "open Checkers Game (*.pdn);;All Files (*)");
+  EXPECT_EQ(Fen(), position);
+  EXPECT_EQ(engine.game.currentPly, 3);
+  // A cancelled dialog changes nothing; a path that cannot be read says so.
+  chosenPath.clear();
+  window->OnCommand(kLoadGameCommand);
+  EXPECT_EQ(Fen(), position);
+  chosenPath = (folder.path() / "missing.pdn").string();
+  window->OnCommand(kLoadGameCommand);
+  EXPECT_EQ(Status(), "Couldn't read " + chosenPath);
+  EXPECT_EQ(Fen(), position);
+  // A file that is no game loads as an empty game from the start.
+  { std::ofstream((folder.path() / "junk.pdn").string()) << "\x01\x02 garbage \xff"; }
+  chosenPath = (folder.path() / "junk.pdn").string();
+  window->OnCommand(kLoadGameCommand);
+  EXPECT_EQ(Fen(), kStartPositionFen);
+}
+
+TEST_F(Commands, AnImpossibleHashSizeKeepsTheOldTable) {
+  window->OnCommand(kFirstHashCommand + 2);  // 64 MB
+  ASSERT_EQ(engine.table.SizeMegabytes(), 64);
+  window->SetHashSize(1 << 30);  // a petabyte
+  EXPECT_EQ(Status(), "Couldn't allocate a 1073741824 MB hash table, so it's still 64 MB.\n");
+  EXPECT_EQ(engine.table.SizeMegabytes(), 64);
+  EXPECT_GT(engine.table.BucketCount(), 0u);
+  EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isChecked());
+}
+
+TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
+  struct Case {
+    const char* depth;
+    const char* time;
+    int expectDepth;
+    float expectTime;
+  };
+  const Case cases[] = {{"1", "0", 2, 1.0f},
+                        {"100", "0.001", 64, 0.01f},
+                        {"12", "0.3", 12, 0.3f},
+                        {"x", "-5", 2, 0.3f},
+                        {"3", "2.5", 3, 2.5f}};
+  for (const Case& c : cases) {
+    BoardWindow::levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
+      LevelDialog dialog(parent, depth, seconds);
+      dialog.depthEdit()->setText(c.depth);
+      dialog.timeEdit()->setText(c.time);
+      const LevelChoice choice = dialog.Choice();
+      depth = choice.depth;
+      seconds = choice.seconds;
+      setTime = choice.setTime;
+      return true;
+    };
+    window->OnCommand(kUserLevelCommand);
+    EXPECT_EQ(window->depthLimit, c.expectDepth) << c.depth;
+    EXPECT_FLOAT_EQ(window->timeLimit, c.expectTime) << c.time;
+  }
+  // A typed time between the menu's choices checks none of them.
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(window->menu()->Action(kFirstTimeCommand + i)->isChecked());
+  // The dialog itself shows the current values.
+  LevelDialog dialog(window.get(), 12, 0.3f);
+  EXPECT_EQ(dialog.windowTitle(), "User-Defined Level");
+  EXPECT_EQ(dialog.depthEdit()->text(), "12");
+  EXPECT_EQ(dialog.timeEdit()->text(), "0.3");
+  // Cancel changes nothing.
+  BoardWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
+    depth = 40;
+    return false;
+  };
+  window->OnCommand(kUserLevelCommand);
+  EXPECT_EQ(window->depthLimit, 3);
+}
+
+}  // namespace
+}  // namespace korvel

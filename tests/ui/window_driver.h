@@ -1,0 +1,86 @@
+#pragma once
+// Driving the window as a person would: mouse presses, moves and releases on the board's cells,
+// keys, and waiting for the engine.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+#include <vector>
+
+#include "board/movegen.h"
+#include "search/engine.h"
+#include "ui/board_frame.h"
+#include "ui/board_window.h"
+
+namespace korvel::testing {
+
+inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button,
+                      Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QMouseEvent event(type, QPointF(point), QPointF(widget->mapToGlobal(point)), button, buttons, modifiers);
+  QApplication::sendEvent(widget, &event);
+}
+
+inline QPoint CentreOf(const BoardWindow& window, int cell) {
+  const PixelPoint centre = window.CellCentre(cell);
+  return {centre.x, centre.y};
+}
+
+inline void ClickCell(BoardWindow& window, int cell, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  const QPoint p = CentreOf(window, cell);
+  SendMouse(window.client(), QEvent::MouseButtonPress, p, button, button, modifiers);
+  SendMouse(window.client(), QEvent::MouseButtonRelease, p, button, Qt::NoButton, modifiers);
+}
+
+// Presses on `from`, moves through the centres of `through` in small steps, releases on the last.
+inline void DragCells(BoardWindow& window, int from, const std::vector<int>& through) {
+  QPoint at = CentreOf(window, from);
+  SendMouse(window.client(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  for (const int cell : through) {
+    const QPoint to = CentreOf(window, cell);
+    for (int step = 1; step <= 8; ++step) {
+      const QPoint p = at + (to - at) * step / 8;
+      SendMouse(window.client(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    }
+    at = to;
+  }
+  SendMouse(window.client(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+}
+
+inline void PressKey(BoardWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(window.client(), static_cast<Qt::Key>(key), modifiers);
+}
+
+// The engine outlives every window of a test program: each test leaves its limits as it found
+// them, so the next window starts from the defaults.
+inline void RestoreEngineSettings() {
+  engine.settings.depthLimit = 64;
+  engine.settings.timeLimit = 2.0f;
+  SetThreads(engine.settings, 1);
+  engine.computerSide = kComputerWhite;
+}
+
+inline bool WaitUntilIdle(BoardWindow& window, int milliseconds = 20000) {
+  return QTest::qWaitFor([&] { return !window.EngineBusy(); }, milliseconds);
+}
+
+inline std::vector<Move> LegalMoves(const Board& board) {
+  MoveList list;
+  GenerateMoves(board, list);
+  std::vector<Move> moves;
+  for (int i = 0; i < list.count; ++i) moves.push_back(list.moves[i]);
+  return moves;
+}
+
+// Enters a legal move by clicks (the piece, then each landing square) or by one drag.
+inline void EnterMove(BoardWindow& window, Move move, bool byDrag) {
+  const int from = CellOfBit(MoveFrom(move));
+  const std::vector<int> landings = MoveLandingCells(move);
+  if (byDrag) {
+    DragCells(window, from, landings);
+  } else {
+    ClickCell(window, from);
+    for (const int cell : landings) ClickCell(window, cell);
+  }
+}
+
+}  // namespace korvel::testing
