@@ -1,20 +1,13 @@
 #include "ballots.h"
 
-#include <fstream>
 #include <sstream>
 
 #include "board/apply_move.h"
 #include "commands/random_generator.h"
 #include "legal_move_text.h"
 
-// resources/three_move_ballots.txt, linked into the tool at build time.
-extern "C" const unsigned char korvel_ballots[];
-extern "C" const unsigned long long korvel_ballots_size;
-
 namespace korvel::tool {
 namespace {
-
-constexpr std::size_t kMaxBallotFileBytes = 1 << 20;
 
 // One line's ballot; the reason when the line is unusable. `playable` is false for barred lines.
 std::string ReadBallotLine(const std::string& line, Ballot& ballot, bool& playable) {
@@ -39,34 +32,12 @@ std::string ReadBallotLine(const std::string& line, Ballot& ballot, bool& playab
   return "";
 }
 
-bool ReadText(const std::string& path, std::string& text, std::string& error) {
-  if (path.empty()) {
-    text.assign(reinterpret_cast<const char*>(korvel_ballots), korvel_ballots_size);
-    return true;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "Can't read the ballots file " + path;
-    return false;
-  }
-  text.resize(kMaxBallotFileBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  if (text.size() > kMaxBallotFileBytes) {
-    error = "The ballots file " + path + " is larger than 1 MB";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-bool ReadBallots(const std::string& path, std::vector<Ballot>& ballots, std::string& error) {
-  std::string text;
-  if (!ReadText(path, text, error)) return false;
-  const std::string name = path.empty() ? "the built-in ballots" : path;
+bool ReadBallotsText(std::string_view text, const std::string& name, std::vector<Ballot>& ballots,
+                     std::string& error) {
   ballots.clear();
-  std::istringstream lines(text);
+  std::istringstream lines{std::string(text)};
   int lineNumber = 0;
   for (std::string line; std::getline(lines, line);) {
     ++lineNumber;
@@ -78,6 +49,7 @@ bool ReadBallots(const std::string& path, std::vector<Ballot>& ballots, std::str
     const std::string problem = ReadBallotLine(line, ballot, playable);
     if (!problem.empty()) {
       error = name + " line " + std::to_string(lineNumber) + ": " + problem;
+      ballots.clear();
       return false;
     }
     if (playable) ballots.push_back(ballot);

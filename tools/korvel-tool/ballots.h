@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/move.h"
@@ -16,10 +17,12 @@ struct Ballot {
   Move moves[3] = {};
 };
 
-// Reads the playable ballots of a file (or, with an empty path, of the built-in copy). Blank lines
-// and lines starting with '#' are skipped. False with `error` naming the line when a line is
-// malformed or a move is not legal in its place.
-bool ReadBallots(const std::string& path, std::vector<Ballot>& ballots, std::string& error);
+// Reads the playable ballots of a ballots file's text; `name` stands for the file in messages.
+// Blank lines and lines starting with '#' are skipped. False with `error` naming the line when a
+// line is malformed or a move is not legal in its place (the list is then empty), or when no
+// playable ballot is left.
+bool ReadBallotsText(std::string_view text, const std::string& name, std::vector<Ballot>& ballots,
+                     std::string& error);
 
 // The first `count` ballots, after a seeded shuffle when a seed is given (file order without).
 std::vector<Ballot> ChooseBallots(const std::vector<Ballot>& ballots, int count,
