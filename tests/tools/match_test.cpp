@@ -80,9 +80,10 @@ std::array<int, 3> SummaryTally(const std::vector<std::string>& lines) {
   return {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3])};
 }
 
-// Fixed-depth games repeat: the PDN is the same with two games at once and with the same engine
-// reached as an outside command. Every game is legal, its ending is what the rules say, the
-// colours alternate over each ballot, and the tally agrees with the games.
+// Fixed-depth games repeat: the PDN is the same with two games at once, with the same engine
+// reached as an outside command, and with a nets file that holds the built-in nets. Every game is
+// legal, its ending is what the rules say, the colours alternate over each ballot, and the tally
+// agrees with the games.
 TEST(Match, RepeatsItsGamesAndKeepsTheTally) {
   TempFolder folder;
   const std::string names = " --a-name Alpha --b-name Beta";
@@ -92,6 +93,11 @@ TEST(Match, RepeatsItsGamesAndKeepsTheTally) {
                                                std::string(KORVEL_TOOL) + " engine --hash 8'" + names);
   ASSERT_EQ(paired.exitCode, 0) << Joined(paired.lines);
   EXPECT_EQ(first.pdn, paired.pdn);
+  std::filesystem::copy_file(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn",
+                             folder.path() / "same.knn");
+  const MatchRun fromFile = RunMatch(folder, "--openings 3 --depth 3 --a-nets same.knn" + names);
+  ASSERT_EQ(fromFile.exitCode, 0) << Joined(fromFile.lines);
+  EXPECT_EQ(first.pdn, fromFile.pdn);
 
   const auto check = RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck games.pdn");
   EXPECT_EQ(check.exitCode, 0) << check.output;
