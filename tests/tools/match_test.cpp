@@ -93,8 +93,8 @@ TEST(Match, RepeatsItsGamesAndKeepsTheTally) {
                                                std::string(KORVEL_TOOL) + " engine --hash 8'" + names);
   ASSERT_EQ(paired.exitCode, 0) << Joined(paired.lines);
   EXPECT_EQ(first.pdn, paired.pdn);
-  std::filesystem::copy_file(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn",
-                             folder.path() / "same.knn");
+  // savenets in a folder without nets writes the nets built into the program, whichever they are.
+  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets same.knn").exitCode, 0);
   const MatchRun fromFile = RunMatch(folder, "--openings 3 --depth 3 --a-nets same.knn" + names);
   ASSERT_EQ(fromFile.exitCode, 0) << Joined(fromFile.lines);
   EXPECT_EQ(first.pdn, fromFile.pdn);
@@ -179,9 +179,9 @@ TEST(Match, RefusesWhatItCannotUse) {
   TempFolder folder;
   std::ofstream(folder.path() / "bad-ballots.txt") << "1 9-13 21-17 5-9 ok\n2 9-13 21-17 5-10 ok\n";
   std::ofstream(folder.path() / "barred.txt") << "3 9-13 21-17 10-14 barred\n";
-  std::ofstream(folder.path() / "short.knn")
-      << std::ifstream(std::string(KORVEL_SOURCE_DIR) + "/resources/Nets24.knn", std::ios::binary).rdbuf();
-  std::filesystem::resize_file(folder.path() / "short.knn", 100000);
+  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets short.knn").exitCode, 0);
+  std::filesystem::resize_file(folder.path() / "short.knn",
+                               std::filesystem::file_size(folder.path() / "short.knn") / 2);
   std::ofstream(folder.path() / "text.knn") << "not nets\n";
   const struct {
     std::string options;
@@ -189,7 +189,7 @@ TEST(Match, RefusesWhatItCannotUse) {
   } cases[] = {
       {"--a-nets missing.knn", "match: Can't read the nets file missing.knn"},
       {"--b-nets .", "match: Can't read the nets file ."},
-      {"--a-nets short.knn", "match: Can't use the nets file short.knn: only 1 of its 9 nets can be read"},
+      {"--a-nets short.knn", "match: Can't use the nets file short.knn: only "},
       {"--b-nets text.knn", "match: Can't use the nets file text.knn: it isn't a nets file the engine reads"},
       {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
       {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
