@@ -106,7 +106,7 @@ bool BoardWindow::Create() {
   client_->repaint();
   // 9. The engine, with the window's limits.
   InstallEngineHooks();
-  if (!StartEngine(engine_)) errorBox(this, "Error", "Cannot Create Thread");
+  if (!StartEngine(engine_)) errorBox(this, "Error", StartFailureText(engine_));
   depthLimit = engine_.settings.depthLimit;
   SetTimeLimit(1.0f);
   // 10.

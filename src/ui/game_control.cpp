@@ -6,6 +6,7 @@
 // engine is idle; the engine thread reads them while it searches and hands its move back as a
 // queued call, so the board never changes under a paint.
 #include <QMetaObject>
+#include <QTimer>
 #include <thread>
 
 #include "board/apply_move.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr auto kStopWait = std::chrono::seconds(5);
 constexpr float kAnalysisSeconds = 1e9f;
 constexpr int kAnalysisDepth = 64;
+constexpr int kRetryMs = 200;
+constexpr const char* kBusyText = "The engine is still busy finishing its search; try again in a moment.";
 
 std::int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
@@ -48,7 +51,7 @@ bool BoardWindow::StopThinking() {
   ++searchTicket_;
   if (idle) computerMovePending_ = false;
   analysisBestMove = kNoMove;
-  if (!idle) ShowMessageText("The engine is still busy finishing its search; try again in a moment.");
+  if (!idle) ShowMessageText(kBusyText);
   return idle;
 }
 
@@ -58,7 +61,16 @@ void BoardWindow::OrderEngineSearch() {
   engine_.settings.depthLimit = analysisMode ? kAnalysisDepth : depthLimit;
   engine_.settings.timeLimit = analysisMode ? kAnalysisSeconds : timeLimit;
   searchStartMs_ = NowMs();
-  OrderSearch(engine_);
+  if (OrderSearch(engine_)) return;
+  // The engine thread is still finishing an earlier search: say so and order again shortly,
+  // unless the position or the mode has changed in the meantime.
+  ShowMessageText(kBusyText);
+  const std::uint64_t ticket = searchTicket_.load();
+  const bool analysing = analysisMode;
+  QTimer::singleShot(kRetryMs, this, [this, ticket, analysing] {
+    if (ticket == searchTicket_.load() && analysing == analysisMode && !setupMode && !EngineBusy())
+      OrderEngineSearch();
+  });
 }
 
 void BoardWindow::StartAnalysisIfOn() {
@@ -69,8 +81,11 @@ void BoardWindow::StartAnalysisIfOn() {
 
 void BoardWindow::StartGame(const Board& board, bool fresh) {
   if (!StopThinking()) return;
+  if (!SetPosition(engine_, board, fresh)) {
+    ShowMessageText(kBusyText);
+    return;
+  }
   EndBanner();
-  SetPosition(engine_, board, fresh);
   if (!analysisMode) SetComputerSide(kComputerWhite);
   ClearSelection();
   UpdateStatus(std::string());
@@ -177,8 +192,11 @@ void BoardWindow::EndSetup() {
   if (!setupMode) return;
   Board board = engine_.board;
   RecomputeDerived(board);
+  if (!SetPosition(engine_, board, true)) {
+    ShowMessageText(kBusyText);
+    return;
+  }
   setupMode = false;
-  SetPosition(engine_, board, true);
   UpdateStatus(std::string());
   Redraw();
   StartAnalysisIfOn();
