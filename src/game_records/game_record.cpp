@@ -36,7 +36,9 @@ void ReplayGame(GameRecord& record, Board& board, std::span<std::uint64_t> keys)
     ApplyMove(board, record.moves[played]);
     ++played;
   }
-  record.currentPly = played;
+  // Written only when it changes: the search replays the window's record at every root while the
+  // window reads it, and an unchanged record must stay untouched for that to be race-free.
+  if (record.currentPly != played) record.currentPly = played;
 }
 
 }  // namespace korvel
