@@ -1,11 +1,15 @@
 #include "commands/bench.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 
 #include "board/fen.h"
 #include "board/move_text.h"
+#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
 #include "platform/clock.h"
@@ -42,12 +46,24 @@ constexpr const char* kBenchPositions[] = {
 };
 constexpr int kBenchCount = sizeof kBenchPositions / sizeof kBenchPositions[0];
 
+int BenchUsage() {
+  PrintOut("usage : bench [depth] [hashMB] [threads]\n");
+  return CommandFailed();
+}
+
 }  // namespace
 
 int RunBench(const std::string& tail) {
   AttachConsoleOutput();
   int depth = 20, hashMegabytes = 128, threads = 1;
-  std::sscanf(tail.c_str(), "%*s %d %d %d", &depth, &hashMegabytes, &threads);
+  // Up to three whole numbers after the command word; "bench 2O" is refused rather than read as 2.
+  std::istringstream words(tail);
+  std::string word;
+  words >> word;  // the command word
+  int* const values[] = {&depth, &hashMegabytes, &threads};
+  for (int* value : values)
+    if (words >> word && !ParseIntWord(word, INT_MIN, INT_MAX, *value)) return BenchUsage();
+  if (words >> word) return BenchUsage();
   depth = std::clamp(depth, 1, 64);
   threads = ClampThreads(threads);
 
@@ -62,8 +78,8 @@ int RunBench(const std::string& tail) {
 
   std::string suffix;
   if (threads > 1) suffix = ", " + std::to_string(threads) + " threads (nodes : the main thread's)";
-  PrintOut("%s bench : depth %d, hash %d MB, %d positions%s\n", kProgramBanner, depth, hashMegabytes, kBenchCount,
-           suffix.c_str());
+  PrintOut("%s bench : depth %d, hash %d MB, %d positions%s\n", kProgramBanner, depth, hashMegabytes,
+           kBenchCount, suffix.c_str());
   PrintOut("%s\n", EngineReport(engine).c_str());
   PrintOut("  #       nodes    time(ms)    kN/s   depth   eval  best move\n");
 

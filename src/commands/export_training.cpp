@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <limits>
 
+#include "commands/command_options.h"
 #include "commands/console_output.h"
 #include "commands/training_files.h"
 #include "commands/training_phase.h"
@@ -29,9 +30,9 @@ struct ExportOptions {
 // The whole word must be a finite number: a slip such as "--result-weight O.5" would otherwise
 // quietly become 0 and label every position by its evaluation alone.
 bool ReadReal(const std::string& word, float& value) {
-  char* end = nullptr;
-  const double parsed = std::strtod(word.c_str(), &end);
-  if (word.empty() || *end != '\0' || !std::isfinite(parsed)) return false;
+  double parsed = 0;
+  if (!ParseRealWord(word, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), parsed))
+    return false;
   value = static_cast<float>(parsed);
   return true;
 }
