@@ -1,6 +1,8 @@
 // Fuzz target: ReadPdnGame on arbitrary text must never read or write out of bounds or hang, and
 // whatever it reads must hold together: a consistent start position, a record within its limits,
-// every recorded move legal in turn, and a transcript that reads back to the same game.
+// every recorded move legal in turn, and a transcript that reads back to the same game. The
+// training tools' strict reading agrees with it: a game it reads whole is the same game, an
+// illegal move is illegal to both, a game too long fills the record, a NUL byte is in the text.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace korvel;
   static auto record = std::make_unique<GameRecord>();
   static auto again = std::make_unique<GameRecord>();
+  static auto whole = std::make_unique<GameRecord>();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   double result = 0.5;
   const bool legal = ReadPdnGame(*record, text, &result);
@@ -44,10 +47,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ApplyMove(board, record->moves[i]);
   }
 
+  const PdnGameStatus status = ReadWholePdnGame(*whole, text, nullptr);
+  switch (status) {
+    case PdnGameStatus::kRead:
+      if (!legal || !(whole->startPosition == record->startPosition) ||
+          whole->currentPly != record->currentPly)
+        std::abort();
+      for (int i = 0; i < record->currentPly; ++i)
+        if (whole->moves[i] != record->moves[i] || whole->moveEvals[i] != record->moveEvals[i]) std::abort();
+      break;
+    case PdnGameStatus::kIllegalMove:
+      if (legal) std::abort();
+      break;
+    case PdnGameStatus::kTooLong:
+      if (whole->currentPly != kMaxGameMoves) std::abort();
+      break;
+    case PdnGameStatus::kNulByte:
+      if (text.find('\0') == std::string_view::npos) std::abort();
+      break;
+  }
+
   // The transcript of what was read reads back to the same start and moves.
-  (void)legal;
   if (!ReadPdnGame(*again, WriteTranscript(*record), nullptr)) std::abort();
-  if (!(again->startPosition == record->startPosition) || again->currentPly != record->currentPly) std::abort();
+  if (!(again->startPosition == record->startPosition) || again->currentPly != record->currentPly)
+    std::abort();
   for (int i = 0; i < record->currentPly; ++i)
     if (again->moves[i] != record->moves[i]) std::abort();
   return 0;
