@@ -50,13 +50,19 @@ class Fixture:
         return cls.folder
 
 
-def engine_raw_scores(text_folder, games):
-    """The engine's net choice, raw score and 121 input bits per position (netcheck's lines),
-    with the text nets installed in a fresh folder; also checks savenets and netcheck."""
+def folder_with_text_nets(text_folder):
+    """A fresh folder whose NN/ holds the text nets, where the engine loads them."""
     folder = tempfile.mkdtemp(prefix="korvel-nets-")
     os.makedirs(os.path.join(folder, "NN"))
     for name in os.listdir(text_folder):
         os.link(os.path.join(text_folder, name), os.path.join(folder, "NN", name))
+    return folder
+
+
+def engine_raw_scores(text_folder, games):
+    """The engine's net choice, raw score and 121 input bits per position (netcheck's lines),
+    with the text nets installed in a fresh folder; also checks savenets and netcheck."""
+    folder = folder_with_text_nets(text_folder)
     report = run([KORVEL, "netcheck", "check.txt", games, "--max", "5000"], folder)
     assert " 0 different" in report and "12 of 12" in report and "8 of 8" in report, report
     saved = run([KORVEL, "savenets", "saved.knn"], folder)
@@ -137,18 +143,9 @@ class TrainerAgreesWithEngine(unittest.TestCase):
 
 def models_from_text_nets(folder, out):
     """The trained nets as models again: savenets' file read back by the trainer."""
-    nets_folder = tempfile.mkdtemp(prefix="korvel-reload-")
-    os.makedirs(os.path.join(nets_folder, "NN"))
-    for name in os.listdir(out):
-        os.link(os.path.join(out, name), os.path.join(nets_folder, "NN", name))
+    nets_folder = folder_with_text_nets(out)
     run([KORVEL, "savenets", "trained.knn"], nets_folder)
-    stored = netfiles.read_nets_file(os.path.join(nets_folder, "trained.knn"))
-    late_end = LateEndNet()
-    halves = [s["first"].shape[1] for s in stored["sets"]]
-    seconds = [s["heads"][0]["w1"].shape[0] for s in stored["sets"]]
-    sets = [PerspectiveSet(halves[k], seconds[k], len(stored["sets"][k]["heads"])) for k in range(3)]
-    netfiles.load_into_models(stored, late_end, sets)
-    return late_end, sets
+    return netfiles.build_models(netfiles.read_nets_file(os.path.join(nets_folder, "trained.knn")))
 
 
 class QuantisationMatchesTheEngineRules(unittest.TestCase):

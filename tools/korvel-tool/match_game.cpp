@@ -35,11 +35,6 @@ const char* DatabaseResult(const Board& board) {
   }
 }
 
-bool IsIrreversible(const Board& board, Move move) {
-  const int code = PieceCodeAt(board, MoveFrom(move));
-  return IsCapture(move) || code == kBlackMan || code == kWhiteMan;
-}
-
 class GamePlay {
  public:
   GamePlay(GamePlayer black, GamePlayer white, const GameRules& rules)
@@ -66,7 +61,10 @@ class GamePlay {
           return End(verdict,
                      verdict == std::string(kDraw) ? "endgame database draw" : "endgame database win");
       if (++seen_[board_.hashKey] == 3) return End(kDraw, "threefold repetition");
-      if (quietPlies_ >= kQuietPlyLimit) return End(kDraw, "80 plies without a capture or man move");
+      // The board counts the plies since the last capture or man move; a game starts from the
+      // start position, where that count is 0, and ends at 80, long before the count could wrap.
+      if (board_.quietKingMoves >= kQuietPlyLimit)
+        return End(kDraw, "80 plies without a capture or man move");
       if (static_cast<int>(outcome_.moves.size()) >= rules_.maxPlies)
         return End(kDraw, "ply limit " + std::to_string(rules_.maxPlies));
 
@@ -89,7 +87,6 @@ class GamePlay {
 
  private:
   void Apply(Move move) {
-    quietPlies_ = IsIrreversible(board_, move) ? 0 : quietPlies_ + 1;
     ApplyMove(board_, move);
     outcome_.moves.push_back(move);
     goMoves_ += " " + PdnMoveText(move);
@@ -110,7 +107,6 @@ class GamePlay {
   Board board_;
   std::string goMoves_;  // the start position and every move so far, as the go line ends
   std::unordered_map<std::uint64_t, int> seen_;
-  int quietPlies_ = 0;
   GameOutcome outcome_;
 };
 

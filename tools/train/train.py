@@ -21,8 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import torch  # noqa: E402
 
 from korvel_train import netfiles, training  # noqa: E402
-from korvel_train.layout import DEFAULT_HALF_SIZES, DEFAULT_SECOND_SIZES, SETS  # noqa: E402
-from korvel_train.model import LateEndNet, PerspectiveSet  # noqa: E402
+from korvel_train.layout import PHASE_FILES, SETS  # noqa: E402
 
 
 def parse_arguments(argv):
@@ -45,20 +44,6 @@ def parse_arguments(argv):
     return args
 
 
-def build_models(init):
-    late_end = LateEndNet()
-    halves, seconds = list(DEFAULT_HALF_SIZES), list(DEFAULT_SECOND_SIZES)
-    stored = None
-    if init:
-        stored = netfiles.read_nets_file(init)
-        halves = [s["first"].shape[1] for s in stored["sets"]]
-        seconds = [s["heads"][0]["w1"].shape[0] for s in stored["sets"]]
-    sets = [PerspectiveSet(halves[k], seconds[k], len(SETS[k]["heads"])) for k in range(3)]
-    if stored:
-        netfiles.load_into_models(stored, late_end, sets)
-    return late_end, sets
-
-
 def main(argv):
     args = parse_arguments(argv)
     torch.set_num_threads(args.threads)
@@ -67,12 +52,12 @@ def main(argv):
     log = lambda line: print(line, flush=True)  # noqa: E731
     started = time.time()
     try:
-        late_end, sets = build_models(args.init)
+        late_end, sets = netfiles.build_models(netfiles.read_nets_file(args.init) if args.init else None)
     except (OSError, ValueError) as problem:
         print(f"Can't start from {args.init}: {problem}", file=sys.stderr)
         return 1
     summary = {}
-    jobs = [("CheckersLateEnd", late_end, training.LATE_END_FILES, False)]
+    jobs = [("CheckersLateEnd", late_end, (PHASE_FILES[3],), False)]
     jobs += [("set " + SETS[k]["name"], sets[k], SETS[k]["files"], True) for k in range(3)]
     for name, model, files, originals_only in jobs:
         phase_data = training.PhaseData(args.data, files, originals_only, args.held_out)

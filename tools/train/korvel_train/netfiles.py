@@ -14,7 +14,8 @@ import struct
 import numpy as np
 import torch
 
-from .layout import DEFAULT_HALF_SIZES, DEFAULT_SECOND_SIZES, LATE_END_SIZES, NET_NAMES, SETS, VIEW_INPUTS
+from .layout import DEFAULT_HALF_SIZES, DEFAULT_SECOND_SIZES, LATE_END_SIZES, NET_NAMES, PHASE_OF_NET, SETS, VIEW_INPUTS
+from .model import LateEndNet, PerspectiveSet
 
 _UPPER_KEYS = ("w1", "b1", "w2", "b2", "w3", "b3")
 
@@ -98,7 +99,7 @@ def write_text_nets(nets, folder):
     texts[NET_NAMES[0]] = _net_text(late["first"][:-1], late["first"][-1], u["w1"], u["b1"], u["w2"], u["b2"],
                                     u["w3"], u["b3"])
     for net_index in range(1, 9):
-        set_index, head = {1: (0, 0), 3: (0, 1), 5: (1, 0), 7: (2, 0)}[net_index - (net_index + 1) % 2]
+        set_index, head = PHASE_OF_NET[net_index]
         stored = nets["sets"][set_index]
         first, first_bias = perspective_first_layer(stored["first"])
         u = stored["heads"][head]
@@ -178,5 +179,15 @@ def read_nets_file(path):
     return {"late_end": {"first": first, "upper": upper}, "sets": sets, "int8": bool(flags & 1)}
 
 
-def default_sizes():
-    return list(DEFAULT_HALF_SIZES), list(DEFAULT_SECOND_SIZES)
+def build_models(stored=None):
+    """The late-end net and the three perspective sets, at the sizes of the stored integer nets
+    and holding their values, or at the built-in sizes with random weights."""
+    halves, seconds = list(DEFAULT_HALF_SIZES), list(DEFAULT_SECOND_SIZES)
+    if stored:
+        halves = [s["first"].shape[1] for s in stored["sets"]]
+        seconds = [s["heads"][0]["w1"].shape[0] for s in stored["sets"]]
+    late_end = LateEndNet()
+    sets = [PerspectiveSet(halves[k], seconds[k], len(SETS[k]["heads"])) for k in range(3)]
+    if stored:
+        load_into_models(stored, late_end, sets)
+    return late_end, sets

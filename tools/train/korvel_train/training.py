@@ -6,7 +6,6 @@ import time
 import torch
 
 from . import data as data_files
-from .layout import PHASE_FILES, SETS
 
 
 def loss_of(scores, labels):
@@ -81,9 +80,3 @@ def train_model(name, model, phase_data, epochs, batch, learning_rate, generator
             f"held-out loss {after:.5f} ({time.time() - started:.1f} s)")
     return before, after
 
-
-def phase_files_of_set(set_index):
-    return SETS[set_index]["files"]
-
-
-LATE_END_FILES = (PHASE_FILES[3],)
