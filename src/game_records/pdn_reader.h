@@ -11,6 +11,11 @@
 
 namespace korvel {
 
+// The longest text taken as one game from the clipboard. A game holds at most 2,047 moves, whose
+// transcript is under 20,000 characters and under 100 KB with an evaluation comment on each move;
+// a text longer than this is no game the record could hold, and is refused rather than cut.
+inline constexpr std::size_t kMaxGameTextBytes = 1u << 20;
+
 // Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
 // start or from the last FEN tag. Stops at the first result token, "*" or unterminated tag or
 // comment. Returns false at the first move that names no legal move; the record then holds the

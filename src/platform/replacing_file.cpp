@@ -131,7 +131,10 @@ bool ReplacingFile::Open(const std::string& path) {
 
 bool ReplacingFile::Commit() {
   if (!stream_) return false;
-  const bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+  // On disk before it replaces the target: after a crash the target holds the old bytes or the
+  // new ones, never an empty file. Some file systems report a full disk only here.
+  if (written && !temporary_.empty()) written = fsync(fileno(stream_)) == 0;
   const bool closed = std::fclose(stream_) == 0;
   stream_ = nullptr;
   if (temporary_.empty()) return written && closed;  // written in place

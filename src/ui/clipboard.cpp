@@ -14,8 +14,11 @@ namespace korvel {
 
 namespace {
 
-constexpr int kGameTextLength = 16380;
-constexpr int kPositionTextLength = 512;
+// Both pastes read the whole text: a cut text could read as a shorter game or another position.
+constexpr int kClipboardTextLimit = static_cast<int>(kMaxGameTextBytes);
+
+constexpr const char* kTooManyMovesText =
+    "That game is longer than 2047 moves, more than a game can hold, so it can't be pasted.";
 
 }  // namespace
 
@@ -37,7 +40,13 @@ bool CheckersWindow::GetClipboardText(int maxLength, std::string& text) {
     return false;
   }
   text = content.toStdString();
-  if (static_cast<int>(text.size()) > maxLength) text.resize(maxLength);
+  if (static_cast<qsizetype>(text.size()) > maxLength) {
+    ShowMessageText(QString("The clipboard holds %1 characters, more than a game can be (%2 at most), so it "
+                            "can't be pasted.")
+                        .arg(text.size())
+                        .arg(maxLength));
+    return false;
+  }
   return true;
 }
 
@@ -47,11 +56,12 @@ void CheckersWindow::CopyTranscript() { PutClipboardText(WriteTranscript(engine_
 
 void CheckersWindow::PastePosition() {
   std::string text;
-  if (!GetClipboardText(kPositionTextLength, text)) return;
+  if (!GetClipboardText(kClipboardTextLimit, text)) return;
   if (!StopThinking()) return;
   Board position{};
   if (!ReadFen(text, position)) {
-    ShowMessageText(QString::fromStdString(text));
+    // Never the text itself: it may be anything, binary bytes included.
+    ShowMessageText("Not a position");
     return;
   }
   StartGame(position, true);
@@ -59,6 +69,12 @@ void CheckersWindow::PastePosition() {
 }
 
 void CheckersWindow::LoadGameText(const std::string& text) {
+  // A game longer than the record would lose its end without a word: refuse it whole.
+  auto scratch = std::make_unique<GameRecord>();
+  if (ReadWholePdnGame(*scratch, text, nullptr) == PdnGameStatus::kTooLong) {
+    ShowMessageText(kTooManyMovesText);
+    return;
+  }
   Board start;
   SetStartPosition(start);
   StartGame(start, true);
@@ -76,7 +92,7 @@ void CheckersWindow::LoadGameText(const std::string& text) {
 
 void CheckersWindow::PasteTranscript() {
   std::string text;
-  if (!GetClipboardText(kGameTextLength, text)) return;
+  if (!GetClipboardText(kClipboardTextLimit, text)) return;
   LoadGameText(text);
 }
 
@@ -98,7 +114,7 @@ std::string PasteFailureMessage(const std::string& text, bool readOk, const Game
 
 void CheckersWindow::PasteGame() {
   std::string text;
-  if (!GetClipboardText(kGameTextLength, text)) return;
+  if (!GetClipboardText(kClipboardTextLimit, text)) return;
   Board position{};
   if (ReadFen(text, position)) {
     PastePosition();

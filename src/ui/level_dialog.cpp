@@ -3,28 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
 #include "ui/dialog_units.h"
 
 namespace korvel {
-
-LevelChoice ReadLevelInput(const std::string& depthText, const std::string& timeText) {
-  // Read like the desktop's integer field: optional blanks and sign, digits; anything else is 0.
-  char* end = nullptr;
-  errno = 0;
-  long depth = std::strtol(depthText.c_str(), &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (end == depthText.c_str() || (end && *end != '\0') || errno == ERANGE) depth = 0;
-  LevelChoice choice{};
-  choice.depth = depth < 3 ? 2 : depth > 64 ? 64 : static_cast<int>(depth);
-  const double seconds = std::atof(timeText.c_str());
-  choice.setTime = seconds > 0;
-  choice.seconds = choice.setTime ? std::max(0.01f, static_cast<float>(seconds)) : 0.0f;
-  return choice;
-}
 
 LevelDialog::LevelDialog(QWidget* parent, int depth, float seconds) : QDialog(parent) {
   setObjectName("LevelWnd");
@@ -54,12 +36,25 @@ LevelDialog::LevelDialog(QWidget* parent, int depth, float seconds) : QDialog(pa
   auto* timeLabel = new QLabel("Max Seconds/Move :", this);
   timeLabel->setObjectName("1007");
   place(timeLabel, 17, 27, 68, 8);
+  // Between the fields and the buttons: why OK did not close the dialog.
+  problem_ = new QLabel(this);
+  problem_->setObjectName("levelProblem");
+  place(problem_, 7, 38, 166, 10);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 LevelChoice LevelDialog::Choice() const {
   return ReadLevelInput(depthEdit_->text().toStdString(), timeEdit_->text().toStdString());
+}
+
+void LevelDialog::accept() {
+  const LevelChoice choice = Choice();
+  if (!choice.accepted) {
+    problem_->setText(QString::fromStdString(choice.problem));
+    return;
+  }
+  QDialog::accept();
 }
 
 }  // namespace korvel

@@ -3,18 +3,12 @@
 #include <QDialog>
 #include <string>
 
+#include "settings/level_input.h"
+
+class QLabel;
 class QLineEdit;
 
 namespace korvel {
-
-// What the dialog's OK applies: the depth always (below 3 it is 2, above 64 it is 64, text that
-// is no number counts as 0), the time only when it is above 0 (raised to at least 0.01).
-struct LevelChoice {
-  int depth;
-  bool setTime;
-  float seconds;
-};
-LevelChoice ReadLevelInput(const std::string& depthText, const std::string& timeText);
 
 class LevelDialog : public QDialog {
   Q_OBJECT
@@ -22,11 +16,16 @@ class LevelDialog : public QDialog {
   LevelDialog(QWidget* parent, int depth, float seconds);
   QLineEdit* depthEdit() const { return depthEdit_; }
   QLineEdit* timeEdit() const { return timeEdit_; }
+  QLabel* problemLabel() const { return problem_; }
+  // What OK applies (ReadLevelInput of the two fields).
   LevelChoice Choice() const;
+  // OK closes the dialog only when both fields read; otherwise it says what to mend and stays.
+  void accept() override;
 
  private:
   QLineEdit* depthEdit_;
   QLineEdit* timeEdit_;
+  QLabel* problem_;
 };
 
 }  // namespace korvel

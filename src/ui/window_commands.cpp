@@ -156,8 +156,9 @@ void BoardWindow::OnCommand(int id) {
 void BoardWindow::LoadGame() {
   const QString path = fileDialog(this, false, FileFilter());
   if (path.isEmpty() || !StopThinking()) return;
-  if (!LoadGameFile(engine_.game, path.toStdString())) {
-    ShowMessageText("Couldn't read " + path);
+  std::string problem;
+  if (!LoadGameFile(engine_.game, path.toStdString(), problem)) {
+    ShowMessageText("Couldn't read " + path + ": it " + QString::fromStdString(problem));
     return;
   }
   StartGame(engine_.game.startPosition, false);

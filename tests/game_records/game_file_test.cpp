@@ -1,7 +1,12 @@
 #include "game_records/game_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,9 +41,61 @@ TEST(GameFile, SavedGameIsTheTranscriptByteForByteAndLoadsBack) {
   EXPECT_EQ(bytes.back(), '*');
 
   auto loaded = NewGame();
-  ASSERT_TRUE(LoadGameFile(*loaded, path));
+  std::string problem;
+  ASSERT_TRUE(LoadGameFile(*loaded, path, problem)) << problem;
   EXPECT_EQ(MovesText(*loaded), "1x10x19x28 30-26 3-7 26-22");
   EXPECT_EQ(WriteFen(loaded->startPosition), WriteFen(record->startPosition));
+}
+
+// Two kings walking to and fro: a legal game of any length.
+std::string KingsWalkText(int plies) {
+  static const char* const kSteps[] = {"10-15", "27-23", "15-10", "23-27"};
+  std::string text = "[FEN \"B:WK27:BK10.\"] ";
+  for (int i = 0; i < plies; ++i) text += std::string(kSteps[i % 4]) + " ";
+  return text;
+}
+
+int EntriesIn(const std::filesystem::path& folder) {
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+  return entries;
+}
+
+// Runs `body` in a child process and returns its exit code, or -1 when a signal ended it. The
+// alarm turns a hang (a read that waits for ever) into a failure instead of a stuck test.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    alarm(60);
+    _exit(body());
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameFile, AFullDiskLeavesTheOldFileAsItWasAndSaysSo) {
+  TempFolder folder;
+  const auto path = folder.path() / "game.pdn";
+  WriteFile(path, "[Event \"the old game\"]\r\n1. 11-15 *");
+  auto record = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*record, KingsWalkText(400), nullptr));
+  // A file-size limit in a child stands in for a full disk: every write past it fails (EFBIG).
+  for (const rlim_t limit : {0, 100, 2000}) {
+    const int code = InChild([&] {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit size{limit, limit};
+      if (setrlimit(RLIMIT_FSIZE, &size) != 0) return 2;
+      return SaveGameFile(*record, path.string()) ? 1 : 0;
+    });
+    EXPECT_EQ(code, 0) << "the save must report the failure, limit " << limit;
+    EXPECT_EQ(ReadWholeFile(path), "[Event \"the old game\"]\r\n1. 11-15 *") << limit;
+    EXPECT_EQ(EntriesIn(folder.path()), 1) << "no temporary file left, limit " << limit;
+  }
+  // Without the limit the same save goes through.
+  ASSERT_TRUE(SaveGameFile(*record, path.string()));
+  EXPECT_EQ(ReadWholeFile(path), WriteTranscript(*record));
 }
 
 TEST(GameFile, SavingWhereNoFileCanBeCreatedFails) {
@@ -46,15 +103,47 @@ TEST(GameFile, SavingWhereNoFileCanBeCreatedFails) {
   auto record = NewGame();
   EXPECT_FALSE(SaveGameFile(*record, (folder.path() / "no such folder" / "game.pdn").string()));
   EXPECT_FALSE(SaveGameFile(*record, folder.path().string()));
+  // A named pipe is no file to save into: writing it would wait for a reader.
+  const auto pipe = folder.path() / "pipe.pdn";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(InChild([&] { return SaveGameFile(*record, pipe.string()) ? 1 : 0; }), 0);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
-TEST(GameFile, AnUnreadableFileLeavesTheRecordAsItWas) {
+TEST(GameFile, AnUnreadableFileLeavesTheRecordAsItWasAndSaysWhy) {
   TempFolder folder;
-  auto record = NewGame();
-  ASSERT_TRUE(ReadPdnGame(*record, "11-15 23-19", nullptr));
-  EXPECT_FALSE(LoadGameFile(*record, (folder.path() / "missing.pdn").string()));
-  EXPECT_FALSE(LoadGameFile(*record, folder.path().string()));  // a folder opens but cannot be read
-  EXPECT_EQ(MovesText(*record), "11-15 23-19");
+  const auto pipe = folder.path() / "pipe.pdn";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const auto big = folder.path() / "big.pdn";
+  WriteFile(big, "");
+  std::filesystem::resize_file(big, kMaxGameFileBytes + 1);  // sparse: takes no room
+  const struct {
+    std::string path;
+    const char* problem;
+  } cases[] = {
+      {(folder.path() / "missing.pdn").string(), "doesn't exist"},
+      {folder.path().string(), "is a folder, not a file"},
+      {pipe.string(), "is a named pipe, not a file"},
+      {"/dev/zero", "is a device, not a file"},  // reading it would never end
+      {big.string(), "is larger than 67108864 bytes, more than a game file can be"},
+  };
+  for (const auto& c : cases) {
+    // In a child: before the check, opening the pipe waited for a writer and /dev/zero never ended.
+    const int code = InChild([&] {
+      auto record = NewGame();
+      if (!ReadPdnGame(*record, "11-15 23-19", nullptr)) return 3;
+      std::string problem;
+      if (LoadGameFile(*record, c.path, problem)) return 1;
+      return problem == c.problem && MovesText(*record) == "11-15 23-19" ? 0 : 2;
+    });
+    EXPECT_EQ(code, 0) << c.path;
+    // And once more here, for the message itself.
+    if (c.path == pipe.string() || c.path == "/dev/zero") continue;
+    auto record = NewGame();
+    std::string problem;
+    EXPECT_FALSE(LoadGameFile(*record, c.path, problem)) << c.path;
+    EXPECT_EQ(problem, c.problem);
+  }
 }
 
 TEST(GameFile, LoadingTakesTheFirstGameAndKeepsTheMovesBeforeAnIllegalOne) {
@@ -72,7 +161,8 @@ TEST(GameFile, LoadingTakesTheFirstGameAndKeepsTheMovesBeforeAnIllegalOne) {
     WriteFile(path, c.text);
     auto record = NewGame();
     ASSERT_TRUE(ReadPdnGame(*record, "9-13", nullptr));
-    EXPECT_TRUE(LoadGameFile(*record, path.string())) << c.text;
+    std::string problem;
+    EXPECT_TRUE(LoadGameFile(*record, path.string(), problem)) << c.text;
     EXPECT_EQ(MovesText(*record), c.moves) << c.text;
   }
 }

@@ -4,12 +4,15 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QTest>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "board/fen.h"
 #include "board/squares.h"
 #include "book/opening_book.h"
+#include "game_records/pdn_reader.h"
 #include "game_records/transcript.h"
 #include "search/engine.h"
 #include "support/process.h"
@@ -222,6 +225,62 @@ TEST_F(Commands, CopyAndPasteRoundTripThroughTheClipboard) {
   EXPECT_EQ(Fen(), position);
 }
 
+// Two kings walking to and fro: a legal game of any length.
+std::string KingsWalkText(int plies) {
+  static const char* const kSteps[] = {"10-15", "27-23", "15-10", "23-27"};
+  std::string text = "[FEN \"B:WK27:BK10.\"] ";
+  for (int i = 0; i < plies; ++i) text += std::string(kSteps[i % 4]) + " ";
+  return text;
+}
+
+TEST_F(Commands, TheLongestGameGoesThroughTheClipboardWhole) {
+  SetClipboard(KingsWalkText(kMaxGameMoves) + "*");
+  window->OnCommand(kPasteTranscriptCommand);
+  ASSERT_EQ(engine.game.currentPly, kMaxGameMoves);
+  const std::string end = Fen();
+  // Its transcript is longer than the clipboard used to be read (16,380 characters).
+  window->OnCommand(kCopyTranscriptCommand);
+  const std::string transcript = QApplication::clipboard()->text().toStdString();
+  EXPECT_GT(transcript.size(), 16380u);
+  for (const bool menu : {true, false}) {
+    window->OnCommand(kNewGameCommand);
+    window->OnCommand(kComputerOffCommand);
+    if (menu)
+      window->OnCommand(kPasteTranscriptCommand);
+    else
+      PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(engine.game.currentPly, kMaxGameMoves) << menu;
+    EXPECT_EQ(Fen(), end) << menu;
+  }
+}
+
+TEST_F(Commands, TextLongerThanAGameCanBeIsRefusedWithAMessage) {
+  Play({{11, 15}});
+  const std::string before = Fen();
+  const struct {
+    std::string clipboard;
+    std::string message;
+  } cases[] = {
+      {KingsWalkText(kMaxGameMoves + 1) + "*",
+       "That game is longer than 2047 moves, more than a game can hold, so it can't be pasted."},
+      {"1. 11-15 {" + std::string(kMaxGameTextBytes, 'x') + "} *",
+       "The clipboard holds 1048589 characters, more than a game can be (1048576 at most), so it can't be "
+       "pasted."},
+  };
+  for (const auto& c : cases) {
+    SetClipboard(c.clipboard);
+    for (const bool menu : {true, false}) {
+      if (menu)
+        window->OnCommand(kPasteTranscriptCommand);
+      else
+        PressKey(*window, Qt::Key_V, Qt::ControlModifier);
+      EXPECT_EQ(Status(), c.message) << menu;
+      EXPECT_EQ(Fen(), before) << menu;
+      EXPECT_EQ(engine.game.currentPly, 1) << menu;
+    }
+  }
+}
+
 TEST_F(Commands, PastesThatFailSayWhyAndChangeNothing) {
   Play({{11, 15}});
   const std::string before = Fen();
@@ -260,11 +319,13 @@ TEST_F(Commands, PastesThatFailSayWhyAndChangeNothing) {
   SetClipboard("[FEN \"W:W21,22:B9,10.\"]");
   PressKey(*window, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Fen(), "W:W22,21:B10,9.");
-  // Plain V with text that is no position shows the text.
-  SetClipboard("not a position");
-  PressKey(*window, Qt::Key_V);
-  EXPECT_EQ(Status(), "not a position");
-  EXPECT_EQ(Fen(), "W:W22,21:B10,9.");
+  // Plain V with text that is no position says so, and never shows the text itself.
+  for (const std::string& text : {std::string("not a position"), std::string("\x01\x7f\xc3\xa9 \x1b[2J garbage")}) {
+    SetClipboard(text);
+    PressKey(*window, Qt::Key_V);
+    EXPECT_EQ(Status(), "Not a position");
+    EXPECT_EQ(Fen(), "W:W22,21:B10,9.");
+  }
 }
 
 TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
@@ -285,10 +346,30 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   chosenPath.clear();
   window->OnCommand(kLoadGameCommand);
   EXPECT_EQ(Fen(), position);
-  chosenPath = (folder.path() / "missing.pdn").string();
-  window->OnCommand(kLoadGameCommand);
-  EXPECT_EQ(Status(), "Couldn't read " + chosenPath);
-  EXPECT_EQ(Fen(), position);
+  // What is not a file is not opened (a named pipe would wait for a writer, for ever); the
+  // message says why.
+  const auto pipe = folder.path() / "pipe.pdn";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    std::string why;
+  } unreadable[] = {
+      {(folder.path() / "missing.pdn").string(), "doesn't exist"},
+      {folder.path().string(), "is a folder, not a file"},
+      {pipe.string(), "is a named pipe, not a file"},
+      {"/dev/zero", "is a device, not a file"},
+  };
+  for (const auto& c : unreadable) {
+    chosenPath = c.path;
+    window->OnCommand(kLoadGameCommand);
+    EXPECT_EQ(Status(), "Couldn't read " + chosenPath + ": it " + c.why);
+    EXPECT_EQ(Fen(), position);
+  }
+  // A save that cannot be written says so and leaves the file that was there.
+  chosenPath = pipe.string();
+  window->OnCommand(kSaveGameCommand);
+  EXPECT_EQ(Status(), "Couldn't write " + chosenPath);
+  EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   // A file that is no game loads as an empty game from the start.
   { std::ofstream((folder.path() / "junk.pdn").string()) << "\x01\x02 garbage \xff"; }
   chosenPath = (folder.path() / "junk.pdn").string();
@@ -316,13 +397,20 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
   const Case cases[] = {{"1", "0", 2, 1.0f},
                         {"100", "0.001", 64, 0.01f},
                         {"12", "0.3", 12, 0.3f},
-                        {"x", "-5", 2, 0.3f},
+                        {"5", "-5", 5, 0.3f},
+                        {"x", "7", 5, 0.3f},  // refused: nothing changes
+                        {"99999999999999999999999", "1e999", 64, 86400.0f},
+                        {"2O", "1", 64, 86400.0f},
+                        {"8", "nan", 64, 86400.0f},
                         {"3", "2.5", 3, 2.5f}};
   for (const Case& c : cases) {
     BoardWindow::levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
       LevelDialog dialog(parent, depth, seconds);
       dialog.depthEdit()->setText(c.depth);
       dialog.timeEdit()->setText(c.time);
+      // OK closes the dialog only with two numbers in it.
+      dialog.accept();
+      if (dialog.result() != QDialog::Accepted) return false;
       const LevelChoice choice = dialog.Choice();
       depth = choice.depth;
       seconds = choice.seconds;
@@ -340,6 +428,20 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
   EXPECT_EQ(dialog.windowTitle(), "User-Defined Level");
   EXPECT_EQ(dialog.depthEdit()->text(), "12");
   EXPECT_EQ(dialog.timeEdit()->text(), "0.3");
+  // OK with a value that is no number stays open and says what to mend.
+  dialog.depthEdit()->setText("2O");
+  dialog.accept();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.problemLabel()->text(), "Max Depth must be a whole number.");
+  dialog.depthEdit()->setText("20");
+  dialog.timeEdit()->setText("1e999x");
+  dialog.accept();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.problemLabel()->text(), "Max Seconds/Move must be a number.");
+  dialog.timeEdit()->setText("1e999");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FLOAT_EQ(dialog.Choice().seconds, 86400.0f);
   // Cancel changes nothing.
   BoardWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
     depth = 40;
