@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -125,14 +127,74 @@ TEST(EngineProtocol, TakesMoveListsUpToTheRecordsFullLength) {
 
 TEST(EngineProtocol, RefusesOptionsItCannotUse) {
   for (const char* options : {"--hash 2O", "--hash 0", "--hash -8", "--threads 0", "--threads 65",
-                              "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra"}) {
+                              "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra", "--nets"}) {
     TempFolder folder;
     const auto result =
         RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine " + options + " < /dev/null");
-    EXPECT_EQ(result.output.rfind("usage: korvel-tool engine [--hash MB] [--threads N]", 0), 0u)
+    EXPECT_EQ(result.output.rfind("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE]", 0), 0u)
         << options << ": " << result.output;
     EXPECT_EQ(result.exitCode, 1) << options;
   }
+}
+
+// The score of a one-ply search of the start position, or the whole output when there is none.
+std::string StartScore(const testing::TempFolder& folder, const std::string& options) {
+  std::ofstream(folder.path() / "in.txt")
+      << "go depth 1 B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.\nquit\n";
+  const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 " + options + " < in.txt");
+  std::smatch score;
+  static const std::regex kScore(" score (-?[0-9]+) ");
+  if (result.exitCode != 0 || !std::regex_search(result.output, score, kScore)) return "failed: " + result.output;
+  return score[1];
+}
+
+// --nets plays with exactly the file it names: the bootstrap nets (material only) score the
+// start position otherwise than the built-in nets do.
+TEST(EngineProtocol, PlaysWithTheNetsFileItIsGiven) {
+  TempFolder folder;
+  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets boot.knn").exitCode, 0);
+  const std::string builtIn = StartScore(folder, "");
+  const std::string bootstrap = StartScore(folder, "--nets boot.knn");
+  EXPECT_EQ(builtIn.rfind("failed", 0), std::string::npos) << builtIn;
+  EXPECT_EQ(bootstrap.rfind("failed", 0), std::string::npos) << bootstrap;
+  EXPECT_NE(bootstrap, builtIn);
+  EXPECT_EQ(StartScore(folder, "--nets " + (folder.path() / "boot.knn").string()), bootstrap);
+}
+
+// A nets file it cannot use whole is refused before any search, never replaced by the built-in
+// nets.
+TEST(EngineProtocol, RefusesANetsFileItCannotUse) {
+  TempFolder folder;
+  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets boot.knn").exitCode, 0);
+  std::ifstream in(folder.path() / "boot.knn", std::ios::binary);
+  const std::string nets((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(folder.path() / "header.knn", std::ios::binary) << nets.substr(0, 1000);
+  std::ofstream(folder.path() / "half.knn", std::ios::binary) << nets.substr(0, 260000);
+  std::ofstream(folder.path() / "text.knn", std::ios::binary) << "Layer 0\n0.5 0.25\n";
+  std::filesystem::create_directory(folder.path() / "folder.knn");
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"missing.knn", "Can't read the nets file missing.knn: there is no such file"},
+      {"folder.knn", "Can't read the nets file folder.knn: it isn't a regular file"},
+      {"header.knn", "Can't use the nets file header.knn: it isn't a nets file the engine reads"},
+      {"text.knn", "Can't use the nets file text.knn: it isn't a nets file the engine reads"},
+      {"half.knn", "Can't use the nets file half.knn: only 5 of its 9 nets can be read"},
+  };
+  for (const Case& c : cases) {
+    const std::string output = StartScore(folder, std::string("--nets ") + c.file);
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.file << ": " << output;
+    EXPECT_EQ(output.find("bestmove"), std::string::npos) << c.file;
+  }
+  // Text nets in NN/ would win over any nets file: the engine says so instead of using them.
+  std::filesystem::create_directory(folder.path() / "NN");
+  std::ofstream(folder.path() / "NN" / "CheckersPerspective.txt") << "hidden 16\n";
+  const std::string output = StartScore(folder, "--nets boot.knn");
+  EXPECT_NE(output.find("Can't use the nets file boot.knn: the text nets in NN/CheckersPerspective.txt win over it"),
+            std::string::npos)
+      << output;
 }
 
 // A refused database is said at start-up, on standard error, outside the protocol's lines.

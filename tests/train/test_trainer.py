@@ -113,6 +113,9 @@ class TrainerAgreesWithEngine(unittest.TestCase):
             np.testing.assert_array_equal(model, engine, err_msg=f"{label}: net {index}, model")
             spread.update(engine.tolist())
         self.assertGreater(len(spread), 50, f"{label}: the raw scores hardly vary; the comparison shows little")
+        # The trainer's own nets file is savenets' file, byte for byte.
+        with open(saved, "rb") as f:
+            self.assertEqual(netfiles.encode_nets_file(nets), f.read(), f"{label}: the two nets files differ")
         # The nets file that savenets made reads back into the same integer nets.
         again = netfiles.read_nets_file(saved)
         for index, (entries, engine) in by_net.items():
@@ -126,6 +129,20 @@ class TrainerAgreesWithEngine(unittest.TestCase):
              "--batch", "256"], folder)
         late_end, sets = models_from_text_nets(folder, out)
         self.check_agreement(late_end, sets, "trained")
+
+    def test_savenets_refuses_nets_left_untrained(self):
+        folder = Fixture.make()
+        out = os.path.join(tempfile.mkdtemp(prefix="korvel-untrained-"), "text")
+        result = subprocess.run([sys.executable, os.path.join(ROOT, "tools", "train", "train.py"), "--data",
+                                 os.path.join(folder, "NN"), "--out", out, "--epochs", "1", "--skip-phase",
+                                 "CheckersEnd"], cwd=folder, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("no positions and no --init for CheckersEndB, CheckersEndW", result.stderr)
+        nets_folder = folder_with_text_nets(out)
+        saved = subprocess.run([KORVEL, "savenets", "out.knn"], cwd=nets_folder, capture_output=True, text=True)
+        self.assertEqual(saved.returncode, 1)
+        self.assertIn("Only 7 of 9 neural nets loaded", saved.stdout)
+        self.assertFalse(os.path.exists(os.path.join(nets_folder, "out.knn")))
 
     def test_nets_at_the_limits(self):
         # Weights drawn across the whole range the trainer allows, so that the activations clip,

@@ -28,6 +28,7 @@
 #include "board/movegen.h"
 #include "commands/command_options.h"
 #include "commands/console_engine.h"
+#include "engine_nets.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/pdn_reader.h"
@@ -142,11 +143,14 @@ class RunningSearch {
   std::thread thread_;
 };
 
-// Reads "--hash MB" and "--threads N"; false on anything else.
-bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads) {
+// Reads "--hash MB", "--threads N" and "--nets FILE"; false on anything else.
+bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile) {
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return false;
-    if (args[i] == "--hash") {
+    if (args[i] == "--nets") {
+      netsFile = args[i + 1];
+      if (netsFile.empty()) return false;
+    } else if (args[i] == "--hash") {
       if (!ParseIntWord(args[i + 1], 1, 1 << 20, hashMegabytes)) return false;
     } else if (args[i] == "--threads") {
       if (!ParseIntWord(args[i + 1], 1, kMaxThreads, threads)) return false;
@@ -162,12 +166,29 @@ bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads) {
 int RunEngineProtocol(const Args& args) {
   int hashMegabytes = 64;
   int threads = 1;
-  if (!ReadEngineOptions(args, hashMegabytes, threads)) {
-    std::printf("usage: korvel-tool engine [--hash MB] [--threads N]   (MB at least 1, N 1..%d)\n",
+  std::string netsFile;
+  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile)) {
+    std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE]   (MB at least 1, N 1..%d)\n",
                 kMaxThreads);
     return 1;
   }
-  if (!PrepareConsoleEngine("", hashMegabytes)) return 1;
+  if (!netsFile.empty()) {
+    const std::string problem = NetsFileUnreadable(netsFile);
+    if (!problem.empty()) {
+      std::printf("Can't read the nets file %s: %s\n", netsFile.c_str(), problem.c_str());
+      return 1;
+    }
+    engine.netsFileName = netsFile;
+  }
+  const bool prepared = PrepareConsoleEngine("", hashMegabytes);
+  if (!netsFile.empty()) {
+    const std::string problem = NetsNotFromFile(netsFile);
+    if (!problem.empty()) {
+      std::printf("Can't use the nets file %s: %s\n", netsFile.c_str(), problem.c_str());
+      return 1;
+    }
+  }
+  if (!prepared) return 1;
   SetThreads(engine.settings, threads);
   // Said on standard error, which a match runner shows, and kept out of the protocol's lines.
   if (!engine.database.loaded) std::fprintf(stderr, "No Database Loaded\n");

@@ -130,6 +130,9 @@ bool EngineLaunch::Prepare(const MatchSide& side, int hashMegabytes, std::string
     return false;
   }
   argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes)};
+  // Named explicitly, so that an engine that cannot read the file refuses to play instead of
+  // falling back on its built-in nets.
+  if (!side.netsFile.empty()) argv_.insert(argv_.end(), {"--nets", kNetsFileName});
   return true;
 }
 

@@ -8,8 +8,7 @@ two operations:
   run_one(stage, command, folder, cwd): one command, run in cwd (default folder), with its
       output in <folder>/<stage>.out.
 """
-import subprocess
-
+from korvel_train import processes
 from korvel_train.slurm_backend import SlurmBackend, add_slurm_arguments
 
 
@@ -19,20 +18,23 @@ class LocalBackend:
 
     def run_array(self, stage, commands, folder, outputs=None):
         running = []
-        for i, command in enumerate(commands):
-            out = open(f"{folder}/{stage}-{i}.out", "w")
-            running.append((i, subprocess.Popen(command, cwd=folder, stdout=out, stderr=subprocess.STDOUT), out))
-        failed = []
-        for i, process, out in running:
-            if process.wait() != 0:
-                failed.append(f"part {i} (exit code {process.returncode}, see {stage}-{i}.out)")
-            out.close()
+        try:
+            for i, command in enumerate(commands):
+                out = open(f"{folder}/{stage}-{i}.out", "w")
+                running.append((i, processes.start(command, folder, out), out))
+            failed = []
+            for i, process, out in running:
+                if processes.wait(process) != 0:
+                    failed.append(f"part {i} (exit code {process.returncode}, see {stage}-{i}.out)")
+        finally:
+            for _, _, out in running:
+                out.close()
         if failed:
             raise RuntimeError(f"{stage}: " + ", ".join(failed))
 
     def run_one(self, stage, command, folder, cwd=None):
         with open(f"{folder}/{stage}.out", "w") as out:
-            code = subprocess.run(command, cwd=cwd or folder, stdout=out, stderr=subprocess.STDOUT).returncode
+            code = processes.run(command, cwd or folder, out)
         if code != 0:
             raise RuntimeError(f"{stage} failed with exit code {code}, see {folder}/{stage}.out")
 

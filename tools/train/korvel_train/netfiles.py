@@ -85,8 +85,10 @@ def perspective_first_layer(rows):
     return first, np.concatenate([rows[VIEW_INPUTS], rows[VIEW_INPUTS]])
 
 
-def write_text_nets(nets, folder):
-    """Writes folder/CheckersPerspective.txt and the nine folder/<name>Weights.txt files."""
+def write_text_nets(nets, folder, untrained=()):
+    """Writes folder/CheckersPerspective.txt and the nine folder/<name>Weights.txt files, leaving
+    out the nets whose indices are in untrained: the engine then counts them as not loaded, and
+    savenets refuses the set, instead of random weights passing for trained ones."""
     os.makedirs(folder, exist_ok=True)
     halves = [s["first"].shape[1] for s in nets["sets"]]
     seconds = [s["heads"][0]["w1"].shape[0] for s in nets["sets"]]
@@ -110,8 +112,13 @@ def write_text_nets(nets, folder):
             w3, b3 = -w3, -b3
         texts[NET_NAMES[net_index]] = _net_text(first, first_bias, w1, u["b1"], u["w2"], u["b2"], w3, b3)
     _write(os.path.join(folder, "CheckersPerspective.txt"), config)
-    for name, text in texts.items():
-        _write(os.path.join(folder, name + "Weights.txt"), text)
+    for index, (name, text) in enumerate(texts.items()):
+        path = os.path.join(folder, name + "Weights.txt")
+        if index in untrained:
+            if os.path.exists(path):
+                os.remove(path)
+        else:
+            _write(path, text)
 
 
 def _write(path, text):
@@ -122,6 +129,63 @@ def _write(path, text):
 
 
 # --- binary nets file ------------------------------------------------------------------------
+
+NETS_MAGIC = 0x50535250  # "PRSP"
+NETS_VERSION = 4
+
+
+def _block(weights, bias):
+    """A layer block: the count of values, then the weights in storage order and the biases."""
+    values = np.concatenate([np.asarray(weights).reshape(-1), np.asarray(bias).reshape(-1)])
+    return struct.pack("<I", values.size) + _int16(values)
+
+
+def _int16(values):
+    values = np.asarray(values, dtype=np.int64).reshape(-1)
+    if values.size and (values.min() < -32768 or values.max() > 32767):
+        raise ValueError("a value does not fit the nets file's 16 bits")
+    return values.astype("<i2").tobytes()
+
+
+def encode_nets_file(nets):
+    """The bytes of the binary nets file holding the integer nets: net 0 in full, the header, the
+    three shared first-layer sets and the upper layers of the four B nets (the engine rebuilds the
+    W nets and the 240-input first layers from them)."""
+    late = nets["late_end"]
+    sizes = LATE_END_SIZES
+    out = [struct.pack("<II", 4, sizes[0]), _block(late["first"][:-1], late["first"][-1])]
+    for k in (1, 2, 3):
+        out.append(_block(late["upper"][f"w{k}"], late["upper"][f"b{k}"]))
+    sets = nets["sets"]
+    if len(sets) != 3 or [len(s["heads"]) for s in sets] != [len(s["heads"]) for s in SETS]:
+        raise ValueError("the nets need three first-layer sets with 2, 1 and 1 heads")
+    halves = [s["first"].shape[1] for s in sets]
+    seconds = [s["heads"][0]["w1"].shape[0] for s in sets]
+    out.append(struct.pack("<II", NETS_MAGIC, NETS_VERSION))
+    out.append(struct.pack("<6I", *halves, *seconds))
+    out.append(struct.pack("<I", 1 if nets["int8"] else 0))
+    for s in sets:
+        if s["first"].shape[0] != VIEW_INPUTS + 1:
+            raise ValueError("a first-layer set needs 120 rows and a bias row")
+        out.append(_int16(s["first"]))
+    for phase, set_index in enumerate((0, 0, 1, 2)):
+        head = sets[set_index]["heads"][PHASE_OF_NET[2 * phase + 1][1]]
+        for k in (1, 2, 3):
+            out.append(_block(head[f"w{k}"], head[f"b{k}"]))
+    return b"".join(out)
+
+
+def write_nets_file(nets, path):
+    """Writes the binary nets file beside path and moves it there only when every byte is on
+    disk, so a failed write leaves an older file as it was."""
+    data = encode_nets_file(nets)
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(data)
+        f.flush()
+        os.fsync(f.fileno())
+    os.replace(temporary, path)
+    return len(data)
 
 class _Reader:
     def __init__(self, data):
