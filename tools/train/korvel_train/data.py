@@ -139,9 +139,10 @@ class PhaseFiles:
         self.entries = entries
         self.active = np.concatenate(kept) if kept else np.zeros((0, MAX_ACTIVE), np.uint8)
         self.labels = labels[::step].copy()
+        self.count = self.labels.size
 
     def __len__(self):
-        return self.labels.size
+        return self.count
 
 
 def check_folders(folders, skip):
@@ -182,14 +183,17 @@ class ModelData:
                 held.append(h + offset)
                 actives.append(part.active)
                 labels.append(part.labels)
-                heads.append(np.full(count, head, dtype=np.int64))
+                heads.append(np.full(count, head, dtype=np.uint8))
                 offset += count
         empty = np.zeros(0, dtype=np.int64)
         self.active = np.concatenate(actives) if actives else np.zeros((0, MAX_ACTIVE), np.uint8)
         self.labels = torch.from_numpy(np.concatenate(labels) if labels else np.zeros(0, np.float32))
-        self.heads = torch.from_numpy(np.concatenate(heads) if heads else empty)
+        self.heads = torch.from_numpy(np.concatenate(heads) if heads else np.zeros(0, np.uint8))
         self.train = torch.from_numpy(np.concatenate(train) if train else empty)
         self.held = torch.from_numpy(np.concatenate(held) if held else empty)
+        for parts in phase_parts:  # the entries now live here only
+            for part in parts:
+                part.active = part.labels = None
 
     def __len__(self):
         return self.labels.numel()
@@ -197,7 +201,8 @@ class ModelData:
     def batch(self, indices):
         """Active inputs (B, 25) as indices for the first layer, labels and heads of a batch."""
         chosen = indices.numpy()
-        return torch.from_numpy(self.active[chosen].astype(np.int64)), self.labels[indices], self.heads[indices]
+        return (torch.from_numpy(self.active[chosen].astype(np.int64)), self.labels[indices],
+                self.heads[indices].long())
 
 
 def active_inputs(entries):
