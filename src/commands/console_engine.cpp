@@ -22,6 +22,9 @@ bool AllNetsLoaded() {
 }
 
 bool PrepareConsoleEngine(const std::string& databasePath, int hashMegabytes) {
+  // The start sizes the table as the command wants it, so that no table of the default size is
+  // made only to be replaced.
+  if (!engine.started) engine.settings.HashSize = hashMegabytes;
   if (!StartConsoleEngine()) return false;
   engine.settings.UseBook = 0;
   if (!databasePath.empty()) {
@@ -36,7 +39,8 @@ bool PrepareConsoleEngine(const std::string& databasePath, int hashMegabytes) {
       return false;
     }
   }
-  if (!engine.table.Resize(hashMegabytes)) {
+  const bool sized = engine.table.BucketCount() != 0 && engine.table.SizeMegabytes() == hashMegabytes;
+  if (!sized && !engine.table.Resize(hashMegabytes)) {
     PrintOut("Could not allocate a %d MB hash table\n", hashMegabytes);
     return false;
   }

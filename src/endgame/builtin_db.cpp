@@ -1,8 +1,10 @@
 #include "endgame/builtin_db.h"
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -18,6 +20,14 @@ namespace {
 std::uint8_t twoPieceTable[kTwoPieceBytes];
 std::uint8_t threePieceTable[kThreePieceBytes];
 std::unique_ptr<std::uint8_t[]> fourPieceTable;  // allocated at each load, freed on release
+
+// The program's own copy is decoded by the first probe that needs it, not at load: most runs
+// never reach a position with two pieces a side or fewer (a short search, a match that ends in the
+// middle game), and decoding costs about a tenth of a second. Only that copy waits: its entries
+// are the committed archive, which a test decodes whole, so it is known to load. A file from the
+// working folder may be damaged and is decoded at load, where a damaged entry is refused.
+std::atomic<bool> ownCopyWaiting{false};
+std::mutex ownCopyLock;
 
 constexpr const char* kArchiveFileName = "database.pcd";
 
@@ -44,33 +54,13 @@ int Exchanged(int value) {
   return value == kDbBlackWins ? kDbWhiteWins : (value == kDbWhiteWins ? kDbBlackWins : value);
 }
 
-}  // namespace
-
-void LoadBuiltinDb(EndgameDb& db) { LoadBuiltinDbFrom(kArchiveFileName, db); }
-
-void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
-  db.maxPieces = 4;
-  db.maxWhite = 2;
-  db.maxBlack = 2;
-  db.kind = kDbKindBuiltIn;
-  db.loaded = true;
-  db.builtIn = false;
-  db.driver = nullptr;
-
+// Allocates the tables, decodes the three entries into them and says whether each decoded to
+// exactly its table.
+bool DecodeTables(std::span<const std::uint8_t> archive) {
   fourPieceTable.reset(new std::uint8_t[kFourPieceStorage]);
   std::memset(fourPieceTable.get(), 0, kFourPieceStorage);
   std::memset(twoPieceTable, 0, sizeof twoPieceTable);
   std::memset(threePieceTable, 0, sizeof threePieceTable);
-
-  // An absent or empty file gives way to the program's own copy; a file that cannot be read
-  // leaves the tables unloaded, like a damaged one.
-  std::vector<std::uint8_t> file;
-  const ArchiveFile status = ReadArchiveFile(archivePath, file);
-  std::span<const std::uint8_t> archive(file);
-  if (status == ArchiveFile::kAbsent) {
-    archive = BuiltinDatabaseArchive();
-    db.builtIn = true;
-  }
   // Each entry must decode to exactly its table: a damaged byte can give a shorter stream that
   // still decodes, and a table filled only in part would answer won positions as draws.
   const struct {
@@ -83,18 +73,61 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
       {"3pc.cdb", threePieceTable, kThreePieceBytes, kThreePieceBytes},
       {"4pc.cdb", fourPieceTable.get(), kFourPieceStorage, kFourPieceEntryBytes},
   };
+  bool all = true;
   for (const auto& entry : entries) {
     std::size_t decoded = 0;
     if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.capacity, &decoded) !=
             kArchiveEntryDecoded ||
         decoded != entry.exactSize)
-      db.loaded = false;
+      all = false;
   }
+  return all;
 }
 
-void ReleaseBuiltinDb() { fourPieceTable.reset(); }
+// Run by the first probe after a load of the program's own copy, by whichever search thread gets
+// there first; the others wait for it.
+void DecodeOwnCopy() {
+  const std::lock_guard<std::mutex> lock(ownCopyLock);
+  if (!ownCopyWaiting.load(std::memory_order_relaxed)) return;
+  // The committed archive decodes whole (tested); should it ever not, the tables answer unknown
+  // rather than the draws an empty table would give.
+  if (!DecodeTables(BuiltinDatabaseArchive())) fourPieceTable.reset();
+  ownCopyWaiting.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+void LoadBuiltinDb(EndgameDb& db) { LoadBuiltinDbFrom(kArchiveFileName, db); }
+
+void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
+  db.maxPieces = 4;
+  db.maxWhite = 2;
+  db.maxBlack = 2;
+  db.kind = kDbKindBuiltIn;
+  db.loaded = true;
+  db.builtIn = false;
+  db.driver = nullptr;
+  ReleaseBuiltinDb();
+
+  // An absent or empty file gives way to the program's own copy; a file that cannot be read
+  // leaves the tables unloaded, like a damaged one.
+  std::vector<std::uint8_t> file;
+  const ArchiveFile status = ReadArchiveFile(archivePath, file);
+  if (status == ArchiveFile::kAbsent) {
+    db.builtIn = true;
+    ownCopyWaiting.store(true, std::memory_order_release);
+    return;
+  }
+  if (!DecodeTables(file)) db.loaded = false;
+}
+
+void ReleaseBuiltinDb() {
+  ownCopyWaiting.store(false, std::memory_order_relaxed);
+  fourPieceTable.reset();
+}
 
 int ProbeBuiltinDb(const Board& board) {
+  if (ownCopyWaiting.load(std::memory_order_acquire)) DecodeOwnCopy();
   const std::uint8_t* four = fourPieceTable.get();
   if (four == nullptr) return kDbUnknown;
   bool mirrored = false;

@@ -63,28 +63,64 @@ Engine::~Engine() {
   }
 }
 
-bool StartEngine(Engine& engine) {
-  if (engine.started) return engine.startFailure == EngineStartFailure::kNone;
-  engine.started = true;
-  // The nets come first: their widest first layer sizes every search thread's accumulators.
+namespace {
+
+// StartEngine's steps. Each returns false when the start must stop there, with startFailure set.
+
+// The nets come first: their widest first layer sizes every search thread's accumulators.
+bool LoadEngineNets(Engine& engine) {
   engine.netsLoaded = LoadNets(engine.nets, engine.netsFileName);
+  return true;
+}
+
+bool LoadEngineSearchParams(Engine&) {
   LoadSearchParams("search_params.txt");
+  return true;
+}
+
+bool CreateEngineBook(Engine& engine) {
   engine.book = std::make_unique<OpeningBook>();
+  // The book chooses among its moves with the C library's generator.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  return true;
+}
+
+// The main thread's state only: a helper's state is made when a search first uses that many
+// threads (EnsureHelperStates).
+bool AllocateEvaluationBuffers(Engine& engine) {
   engine.accumulatorWidth = LargestFirstLayerSize(engine.nets);
   engine.mainState = CreateSearchThreadState(engine, engine.accumulatorWidth);
   if (!engine.mainState || engine.nets.outOfMemory) {
     engine.startFailure = EngineStartFailure::kOutOfMemory;
     return false;
   }
-  // The book chooses among its moves with the C library's generator.
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  return true;
+}
+
+// A size the machine cannot give falls back to 64 MB.
+bool SizeEngineTable(Engine& engine) {
   if (searchParams.threads > 0) SetThreads(engine.settings, std::min(searchParams.threads, kMaxThreads));
-  // A size the machine cannot give falls back to 64 MB.
   if (!engine.table.Resize(engine.settings.HashSize)) engine.table.Resize(kFallbackHashMegabytes);
+  return true;
+}
+
+bool LoadEngineBookFile(Engine& engine) {
   LoadBook(*engine.book, kBookFileName);
+  return true;
+}
+
+bool OpenEngineDatabase(Engine& engine) {
   OpenDefaultEndgameDb(engine.database, engine.settings);
+  return true;
+}
+
+bool SetEngineStartPosition(Engine& engine) {
   SetStartPosition(engine.board);
   StartGameFrom(engine.game, engine.board);
+  return true;
+}
+
+bool StartSearchThread(Engine& engine) {
   try {
     engine.searchThread = std::thread(SearchThreadBody, std::ref(engine));
     engine.searchThreadRunning = true;
@@ -92,6 +128,36 @@ bool StartEngine(Engine& engine) {
     engine.startFailure = EngineStartFailure::kNoSearchThread;
   }
   return engine.searchThreadRunning;
+}
+
+struct StartStep {
+  const char* name;
+  bool (*run)(Engine& engine);
+};
+
+constexpr StartStep kStartSteps[] = {
+    {"nets", LoadEngineNets},
+    {"search parameters", LoadEngineSearchParams},
+    {"book", CreateEngineBook},
+    {"evaluation buffers", AllocateEvaluationBuffers},
+    {"table", SizeEngineTable},
+    {"book file", LoadEngineBookFile},
+    {"database", OpenEngineDatabase},
+    {"start position", SetEngineStartPosition},
+    {"search thread", StartSearchThread},
+};
+
+}  // namespace
+
+bool StartEngine(Engine& engine) {
+  if (engine.started) return engine.startFailure == EngineStartFailure::kNone;
+  engine.started = true;
+  for (const StartStep& step : kStartSteps) {
+    const bool done = step.run(engine);
+    if (engine.afterStartStep) engine.afterStartStep(step.name);
+    if (!done) return false;
+  }
+  return true;
 }
 
 const char* StartFailureText(const Engine& engine) {

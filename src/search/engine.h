@@ -64,6 +64,9 @@ struct Engine {
   std::vector<std::unique_ptr<SearchThreadState>> helperStates;
   bool started = false;
   EngineStartFailure startFailure = EngineStartFailure::kNone;
+  // Told the name of each step of StartEngine as it ends ("nets", "table", ...), so that the
+  // start-up can be timed step by step. Empty in the program.
+  std::function<void(const char* step)> afterStartStep;
 
   // The last search report from its second line on, and the lock both reports and readers take.
   std::mutex reportLock;
@@ -83,8 +86,9 @@ struct Engine {
 
 extern Engine engine;
 
-// Loads the nets, the search parameters, the book, sizes the table, opens the default
-// database, sets the start position and starts the search thread. Once per run; false, with
+// Loads the nets, the search parameters, the book, allocates the main thread's evaluation
+// buffers, sizes the table, opens the default database, sets the start position and starts the
+// search thread. Once per run; false, with
 // engine.startFailure saying why, when the search state or the nets cannot be allocated or the
 // search thread cannot be created. Nothing may search after a failed start.
 bool StartEngine(Engine& engine);

@@ -3,7 +3,8 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <new>
+
+#include "platform/zeroed_pages.h"
 
 #ifndef KORVEL_PORTABLE
 #include <emmintrin.h>
@@ -37,7 +38,6 @@ struct alignas(32) Bucket {
 };
 static_assert(sizeof(Bucket) == 32);
 
-constexpr std::align_val_t kTableAlignment{64};
 constexpr std::uint64_t kBucketsPerMegabyte = (1u << 20) / sizeof(Bucket);
 
 // Threads read and write entries with no lock at all. This is safe enough because every access
@@ -99,31 +99,33 @@ int ReplacementWorth(const EntryFields& fields, int age) {
 
 }  // namespace
 
-TranspositionTable::~TranspositionTable() {
-  if (buckets_) ::operator delete[](buckets_, kTableAlignment);
-}
+// The array comes from the system's zero pages (page aligned, so 64-byte aligned too): nothing is
+// written at allocation, and a page is only backed by memory once a search touches it. A start-up
+// that sizes a large table and answers after a short search pays for the few pages it used, not
+// for the whole table.
+TranspositionTable::~TranspositionTable() { FreeZeroedPages(buckets_, arrayBytes_); }
 
 bool TranspositionTable::Resize(int megabytes) {
-  if (buckets_) ::operator delete[](buckets_, kTableAlignment);
+  FreeZeroedPages(buckets_, arrayBytes_);
   buckets_ = nullptr;
+  arrayBytes_ = 0;
   indexMask_ = 0;
   sizeMegabytes_ = megabytes;
 
   const std::uint64_t fitting =
       megabytes > 0 ? static_cast<std::uint64_t>(megabytes) * kBucketsPerMegabyte : 1;
   const std::uint64_t count = std::bit_floor(fitting);
-  // The non-throwing form, so that an impossible size is a plain false instead of an abort.
-  void* memory = ::operator new[](count * sizeof(Bucket), kTableAlignment, std::nothrow);
+  void* memory = AllocateZeroedPages(count * sizeof(Bucket));
   if (!memory) return false;
-  std::memset(memory, 0, count * sizeof(Bucket));
   buckets_ = memory;
+  arrayBytes_ = count * sizeof(Bucket);
   indexMask_ = count - 1;
   return true;
 }
 
-void TranspositionTable::Clear() {
-  if (buckets_) std::memset(buckets_, 0, (indexMask_ + 1) * sizeof(Bucket));
-}
+// Emptying writes only the pages the searches touched: a table no search has used costs nothing
+// to empty, and a page is never brought in only to be written with zeros.
+void TranspositionTable::Clear() { ZeroPagesAgain(buckets_, arrayBytes_); }
 
 TTSlot TranspositionTable::SelectSlot(std::uint64_t hashKey, int age) const {
   TTSlot slot;

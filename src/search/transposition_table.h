@@ -41,8 +41,8 @@ class TranspositionTable {
   TranspositionTable& operator=(const TranspositionTable&) = delete;
 
   // Releases the old array and allocates the largest power of two number of 32-byte buckets that
-  // fits in `megabytes` MiB (at least one), zero-filled. On failure returns false and keeps no
-  // array; the requested size is recorded either way. Never called during a search.
+  // fits in `megabytes` MiB (at least one), every entry empty. On failure returns false and keeps
+  // no array; the requested size is recorded either way. Never called during a search.
   bool Resize(int megabytes);
   // Empties every entry. Never called during a search.
   void Clear();
@@ -68,6 +68,7 @@ class TranspositionTable {
   static constexpr std::size_t kBucketBytes = 32;
 
   void* buckets_ = nullptr;  // 64-byte aligned, so a bucket never straddles a cache line
+  std::size_t arrayBytes_ = 0;
   std::uint64_t indexMask_ = 0;
   int sizeMegabytes_ = 128;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include "board/apply_move.h"
@@ -307,6 +308,90 @@ TEST(BuiltinDbLoading, DoesNotReadAFileFarLargerThanAnyArchive) {
   LoadBuiltinDbFrom(path.string(), db);
   EXPECT_FALSE(db.loaded);
   EXPECT_FALSE(db.builtIn);
+  ReleaseBuiltinDb();
+}
+
+// A spread of positions over the three tables, mirrored and not, both sides to move.
+std::vector<Board> SamplePositions() {
+  std::vector<Board> boards;
+  for (int pieces = 2; pieces <= 4; ++pieces) {
+    int n = 0;
+    testing::ForEachDbPosition(pieces, [&](const Board& board) {
+      if (n++ % 997 == 0) boards.push_back(board);
+    });
+  }
+  return boards;
+}
+
+// The program's own copy is decoded by the first probe, whichever search thread makes it; the
+// answers must be those of the same archive decoded at load, for every thread, however the
+// threads meet at that first probe.
+TEST(BuiltinDbLoading, ProgramsCopyDecodedByConcurrentFirstProbesAnswersAsIfDecodedAtLoad) {
+  testing::TempFolder folder;
+  const std::string path = (folder.path() / "database.pcd").string();
+  const std::span<const std::uint8_t> own = BuiltinDatabaseArchive();
+  WriteArchive(path, std::vector<std::uint8_t>(own.begin(), own.end()));
+  const std::vector<Board> boards = SamplePositions();
+  ASSERT_GT(boards.size(), 4000u);
+
+  EndgameDb fromFile;
+  LoadBuiltinDbFrom(path, fromFile);
+  ASSERT_TRUE(fromFile.loaded);
+  ASSERT_FALSE(fromFile.builtIn);
+  std::vector<int> expected;
+  for (const Board& board : boards) expected.push_back(ProbeBuiltinDb(board));
+  ASSERT_EQ(std::count(expected.begin(), expected.end(), kDbUnknown), 0);
+
+  for (int round = 0; round < 3; ++round) {
+    EndgameDb db;
+    LoadBuiltinDbFrom(kNoFile, db);
+    ASSERT_TRUE(db.loaded);
+    ASSERT_TRUE(db.builtIn);
+    constexpr int kThreads = 4;
+    std::vector<int> wrong(kThreads, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        // Each thread starts at another place, so the first probes hit different tables.
+        for (std::size_t k = 0; k < boards.size(); ++k) {
+          const std::size_t i = (k + t * boards.size() / kThreads) % boards.size();
+          wrong[t] += ProbeBuiltinDb(boards[i]) != expected[i];
+        }
+      });
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "round " << round << " thread " << t;
+  }
+  ReleaseBuiltinDb();
+}
+
+// What happens to the tables between a load of the program's own copy and its first probe: a
+// release or another load must win over the copy still waiting to be decoded.
+TEST(BuiltinDbLoading, ReleaseOrReloadBeforeTheFirstProbeDropsTheWaitingCopy) {
+  testing::TempFolder folder;
+  const std::string drawsPath = (folder.path() / "database.pcd").string();
+  std::vector<std::uint8_t> draws;
+  ASSERT_TRUE(AppendArchiveEntry(draws, "2pc.cdb", std::vector<std::uint8_t>(kTwoPieceBytes, 0)));
+  ASSERT_TRUE(AppendArchiveEntry(draws, "3pc.cdb", std::vector<std::uint8_t>(kThreePieceBytes, 0)));
+  ASSERT_TRUE(AppendArchiveEntry(draws, "4pc.cdb", std::vector<std::uint8_t>(kFourPieceEntryBytes, 0)));
+  WriteArchive(drawsPath, draws);
+  const Board won = FromFen("B:WK22:BK18.");         // two pieces: Black wins
+  const Board wonFour = FromFen("B:WK1,K2:BK31,K32.");  // four pieces
+
+  EndgameDb db;
+  LoadBuiltinDbFrom(kNoFile, db);
+  ReleaseBuiltinDb();
+  EXPECT_EQ(ProbeBuiltinDb(won), kDbUnknown);
+  EXPECT_EQ(ProbeBuiltinDb(wonFour), kDbUnknown);
+
+  LoadBuiltinDbFrom(kNoFile, db);
+  LoadBuiltinDbFrom(drawsPath, db);
+  ASSERT_TRUE(db.loaded);
+  EXPECT_EQ(ProbeBuiltinDb(won), kDbDraw);
+  EXPECT_EQ(ProbeBuiltinDb(wonFour), kDbDraw);
+
+  // And back: the program's copy replaces the file's tables at its first probe.
+  LoadBuiltinDbFrom(kNoFile, db);
+  EXPECT_EQ(ProbeBuiltinDb(won), kDbBlackWins);
   ReleaseBuiltinDb();
 }
 

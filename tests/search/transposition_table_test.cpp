@@ -155,6 +155,74 @@ TEST(TranspositionTable, FreeEntryOrSamePositionIsTakenBeforeAnyReplacement) {
   EXPECT_TRUE(Holds(table, a, 0));
 }
 
+// Keys spread over every bucket of a table, each with its own check, and the number of them found.
+std::vector<std::uint64_t> KeysOverAllBuckets(const TranspositionTable& table, int count) {
+  std::vector<std::uint64_t> keys;
+  const std::uint64_t buckets = table.BucketCount();
+  for (int i = 0; i < count; ++i)
+    keys.push_back(KeyWithCheck(1000u + i, static_cast<std::uint32_t>(buckets * i / count)));
+  return keys;
+}
+int HeldCount(const TranspositionTable& table, const std::vector<std::uint64_t>& keys) {
+  int held = 0;
+  for (const std::uint64_t key : keys) held += Holds(table, key, 3);
+  return held;
+}
+
+// The table's memory is emptied by handing its pages back to the system rather than writing them;
+// every way of emptying must still leave no entry behind, on every page, and the table must work
+// as before afterwards. Sizes of one bucket, one page and several megabytes.
+TEST(TranspositionTable, NoEntrySurvivesAClearOrAResize) {
+  const struct {
+    const char* name;
+    int megabytes;
+    int resizeTo;  // -1: Clear instead of Resize
+  } cases[] = {
+      {"clear, one bucket", 0, -1},         {"clear, 1 MB", 1, -1},
+      {"clear, 8 MB", 8, -1},               {"resize to the same size", 8, 8},
+      {"resize to a smaller size", 8, 1},   {"resize to a larger size", 1, 8},
+      {"clear twice in a row", 2, -2},
+  };
+  for (const auto& c : cases) {
+    TranspositionTable table;
+    ASSERT_TRUE(table.Resize(c.megabytes)) << c.name;
+    const int count = table.BucketCount() == 1 ? 2 : 4096;
+    const std::vector<std::uint64_t> keys = KeysOverAllBuckets(table, count);
+    for (const std::uint64_t key : keys) table.Write(table.SelectSlot(key, 3), Data(6, kBoundExact, 3));
+    ASSERT_EQ(HeldCount(table, keys), count) << c.name;
+
+    if (c.resizeTo >= 0) {
+      ASSERT_TRUE(table.Resize(c.resizeTo)) << c.name;
+    } else {
+      table.Clear();
+      if (c.resizeTo == -2) table.Clear();
+    }
+    EXPECT_EQ(HeldCount(table, keys), 0) << c.name;
+    const std::vector<std::uint64_t> after = KeysOverAllBuckets(table, count);
+    EXPECT_EQ(HeldCount(table, after), 0) << c.name;
+
+    // Written again after the emptying, entries read back whole.
+    for (const std::uint64_t key : after) table.Write(table.SelectSlot(key, 3), Data(7, kBoundLower, 3, 0x515u));
+    EXPECT_EQ(HeldCount(table, after), count) << c.name;
+    TTData read;
+    ASSERT_TRUE(table.Read(table.SelectSlot(after.back(), 3), read)) << c.name;
+    EXPECT_EQ(read.move, 0x515u) << c.name;
+    EXPECT_EQ(read.depth, 7) << c.name;
+  }
+}
+
+// A failed resize in between leaves nothing of the old array to find once a size succeeds again.
+TEST(TranspositionTable, FailedResizeThenResizeFindsNoOldEntry) {
+  TranspositionTable table;
+  ASSERT_TRUE(table.Resize(2));
+  const std::vector<std::uint64_t> keys = KeysOverAllBuckets(table, 1024);
+  for (const std::uint64_t key : keys) table.Write(table.SelectSlot(key, 3), Data(6, kBoundExact, 3));
+  ASSERT_FALSE(table.Resize(INT_MAX));
+  EXPECT_EQ(HeldCount(table, keys), 0);
+  ASSERT_TRUE(table.Resize(2));
+  EXPECT_EQ(HeldCount(table, keys), 0);
+}
+
 struct Stored {
   int depth;
   Bound bound;
