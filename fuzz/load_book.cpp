@@ -1,5 +1,8 @@
-// Fuzz target: LoadBook on arbitrary file contents must never read or write out of bounds; every
-// whole record must end up in the book, and saving and loading again must give the same book.
+// Fuzz target: LoadBook on arbitrary file contents must never read or write out of bounds, and
+// must give the right verdict: data with a key no position can have is refused as a whole and
+// leaves the book as it was; any other data puts every whole record in the book, and saving and
+// loading again gives the same book. A book with no room left refuses new positions with one
+// "Book Full!" and nothing added.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,6 +12,7 @@
 #include <string>
 
 #include "book/book_file.h"
+#include "platform/show_message.h"
 
 namespace {
 
@@ -36,10 +40,15 @@ std::uint64_t RecordKey(const std::uint8_t* record) {
   return (little(0, 4) << 32) | (little(4, 2) << 16) | little(8, 2);
 }
 
-// The two books live across inputs (a fresh pair per input costs more than the input itself):
+// Written out here rather than taken from the loader: no piece key and not the side key has bit 31
+// or bit 63 set, so no position key has them.
+bool PositionKey(std::uint64_t key) { return (key & 0x8000000080000000ull) == 0; }
+
+// The books live across inputs (a fresh one per input costs more than the input itself):
 // removing every record's position empties them again, and they are only made anew when their
 // pools run low.
-std::unique_ptr<korvel::OpeningBook> loaded, reloaded;
+std::unique_ptr<korvel::OpeningBook> loaded, reloaded, crowded;
+int bookFullMessages = 0;
 
 void Empty(korvel::OpeningBook& book, const std::uint8_t* data, std::size_t records) {
   for (std::size_t i = 0; i < records; ++i) korvel::RemoveBookPosition(book, RecordKey(data + 10 * i), true);
@@ -52,19 +61,58 @@ void MakeRoom(std::unique_ptr<korvel::OpeningBook>& book, std::size_t records) {
   }
 }
 
+// Every head and every pool entry in use: no new position fits.
+std::unique_ptr<korvel::OpeningBook> CrowdedBook() {
+  auto book = std::make_unique<korvel::OpeningBook>();
+  for (int i = 0; i < korvel::kBookCapacity; ++i) {
+    const std::uint64_t layer = static_cast<std::uint64_t>(i / korvel::kBookSlots) + 1;
+    korvel::AddBookPosition(*book, (layer << 32) | static_cast<std::uint64_t>(i % korvel::kBookSlots), 1,
+                            true);
+  }
+  Check(book->positionCount == korvel::kBookCapacity && book->poolUsed == korvel::kBookPoolSize);
+  return book;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string input = TemporaryPath("in"), saved = TemporaryPath("saved");
+  static const bool sinkSet = [] {
+    korvel::SetMessageSink([](const std::string& text) { bookFullMessages += text == "Book Full!"; });
+    return true;
+  }();
+  (void)sinkSet;
   std::FILE* file = std::fopen(input.c_str(), "wb");
   if (!file) std::abort();
   std::fwrite(data, 1, size, file);
   std::fclose(file);
   const std::size_t records = size / 10;
+  bool isBook = records <= static_cast<std::size_t>(korvel::kBookCapacity);
+  for (std::size_t i = 0; i < records; ++i) isBook = isBook && PositionKey(RecordKey(data + 10 * i));
   MakeRoom(loaded, records);
   MakeRoom(reloaded, records);
+  if (!crowded) crowded = CrowdedBook();
 
-  Check(korvel::LoadBook(*loaded, input));
+  // Into a book with no room: either every record was already there, or nothing changes.
+  bookFullMessages = 0;
+  const korvel::BookLoadResult crowdedResult = korvel::LoadBook(*crowded, input);
+  Check(bookFullMessages <= 1);
+  Check(crowded->positionCount == korvel::kBookCapacity && crowded->poolUsed == korvel::kBookPoolSize);
+  Check(crowdedResult == korvel::BookLoadResult::kLoaded ||
+        crowdedResult == korvel::BookLoadResult::kDamaged);
+  if (!isBook) Check(crowdedResult == korvel::BookLoadResult::kDamaged);
+  crowded->refused.clear();
+
+  const int poolBefore = loaded->poolUsed;
+  const korvel::BookLoadResult result = korvel::LoadBook(*loaded, input);
+  if (!isBook) {
+    Check(result == korvel::BookLoadResult::kDamaged);
+    Check(!loaded->refused.empty());
+    Check(loaded->positionCount == 0 && loaded->poolUsed == poolBefore);
+    loaded->refused.clear();
+    return 0;
+  }
+  Check(result == korvel::BookLoadResult::kLoaded && loaded->refused.empty());
   Check(loaded->positionCount >= 0 && static_cast<std::size_t>(loaded->positionCount) <= records);
   // With room in the pool for every record, each record's position is there.
   for (std::size_t i = 0; i < records; ++i) {
@@ -72,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Check(korvel::SaveBook(*loaded, saved) == loaded->positionCount);
-  Check(korvel::LoadBook(*reloaded, saved));
+  Check(korvel::LoadBook(*reloaded, saved) == korvel::BookLoadResult::kLoaded);
   Check(reloaded->positionCount == loaded->positionCount);
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint64_t key = RecordKey(data + 10 * i);

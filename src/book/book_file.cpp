@@ -1,21 +1,28 @@
 #include "book/book_file.h"
 
-#include <cstdint>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unordered_set>
+#include <vector>
+
+#include "board/hash_keys.h"
+#include "platform/replacing_file.h"
 #include "platform/show_message.h"
 
 namespace korvel {
 namespace {
-
-constexpr int kRecordSize = 10;
 
 struct BookRecord {
   std::uint64_t key;
   int value;
 };
 
-BookRecord DecodeRecord(const unsigned char (&bytes)[kRecordSize]) {
+BookRecord DecodeRecord(const std::uint8_t* bytes) {
   auto little = [&](int offset, int size) {
     std::uint64_t word = 0;
     for (int i = size - 1; i >= 0; --i) word = (word << 8) | bytes[offset + i];
@@ -25,7 +32,7 @@ BookRecord DecodeRecord(const unsigned char (&bytes)[kRecordSize]) {
   return {key, static_cast<std::int16_t>(static_cast<std::uint16_t>(little(6, 2)))};
 }
 
-void EncodeRecord(const BookRecord& record, unsigned char (&bytes)[kRecordSize]) {
+void EncodeRecord(const BookRecord& record, unsigned char (&bytes)[kBookRecordSize]) {
   auto put = [&](int offset, int size, std::uint64_t word) {
     for (int i = 0; i < size; ++i) bytes[offset + i] = static_cast<unsigned char>(word >> (8 * i));
   };
@@ -35,49 +42,139 @@ void EncodeRecord(const BookRecord& record, unsigned char (&bytes)[kRecordSize])
   put(8, 2, record.key & 0xFFFF);  // the slot number cut to 16 bits
 }
 
+std::uint64_t PossibleKeyBits() {
+  std::uint64_t bits = kSideKey;
+  for (const auto& row : kPieceKey)
+    for (const std::uint64_t key : row) bits |= key;
+  return bits;
+}
+
+BookLoadResult Refuse(OpeningBook& book, const std::string& name, const std::string& reason) {
+  const std::string text = name + " is damaged and was not used: " + reason;
+  if (!book.refused.empty()) book.refused += "; ";
+  book.refused += name + ": " + reason;
+  ShowMessage(text.substr(0, 255));
+  return BookLoadResult::kDamaged;
+}
+
+// The pool entries the records would take: one for each position not yet in the book whose slot
+// head is already in use, either by the book or by an earlier new position of the records.
+std::size_t PoolEntriesNeeded(const OpeningBook& book, const std::uint8_t* data, std::size_t records) {
+  std::unordered_set<std::uint64_t> fresh;
+  std::unordered_set<int> headsTaken;
+  std::size_t needed = 0;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::uint64_t key = DecodeRecord(data + kBookRecordSize * i).key;
+    if (BookValue(book, key) != kNoBookValue || !fresh.insert(key).second) continue;
+    const int slot = static_cast<int>(key & (kBookSlots - 1));
+    if (BookSlotHeadUsed(book, key) || !headsTaken.insert(slot).second) ++needed;
+  }
+  return needed;
+}
+
+std::string Count(std::size_t n) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%zu", n);
+  return text;
+}
+
+std::string TooManyRecords(std::size_t records) {
+  return Count(records) + " records, more than the " + Count(kBookCapacity) + " positions a book can hold";
+}
+
 }  // namespace
 
-bool LoadBook(OpeningBook& book, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
-  int count = 0;
-  unsigned char bytes[kRecordSize];
-  while (std::fread(bytes, 1, kRecordSize, file) == kRecordSize) {
-    const BookRecord record = DecodeRecord(bytes);
-    AddBookPosition(book, record.key, record.value, true);
-    ++count;
+bool IsPossiblePositionKey(std::uint64_t key) {
+  static const std::uint64_t possible = PossibleKeyBits();
+  return (key & ~possible) == 0;
+}
+
+BookLoadResult LoadBookBytes(OpeningBook& book, const std::uint8_t* data, std::size_t size,
+                             const std::string& name, bool announce) {
+  const std::size_t records = size / kBookRecordSize;
+  if (records > static_cast<std::size_t>(kBookCapacity)) return Refuse(book, name, TooManyRecords(records));
+  // Checked before anything is added, so that a refused file leaves the book as it was.
+  for (std::size_t i = 0; i < records; ++i) {
+    if (!IsPossiblePositionKey(DecodeRecord(data + kBookRecordSize * i).key))
+      return Refuse(book, name, "record " + Count(i + 1) + " has a key that no position has");
   }
-  std::fclose(file);
-  char text[256];
-  std::snprintf(text, sizeof text, "%d Positions Loaded", count);
-  ShowMessage(text);
-  return true;
+  const std::size_t needed = PoolEntriesNeeded(book, data, records);
+  if (needed > static_cast<std::size_t>(kBookPoolSize - book.poolUsed)) {
+    ShowMessage("Book Full!");
+    return Refuse(
+        book, name,
+        "its positions do not fit in the book beside the " + Count(book.positionCount) + " already there");
+  }
+  bool full = false;
+  for (std::size_t i = 0; i < records && !full; ++i) {
+    const BookRecord record = DecodeRecord(data + kBookRecordSize * i);
+    // Only when the machine cannot give the pool another block.
+    full = AddBookPositionQuietly(book, record.key, record.value) == BookAddResult::kFull;
+  }
+  if (full) ShowMessage("Book Full!");
+  if (announce) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%zu Positions Loaded", records);
+    ShowMessage(text);
+  }
+  return BookLoadResult::kLoaded;
+}
+
+BookLoadResult LoadBook(OpeningBook& book, const std::string& path) {
+  // Not blocking on open: a named pipe without a writer would otherwise hang here.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return BookLoadResult::kMissing;
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(fd);
+    return Refuse(book, path, "not a regular file");
+  }
+  // Read at most one record more than a book can hold: enough to tell that a file is too large,
+  // however large it is or grows while being read.
+  constexpr std::size_t kLimit = static_cast<std::size_t>(kBookCapacity + 1) * kBookRecordSize;
+  const std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
+  if (expected >= kLimit) {
+    close(fd);
+    return Refuse(book, path, TooManyRecords(expected / kBookRecordSize));  // known by its size alone
+  }
+  std::vector<std::uint8_t> bytes(std::min(expected, kLimit));
+  std::size_t filled = 0;
+  bool readFailed = false;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() >= kLimit) break;
+      bytes.resize(std::min(kLimit, bytes.size() + 4096));  // the file grew since fstat
+    }
+    const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailed = true;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  close(fd);
+  if (readFailed) return Refuse(book, path, "it cannot be read");
+  return LoadBookBytes(book, bytes.data(), filled, path, true);
 }
 
 int SaveBook(const OpeningBook& book, const std::string& path) {
-  // The records go to a temporary file that replaces the book file only once all of them are on
-  // disk, so a failed save (a full disk, say) leaves the previous book file as it was.
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return 0;
+  ReplacingFile file;
+  if (!file.Open(path)) return kBookSaveFailed;
   int count = 0;
   bool complete = true;
   // Every entry is written whatever its value, so that saving and loading keeps the whole book.
   ForEachBookPosition(book, [&](std::uint64_t key, int value) {
-    unsigned char bytes[kRecordSize];
+    unsigned char bytes[kBookRecordSize];
     EncodeRecord({key, value}, bytes);
-    if (complete && std::fwrite(bytes, 1, kRecordSize, file) == kRecordSize) {
+    if (complete && std::fwrite(bytes, 1, kBookRecordSize, file.stream()) == kBookRecordSize)
       ++count;
-    } else {
+    else
       complete = false;
-    }
   });
-  if (std::fclose(file) != 0) complete = false;  // the last buffer is written here
-  if (!complete || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return 0;
+  if (!complete) {
+    file.Discard();
+    return kBookSaveFailed;
   }
-  return count;
+  return file.Commit() ? count : kBookSaveFailed;
 }
 
 }  // namespace korvel

@@ -20,6 +20,9 @@ static_assert(sizeof(BookEntry) == 16);
 namespace {
 
 constexpr std::uint64_t kSlotMask = kBookSlots - 1;
+// Pool entries come in blocks of 64 KB: a book filled from the window or a small file touches a
+// few of them instead of the whole 3.2 MB of the pool.
+constexpr int kPoolBlockEntries = 4096;
 
 int SlotOf(std::uint64_t key) { return static_cast<int>(key & kSlotMask); }
 bool IsEmpty(const BookEntry& entry) { return entry.value == kNoBookValue; }
@@ -44,35 +47,41 @@ void Show(const char* format, Args... args) {
   ShowMessage(text);
 }
 
-}  // namespace
-
-// Allocated without throwing: a book that could not get its memory stays empty and full.
-OpeningBook::OpeningBook()
-    : slots(new (std::nothrow) BookEntry[kBookSlots]), pool(new (std::nothrow) BookEntry[kBookPoolSize]) {}
-
-OpeningBook::~OpeningBook() = default;
-
-void AddBookPosition(OpeningBook& book, std::uint64_t key, int value, bool silent) {
-  const int slot = SlotOf(key);
-  if (!book.slots || !book.pool) {
-    ShowMessage("Book Full!");
-    return;
+// The next unused pool entry, allocating its block when it is the block's first; null when the
+// pool is at its limit or the machine has no memory for another block.
+BookEntry* TakePoolEntry(OpeningBook& book) {
+  if (book.poolUsed > kBookPoolSize - 1) return nullptr;
+  const std::size_t block = static_cast<std::size_t>(book.poolUsed / kPoolBlockEntries);
+  if (block == book.poolBlocks.size()) {
+    std::unique_ptr<BookEntry[]> fresh(new (std::nothrow) BookEntry[kPoolBlockEntries]);
+    if (!fresh) return nullptr;
+    book.poolBlocks.push_back(std::move(fresh));
   }
+  return &book.poolBlocks[block][book.poolUsed++ % kPoolBlockEntries];
+}
+
+struct AddOutcome {
+  BookAddResult result;
+  int slot;
+  int oldValue;  // kUpdated: the value before the change
+  int newValue;  // kAdded, kUpdated: the value stored
+};
+
+AddOutcome AddPosition(OpeningBook& book, std::uint64_t key, int value) {
+  const int slot = SlotOf(key);
+  if (!book.slots) return {BookAddResult::kFull, slot, 0, 0};
   BookEntry* entry = &book.slots[slot];
   while (!IsEmpty(*entry)) {
     if (Matches(*entry, key)) {
       const int old = entry->value;
       const int change = value != 0 ? value : (old > 0 ? -1 : (old < 0 ? 1 : 0));
       entry->value = StorableValue(static_cast<long long>(old) + change);
-      if (!silent) Show("Position Exists. %d\nValue was %d now %d", slot, old, entry->value);
-      return;
+      return {BookAddResult::kUpdated, slot, old, entry->value};
     }
     if (!entry->next) {
-      if (book.poolUsed > kBookPoolSize - 1) {
-        ShowMessage("Book Full!");
-        return;
-      }
-      entry->next = &book.pool[book.poolUsed++];  // empty: the walk ends there
+      BookEntry* taken = TakePoolEntry(book);
+      if (!taken) return {BookAddResult::kFull, slot, 0, 0};
+      entry->next = taken;  // empty: the walk ends there
     }
     entry = entry->next;
   }
@@ -80,7 +89,30 @@ void AddBookPosition(OpeningBook& book, std::uint64_t key, int value, bool silen
   entry->keyHigh = static_cast<std::uint32_t>(key >> 32);
   entry->keyMid = static_cast<std::uint16_t>(key >> 16);
   entry->value = StorableValue(value);
-  if (!silent) Show("Position Added. %d\nValue %d", slot, entry->value);
+  return {BookAddResult::kAdded, slot, 0, entry->value};
+}
+
+}  // namespace
+
+// Allocated without throwing: a book that could not get its heads stays empty and full.
+OpeningBook::OpeningBook() : slots(new (std::nothrow) BookEntry[kBookSlots]) {}
+
+OpeningBook::~OpeningBook() = default;
+
+BookAddResult AddBookPositionQuietly(OpeningBook& book, std::uint64_t key, int value) {
+  return AddPosition(book, key, value).result;
+}
+
+void AddBookPosition(OpeningBook& book, std::uint64_t key, int value, bool silent) {
+  const AddOutcome outcome = AddPosition(book, key, value);
+  if (outcome.result == BookAddResult::kFull)
+    ShowMessage("Book Full!");
+  else if (silent)
+    return;
+  else if (outcome.result == BookAddResult::kUpdated)
+    Show("Position Exists. %d\nValue was %d now %d", outcome.slot, outcome.oldValue, outcome.newValue);
+  else
+    Show("Position Added. %d\nValue %d", outcome.slot, outcome.newValue);
 }
 
 void RemoveBookPosition(OpeningBook& book, std::uint64_t key, bool silent) {
@@ -105,6 +137,10 @@ void RemoveBookPosition(OpeningBook& book, std::uint64_t key, bool silent) {
     }
   }
   if (!silent) Show("Position does not exist. %d\n", slot);
+}
+
+bool BookSlotHeadUsed(const OpeningBook& book, std::uint64_t key) {
+  return book.slots && !IsEmpty(book.slots[SlotOf(key)]);
 }
 
 int BookValue(const OpeningBook& book, std::uint64_t key) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "book/book_file.h"
+#include "book/builtin_book.h"
 #include "nn/nets_loader.h"
 #include "search/root_search.h"
 #include "search/search_params.h"
@@ -105,6 +106,8 @@ bool SizeEngineTable(Engine& engine) {
 }
 
 bool LoadEngineBookFile(Engine& engine) {
+  // The book built into the program first, the user's own book file on top.
+  LoadBuiltinBook(*engine.book);
   LoadBook(*engine.book, kBookFileName);
   return true;
 }

@@ -19,6 +19,8 @@ std::string EngineReport(const Engine& engine) {
     text += "Opening Book : " + std::to_string(engine.book->positionCount) + " positions\n";
   else
     text += "Opening Book : not loaded.\n";
+  // Book data that was not a book was left out as a whole; say which and why.
+  if (engine.book && !engine.book->refused.empty()) text += "Opening Book refused : " + engine.book->refused + "\n";
   text += "Neural Nets : " + std::to_string(LoadedNetCount(engine.nets));
   if (!engine.nets.sourceLabel.empty()) text += " (" + engine.nets.sourceLabel + ")";
   text += "\n";

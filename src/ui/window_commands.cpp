@@ -5,6 +5,7 @@
 #include "board/board.h"
 #include "board/move_text.h"
 #include "book/book_file.h"
+#include "book/builtin_book.h"
 #include "book/opening_book.h"
 #include "game_records/game_file.h"
 #include "search/engine.h"
@@ -222,12 +223,15 @@ void BoardWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
         ShowMessageText(kBusyText);
         return;
       }
-      if (key == Qt::Key_6)
+      if (key == Qt::Key_6) {
         RemoveBookPosition(*book, engine_.board.hashKey, false);
-      else if (key == Qt::Key_S)
-        ShowMessageText(QString("%1 Positions Saved").arg(SaveBook(*book, kBookFileName)));
-      else
+      } else if (key == Qt::Key_S) {
+        const int saved = SaveUserBook(*book, kBookFileName);
+        ShowMessageText(saved == kBookSaveFailed ? QString("Couldn't write %1").arg(kBookFileName)
+                                                 : QString("%1 Positions Saved").arg(saved));
+      } else {
         AddBookPosition(*book, engine_.board.hashKey, key - Qt::Key_3, false);
+      }
       return;
     case Qt::Key_Left:
       GoToPly(engine_.game.currentPly - 1);

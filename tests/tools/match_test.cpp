@@ -193,6 +193,8 @@ TEST(Match, RefusesWhatItCannotUse) {
       {"--b-nets text.knn", "match: Can't use the nets file text.knn: it isn't a nets file the engine reads"},
       {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
       {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
+      {"--a-book maybe", "match: bad value for --a-book: maybe"},
+      {"--b-book on --b-cmd prog", "match: --b-book is for the program's own engine, not --b-cmd"},
       {"--openings 0", "match: bad value for --openings: 0"},
       {"--openings 157", "match: --openings 157 is more than the 156 playable ballots"},
       {"--concurrency two", "match: bad value for --concurrency: two"},

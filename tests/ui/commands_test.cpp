@@ -185,6 +185,11 @@ TEST_F(Commands, KeysActAsTheySay) {
   PressKey(*window, Qt::Key_S);
   EXPECT_NE(Status().find(" Positions Saved"), std::string::npos) << Status();
   EXPECT_TRUE(std::filesystem::exists(folder.path() / "opening.obk"));
+  // A book file that cannot be written is said so, not counted as saved.
+  std::filesystem::remove(folder.path() / "opening.obk");
+  std::filesystem::create_directory(folder.path() / "opening.obk");
+  PressKey(*window, Qt::Key_S);
+  EXPECT_EQ(Status(), "Couldn't write opening.obk");
   PressKey(*window, Qt::Key_6);
   EXPECT_EQ(BookValue(*engine.book, key), kNoBookValue);
   std::filesystem::current_path(previous);

@@ -24,6 +24,11 @@ struct Ballot {
 bool ReadBallotsText(std::string_view text, const std::string& name, std::vector<Ballot>& ballots,
                      std::string& error);
 
+// The playable ballots of the file at `path`, or of the copy built into the tool when the path is
+// empty. False with `error` set as ReadBallotsText does, or when the file cannot be read or is
+// larger than 1 MB.
+bool LoadBallots(const std::string& path, std::vector<Ballot>& ballots, std::string& error);
+
 // The first `count` ballots, after a seeded shuffle when a seed is given (file order without).
 std::vector<Ballot> ChooseBallots(const std::vector<Ballot>& ballots, int count,
                                   std::optional<std::uint64_t> seed);

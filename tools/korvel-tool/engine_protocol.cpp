@@ -7,6 +7,9 @@
 //   stop                                      end the running search now; it answers at once
 //   quit                                      exit once the running search has answered
 //
+// With --book on, a go whose position has book moves answers one of them at once (score 0,
+// depth 0), as the window's engine does.
+//
 // Every go answers one line "bestmove <move> score <n> depth <d> nodes <n>" (the move in PDN
 // text with every landing square, the score from the side to move's view), or "bestmove none"
 // when there is no legal move. A bad line gets one "error <reason>" line.
@@ -143,13 +146,16 @@ class RunningSearch {
   std::thread thread_;
 };
 
-// Reads "--hash MB", "--threads N" and "--nets FILE"; false on anything else.
-bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile) {
+// Reads "--hash MB", "--threads N", "--nets FILE" and "--book on|off"; false on anything else.
+bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book) {
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return false;
     if (args[i] == "--nets") {
       netsFile = args[i + 1];
       if (netsFile.empty()) return false;
+    } else if (args[i] == "--book") {
+      if (args[i + 1] != "on" && args[i + 1] != "off") return false;
+      book = args[i + 1] == "on";
     } else if (args[i] == "--hash") {
       if (!ParseIntWord(args[i + 1], 1, 1 << 20, hashMegabytes)) return false;
     } else if (args[i] == "--threads") {
@@ -167,8 +173,9 @@ int RunEngineProtocol(const Args& args) {
   int hashMegabytes = 64;
   int threads = 1;
   std::string netsFile;
-  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile)) {
-    std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE]   (MB at least 1, N 1..%d)\n",
+  bool book = false;
+  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile, book)) {
+    std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE] [--book on|off]   (MB at least 1, N 1..%d)\n",
                 kMaxThreads);
     return 1;
   }
@@ -190,6 +197,8 @@ int RunEngineProtocol(const Args& args) {
   }
   if (!prepared) return 1;
   SetThreads(engine.settings, threads);
+  // Off unless asked for, as in every console command: a book move is played without a search.
+  engine.settings.UseBook = book ? 1 : 0;
   // Said on standard error, which a match runner shows, and kept out of the protocol's lines.
   if (!engine.database.loaded) std::fprintf(stderr, "No Database Loaded\n");
   if (!searchParams.refused.empty())

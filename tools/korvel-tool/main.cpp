@@ -30,6 +30,8 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunBuildDtw},
     {"match", "match [--a-nets F | --a-cmd C] [--b-nets F | --b-cmd C] [--openings N] [--depth D | --time T] ...  engine against engine",
      korvel::tool::RunMatch},
+    {"build-book", "build-book <folder> [--depth D] [--plies P] [--expansions N] [--jobs J] ...  grow the opening book (resumable)",
+     korvel::tool::RunBuildBook},
 };
 
 int Usage() {

@@ -129,7 +129,7 @@ bool EngineLaunch::Prepare(const MatchSide& side, int hashMegabytes, std::string
     error = "Can't use the nets file " + side.netsFile + ": " + problem;
     return false;
   }
-  argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes)};
+  argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes), "--book", side.book ? "on" : "off"};
   // Named explicitly, so that an engine that cannot read the file refuses to play instead of
   // falling back on its built-in nets.
   if (!side.netsFile.empty()) argv_.insert(argv_.end(), {"--nets", kNetsFileName});

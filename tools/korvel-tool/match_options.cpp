@@ -34,13 +34,20 @@ bool ReadSeed(const std::string& text, std::uint64_t& value) {
   return true;
 }
 
+bool ReadOnOff(const std::string& text, bool& value) {
+  if (text != "on" && text != "off") return false;
+  value = text == "on";
+  return true;
+}
+
 }  // namespace
 
 const char* const kMatchUsage =
     "usage: korvel-tool match [--a-nets FILE | --a-cmd CMD] [--b-nets FILE | --b-cmd CMD]\n"
     "         [--openings N] [--seed S] [--time T | --depth D] [--concurrency K] [--pdn FILE]\n"
     "         [--ballots FILE] [--max-plies N] [--hash MB] [--move-timeout S] [--a-name NAME] [--b-name "
-    "NAME]\n";
+    "NAME]\n"
+    "         [--a-book on|off] [--b-book on|off]\n";
 
 bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& error) {
   bool timeGiven = false;
@@ -60,6 +67,8 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
       options.a.command = value;
     else if (option == "--b-cmd")
       options.b.command = value;
+    else if (option == "--a-book" || option == "--b-book")
+      good = ReadOnOff(value, (option == "--a-book" ? options.a : options.b).book);
     else if (option == "--a-name")
       options.a.name = value;
     else if (option == "--b-name")
@@ -103,12 +112,18 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
     error = "give either --time or --depth, not both";
     return false;
   }
-  for (const MatchSide* side : {&options.a, &options.b})
+  for (const MatchSide* side : {&options.a, &options.b}) {
+    if (side->book && !side->command.empty()) {
+      error = std::string("--") + (side == &options.a ? "a" : "b") + "-book is for the program's own engine, not --" +
+              (side == &options.a ? "a" : "b") + "-cmd";
+      return false;
+    }
     if (!side->netsFile.empty() && !side->command.empty()) {
       error = std::string("give either --") + (side == &options.a ? "a" : "b") + "-nets or --" +
               (side == &options.a ? "a" : "b") + "-cmd, not both";
       return false;
     }
+  }
   return true;
 }
 

@@ -14,6 +14,7 @@ struct MatchSide {
   std::string netsFile;
   std::string command;
   std::string name;  // as written in the progress lines and the PDN tags
+  bool book = false;  // the program's own engine plays its book moves (the built-in book)
 };
 
 struct MatchOptions {

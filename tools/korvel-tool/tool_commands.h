@@ -16,6 +16,7 @@ int RunProbe(const Args& args);
 int RunBuildDtw(const Args& args);
 int RunEngineProtocol(const Args& args);
 int RunMatch(const Args& args);
+int RunBuildBook(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 
