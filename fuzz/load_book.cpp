@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "book/book_file.h"
 #include "platform/show_message.h"
@@ -18,12 +19,19 @@ namespace {
 
 // In memory when the machine offers it: replacing a file on disk waits for the disk, and the save
 // replaces one for every input.
+// Removed when the fuzzer exits, so that runs do not pile files up in the temporary folder.
+std::vector<std::string> temporaryFiles;
+
 std::string TemporaryPath(const char* what) {
   const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
   std::string pattern = std::string(folder) + "/korvel-fuzz-book-" + what + "-XXXXXX";
   const int fd = mkstemp(pattern.data());
   if (fd < 0) std::abort();
   close(fd);
+  if (temporaryFiles.empty()) std::atexit([] {
+      for (const std::string& path : temporaryFiles) unlink(path.c_str());
+    });
+  temporaryFiles.push_back(pattern);
   return pattern;
 }
 
