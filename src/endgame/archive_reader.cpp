@@ -46,16 +46,16 @@ bool NameMatches(const std::uint8_t* field, std::uint32_t fieldLength, std::stri
 
 // Runs the five stages; the two byte buffers take turns as input and output.
 int DecodeEntry(const std::uint8_t* data, std::size_t size, std::uint8_t* destination,
-                std::size_t destinationSize, std::size_t* decodedSize) {
+                std::size_t destinationSize, std::size_t* decodedSize, const std::atomic<bool>* abandon) {
   const std::unique_ptr<std::uint8_t[]> a(new std::uint8_t[kWorkSize]);
   const std::unique_ptr<std::uint8_t[]> b(new std::uint8_t[kWorkSize]);
   const std::unique_ptr<std::uint32_t[]> links(new std::uint32_t[kWorkSize]);
   std::size_t sizeA = 0;
   std::size_t sizeB = 0;
-  const bool decoded = ArithmeticDecode(data, size, a.get(), kWorkSize, sizeA) &&
+  const bool decoded = ArithmeticDecode(data, size, a.get(), kWorkSize, sizeA, abandon) &&
                        RunLengthDecode(a.get(), sizeA, b.get(), kWorkSize, sizeB) &&
                        MoveToFrontDecode(b.get(), sizeB, a.get(), kWorkSize, sizeA) &&
-                       InverseBlockSort(a.get(), sizeA, b.get(), kWorkSize, links.get(), kWorkSize, sizeB) &&
+                       InverseBlockSort(a.get(), sizeA, b.get(), kWorkSize, links.get(), kWorkSize, sizeB, abandon) &&
                        RunLengthDecode(b.get(), sizeB, a.get(), kWorkSize, sizeA);
   if (!decoded || sizeA > destinationSize) return kArchiveEntryUndecodable;
   if (sizeA > 0) std::memcpy(destination, a.get(), sizeA);
@@ -66,7 +66,8 @@ int DecodeEntry(const std::uint8_t* data, std::size_t size, std::uint8_t* destin
 }  // namespace
 
 int ReadArchiveEntry(const std::uint8_t* archive, std::size_t length, std::string_view name,
-                     std::uint8_t* destination, std::size_t destinationSize, std::size_t* decodedSize) {
+                     std::uint8_t* destination, std::size_t destinationSize, std::size_t* decodedSize,
+                     const std::atomic<bool>* abandon) {
   if (archive == nullptr || length < kHeaderSize) return kArchiveInvalid;
   EntryHeader header = ReadHeader(archive);
   if (header.kind < kFirstKindMin || header.kind > kFirstKindMax || !WithinLimits(header))
@@ -80,7 +81,7 @@ int ReadArchiveEntry(const std::uint8_t* archive, std::size_t length, std::strin
       return kArchiveEntryNotFound;
     const std::size_t dataAt = nameAt + header.nameLength;
     if (dataLength != 0 && NameMatches(archive + nameAt, header.nameLength, name))
-      return DecodeEntry(archive + dataAt, dataLength, destination, destinationSize, decodedSize);
+      return DecodeEntry(archive + dataAt, dataLength, destination, destinationSize, decodedSize, abandon);
     offset = dataAt + dataLength;
     if (length - offset < kHeaderSize) return kArchiveEntryNotFound;
     header = ReadHeader(archive + offset);

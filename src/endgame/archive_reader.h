@@ -1,5 +1,6 @@
 #pragma once
 // Reading one named entry of a database archive.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,9 +18,10 @@ enum ArchiveReadResult : int {
 // Finds the entry called `name` (letter case ignored; entries without data are skipped) and
 // decodes it into `destination`, which receives exactly the decoded bytes from its first byte.
 // Safe on any bytes: nothing is read or written outside the given buffers. `decodedSize`, when
-// given, receives the number of bytes decoded (with kArchiveEntryDecoded only).
+// given, receives the number of bytes decoded (with kArchiveEntryDecoded only). When `abandon`
+// is given and becomes true, the decoding stops soon after with kArchiveEntryUndecodable.
 int ReadArchiveEntry(const std::uint8_t* archive, std::size_t length, std::string_view name,
                      std::uint8_t* destination, std::size_t destinationSize,
-                     std::size_t* decodedSize = nullptr);
+                     std::size_t* decodedSize = nullptr, const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace korvel

@@ -51,6 +51,11 @@ class BitStream {
   int available_ = 0;
 };
 
+// Looked at once in 65,536 steps of a long stage: often enough to stop within a millisecond.
+inline bool Abandoned(const std::atomic<bool>* abandon, std::size_t step) {
+  return (step & 0xFFFF) == 0 && abandon != nullptr && abandon->load(std::memory_order_relaxed);
+}
+
 std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
@@ -58,7 +63,7 @@ std::uint32_t ReadBigEndian32(const std::uint8_t* p) {
 }  // namespace
 
 bool ArithmeticDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t capacity,
-                      std::size_t& outSize) {
+                      std::size_t& outSize, const std::atomic<bool>* abandon) {
   outSize = 0;
   AdaptiveModel model;
   ResetModel(model);
@@ -97,7 +102,7 @@ bool ArithmeticDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
 
     if (symbol == kEndSymbol) return true;
     if (held >= 0) {
-      if (outSize == capacity) return false;
+      if (outSize == capacity || Abandoned(abandon, outSize)) return false;
       out[outSize++] = static_cast<std::uint8_t>(held);
     }
     held = model.byteOfSymbol[symbol];
@@ -155,7 +160,8 @@ bool MoveToFrontDecode(const std::uint8_t* in, std::size_t size, std::uint8_t* o
 }
 
 bool InverseBlockSort(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t capacity,
-                      std::uint32_t* links, std::size_t linkCapacity, std::size_t& outSize) {
+                      std::uint32_t* links, std::size_t linkCapacity, std::size_t& outSize,
+                      const std::atomic<bool>* abandon) {
   outSize = 0;
   if (size < kBlockLengthSize) return false;
   const auto n = static_cast<std::int32_t>(ReadBigEndian32(in));
@@ -194,6 +200,7 @@ bool InverseBlockSort(const std::uint8_t* in, std::size_t size, std::uint8_t* ou
   out[0] = block[first];
   std::uint32_t next = links[first];
   for (std::size_t k = 1; k < length; ++k) {
+    if (Abandoned(abandon, k)) return false;
     out[k] = static_cast<std::uint8_t>(next);
     next = links[next >> 8];
   }

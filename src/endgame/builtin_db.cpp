@@ -1,11 +1,14 @@
 #include "endgame/builtin_db.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "endgame/archive_reader.h"
@@ -21,13 +24,14 @@ std::uint8_t twoPieceTable[kTwoPieceBytes];
 std::uint8_t threePieceTable[kThreePieceBytes];
 std::unique_ptr<std::uint8_t[]> fourPieceTable;  // allocated at each load, freed on release
 
-// The program's own copy is decoded by the first probe that needs it, not at load: most runs
-// never reach a position with two pieces a side or fewer (a short search, a match that ends in the
-// middle game), and decoding costs about a tenth of a second. Only that copy waits: its entries
-// are the committed archive, which a test decodes whole, so it is known to load. A file from the
-// working folder may be damaged and is decoded at load, where a damaged entry is refused.
+// The program's own copy is decoded beside the rest of the start-up, by a thread of its own, and
+// a probe that comes before it is done waits for it. Decoding costs about a tenth of a second of
+// processor time, more than all the rest of the engine's start, and most searches right after a
+// start never reach a position with two pieces a side or fewer; decoded in the search that first
+// needed it, it would make that one move late by as much. Only that copy is decoded this way: its
+// entries are the committed archive, which a test decodes whole, so it is known to load. A file
+// from the working folder may be damaged and is decoded at load, where a damaged entry is refused.
 std::atomic<bool> ownCopyWaiting{false};
-std::mutex ownCopyLock;
 
 constexpr const char* kArchiveFileName = "database.pcd";
 
@@ -56,7 +60,7 @@ int Exchanged(int value) {
 
 // Allocates the tables, decodes the three entries into them and says whether each decoded to
 // exactly its table.
-bool DecodeTables(std::span<const std::uint8_t> archive) {
+bool DecodeTables(std::span<const std::uint8_t> archive, const std::atomic<bool>* abandon = nullptr) {
   fourPieceTable.reset(new std::uint8_t[kFourPieceStorage]);
   std::memset(fourPieceTable.get(), 0, kFourPieceStorage);
   std::memset(twoPieceTable, 0, sizeof twoPieceTable);
@@ -76,24 +80,62 @@ bool DecodeTables(std::span<const std::uint8_t> archive) {
   bool all = true;
   for (const auto& entry : entries) {
     std::size_t decoded = 0;
-    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.capacity, &decoded) !=
-            kArchiveEntryDecoded ||
+    if (ReadArchiveEntry(archive.data(), archive.size(), entry.name, entry.table, entry.capacity, &decoded,
+                         abandon) != kArchiveEntryDecoded ||
         decoded != entry.exactSize)
       all = false;
   }
   return all;
 }
 
-// Run by the first probe after a load of the program's own copy, by whichever search thread gets
-// there first; the others wait for it.
-void DecodeOwnCopy() {
-  const std::lock_guard<std::mutex> lock(ownCopyLock);
-  if (!ownCopyWaiting.load(std::memory_order_relaxed)) return;
-  // The committed archive decodes whole (tested); should it ever not, the tables answer unknown
-  // rather than the draws an empty table would give.
-  if (!DecodeTables(BuiltinDatabaseArchive())) fourPieceTable.reset();
-  ownCopyWaiting.store(false, std::memory_order_release);
-}
+// The decoding thread of the program's own copy. Load, release and the end of the process stop it
+// (it gives up within a millisecond) before they replace or free the tables, so a short-lived
+// process does not wait for a decoding it never needed.
+class OwnCopyDecoder {
+ public:
+  ~OwnCopyDecoder() { Stop(); }
+
+  // The tables wait from here on until the decoding is done.
+  void Start() {
+    Stop();
+    abandon_.store(false);
+    ownCopyWaiting.store(true, std::memory_order_release);
+    try {
+      thread_ = std::thread([this] { Decode(); });
+    } catch (const std::system_error&) {
+      Decode();  // no thread to be had: decoded now
+    }
+  }
+  // For a probe: returns once the tables hold the decoded copy.
+  void Wait() {
+    std::unique_lock<std::mutex> lock(lock_);
+    done_.wait(lock, [] { return !ownCopyWaiting.load(std::memory_order_acquire); });
+  }
+  // Ends a decoding still running, leaving the tables unloaded.
+  void Stop() {
+    if (!thread_.joinable()) return;
+    abandon_.store(true);
+    thread_.join();
+  }
+
+ private:
+  void Decode() {
+    // The committed archive decodes whole (tested); should it ever not, or should the decoding be
+    // given up, the tables answer unknown rather than the draws an empty table would give.
+    if (!DecodeTables(BuiltinDatabaseArchive(), &abandon_)) fourPieceTable.reset();
+    {
+      const std::lock_guard<std::mutex> lock(lock_);
+      ownCopyWaiting.store(false, std::memory_order_release);
+    }
+    done_.notify_all();
+  }
+
+  std::thread thread_;
+  std::atomic<bool> abandon_{false};
+  std::mutex lock_;
+  std::condition_variable done_;
+};
+OwnCopyDecoder ownCopyDecoder;  // after the tables: ended before them at exit
 
 }  // namespace
 
@@ -115,19 +157,19 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
   const ArchiveFile status = ReadArchiveFile(archivePath, file);
   if (status == ArchiveFile::kAbsent) {
     db.builtIn = true;
-    ownCopyWaiting.store(true, std::memory_order_release);
+    ownCopyDecoder.Start();
     return;
   }
   if (!DecodeTables(file)) db.loaded = false;
 }
 
 void ReleaseBuiltinDb() {
-  ownCopyWaiting.store(false, std::memory_order_relaxed);
+  ownCopyDecoder.Stop();
   fourPieceTable.reset();
 }
 
 int ProbeBuiltinDb(const Board& board) {
-  if (ownCopyWaiting.load(std::memory_order_acquire)) DecodeOwnCopy();
+  if (ownCopyWaiting.load(std::memory_order_acquire)) ownCopyDecoder.Wait();
   const std::uint8_t* four = fourPieceTable.get();
   if (four == nullptr) return kDbUnknown;
   bool mirrored = false;

@@ -15,8 +15,8 @@ enum BuiltinDbValue : int { kDbDraw = 0, kDbBlackWins = 1, kDbWhiteWins = 2, kDb
 
 // Fills the process-wide tables and sets `db` to 4 pieces, 2 per side, built-in kind. `loaded` is
 // true only when all three tables were decoded; `builtIn` when the bytes came from the program.
-// A file is decoded here; the program's own copy, known to be whole, by the first probe (which
-// any search thread may make: the others wait for it). Must not run while a search probes.
+// A file is decoded here; the program's own copy, known to be whole, by a thread started here,
+// which probes wait for while it runs. Must not run while a search probes.
 void LoadBuiltinDb(EndgameDb& db);
 
 // The same with another archive file in place of "database.pcd" (tests and tools).
@@ -27,8 +27,8 @@ void ReleaseBuiltinDb();
 
 // The stored value for a position with at most two pieces per side (the caller checks the
 // per-side limits): kDbDraw, kDbBlackWins or kDbWhiteWins, or kDbUnknown when the position is out
-// of the tables' range or the tables are not loaded. Safe on any board. Allocates nothing, except
-// that the first probe after a load of the program's own copy decodes it.
+// of the tables' range or the tables are not loaded. Allocates nothing; safe on any board. Waits
+// while the program's own copy is still being decoded.
 int ProbeBuiltinDb(const Board& board);
 
 }  // namespace korvel

@@ -323,10 +323,10 @@ std::vector<Board> SamplePositions() {
   return boards;
 }
 
-// The program's own copy is decoded by the first probe, whichever search thread makes it; the
-// answers must be those of the same archive decoded at load, for every thread, however the
-// threads meet at that first probe.
-TEST(BuiltinDbLoading, ProgramsCopyDecodedByConcurrentFirstProbesAnswersAsIfDecodedAtLoad) {
+// The program's own copy is decoded by a thread of its own while searches may already probe; the
+// answers must be those of the same archive decoded at load, for every thread, whether its first
+// probe comes before the decoding is done or after.
+TEST(BuiltinDbLoading, ProbesDuringTheDecodingOfTheProgramsCopyAnswerAsIfDecodedAtLoad) {
   testing::TempFolder folder;
   const std::string path = (folder.path() / "database.pcd").string();
   const std::span<const std::uint8_t> own = BuiltinDatabaseArchive();
@@ -365,7 +365,7 @@ TEST(BuiltinDbLoading, ProgramsCopyDecodedByConcurrentFirstProbesAnswersAsIfDeco
 }
 
 // What happens to the tables between a load of the program's own copy and its first probe: a
-// release or another load must win over the copy still waiting to be decoded.
+// release or another load must win over the copy still being decoded.
 TEST(BuiltinDbLoading, ReleaseOrReloadBeforeTheFirstProbeDropsTheWaitingCopy) {
   testing::TempFolder folder;
   const std::string drawsPath = (folder.path() / "database.pcd").string();
@@ -393,6 +393,23 @@ TEST(BuiltinDbLoading, ReleaseOrReloadBeforeTheFirstProbeDropsTheWaitingCopy) {
   LoadBuiltinDbFrom(kNoFile, db);
   EXPECT_EQ(ProbeBuiltinDb(won), kDbBlackWins);
   ReleaseBuiltinDb();
+}
+
+// The decoding of the program's own copy is given up when the process ends or the database is
+// released before it is done: an entry given up on is undecodable, one not given up on decodes.
+TEST(BuiltinDbLoading, DecodingGivenUpReportsTheEntryUndecodable) {
+  const std::span<const std::uint8_t> own = BuiltinDatabaseArchive();
+  std::vector<std::uint8_t> bytes(kFourPieceStorage);
+  for (const bool giveUp : {false, true}) {
+    const std::atomic<bool> abandon{giveUp};
+    std::size_t decoded = 0;
+    const int result = ReadArchiveEntry(own.data(), own.size(), "4pc.cdb", bytes.data(), bytes.size(), &decoded,
+                                        &abandon);
+    EXPECT_EQ(result, giveUp ? kArchiveEntryUndecodable : kArchiveEntryDecoded);
+    if (!giveUp) {
+      EXPECT_EQ(decoded, kFourPieceEntryBytes);
+    }
+  }
 }
 
 TEST(BuiltinDbLoading, AnswersUnknownOnceReleased) {
