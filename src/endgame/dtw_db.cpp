@@ -17,6 +17,7 @@ bool LoadDtwDb(EndgameDb& db, const std::string& folder) {
   db.maxBlack = 3;
   db.kind = kDbKindDistanceToWin;
   db.builtIn = false;
+  db.folder = folder;
   int read = 0;
   for (int file = 0; file < kDtwFileCount; ++file) read += Tables().LoadFile(folder, file) ? 1 : 0;
   db.loaded = read == kDtwFileCount;

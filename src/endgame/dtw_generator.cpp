@@ -11,6 +11,7 @@
 #include "endgame/dtw_solver.h"
 #include "endgame/dtw_tables.h"
 #include "platform/clock.h"
+#include "platform/replacing_file.h"
 
 namespace korvel {
 namespace {
@@ -40,22 +41,19 @@ bool IsComplete(const std::string& folder, int file) {
   return !ec && size == DtwFileSize(file);
 }
 
+// Through a file beside the target that is renamed when complete and removed on a failure or
+// when the process is ended by a signal, so no partial file can stay behind.
 bool WriteFile(const std::string& folder, int file, const std::vector<std::uint8_t>& bytes,
                std::string& error) {
   const std::string path = PathOf(folder, file);
-  const std::string partial = path + ".partial";
-  std::FILE* out = std::fopen(partial.c_str(), "wb");
-  bool ok = out != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  if (out != nullptr && std::fclose(out) != 0) ok = false;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(partial, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(partial, ec);
+  if (!WriteWholeFile(path, bytes.data(), bytes.size())) {
     error = "cannot write " + path;
     return false;
   }
   return true;
 }
+
+bool Cancelled(const DtwBuildOptions& options) { return options.cancel != nullptr && options.cancel->load(); }
 
 std::uint64_t PairPositions(int file) {
   const int partner = DtwPartnerFile(file);
@@ -119,9 +117,17 @@ bool BuildDtwDatabase(const DtwBuildOptions& options,
       lookup[f] = finished.Data(f);
     }
 
+    if (Cancelled(options)) {
+      error = "cancelled";
+      return false;
+    }
     const auto start = Clock::now();
     DtwPairResult result;
-    if (!SolveDtwPair(file, lookup, threads, result, error)) return false;
+    if (!SolveDtwPair(file, lookup, threads, result, error, options.cancel)) return false;
+    if (Cancelled(options)) {  // the pair may have finished just as the cancel came: not written
+      error = "cancelled";
+      return false;
+    }
     for (int i = 0; i < fileCount; ++i)
       if (!WriteFile(options.folder, pairFiles[i], result.values[i], error)) return false;
     const double seconds = MillisecondsSince(start) / 1000.0;

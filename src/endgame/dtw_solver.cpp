@@ -34,8 +34,9 @@ void Store(std::uint8_t& byte, std::uint8_t value) {
 
 class PairSolver {
  public:
-  PairSolver(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result)
-      : finished_(finished), threads_(std::max(1, threads)), result_(result) {
+  PairSolver(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result,
+             const std::atomic<bool>* cancel)
+      : finished_(finished), threads_(std::max(1, threads)), result_(result), cancel_(cancel) {
     files_[0] = file;
     files_[1] = DtwPartnerFile(file);
     slots_ = files_[1] == file ? 1 : 2;
@@ -244,6 +245,11 @@ class PairSolver {
       for (;;) {
         const std::uint64_t chunk = next.fetch_add(1);
         if (chunk >= chunks[0] + chunks[1] || failed_.load(std::memory_order_relaxed)) return;
+        // Checked per chunk, so that a cancel ends even the largest pair within moments.
+        if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
+          Fail("cancelled");
+          return;
+        }
         const int slot = chunk < chunks[0] ? 0 : 1;
         const std::uint64_t begin = (slot == 0 ? chunk : chunk - chunks[0]) * kChunk;
         const std::uint64_t end = std::min<std::uint64_t>(size_[slot], begin + kChunk);
@@ -300,6 +306,7 @@ class PairSolver {
   const DtwFinishedFiles& finished_;
   int threads_;
   DtwPairResult& result_;
+  const std::atomic<bool>* cancel_;
   int files_[2] = {};
   int slots_ = 1;
   std::uint32_t size_[2] = {};
@@ -331,12 +338,12 @@ std::vector<int> DtwFilesReachedFrom(int file) {
 }
 
 bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result,
-                  std::string& error) {
+                  std::string& error, const std::atomic<bool>* cancel) {
   if (file < 0 || file >= kDtwFileCount) {
     error = "no such file";
     return false;
   }
-  PairSolver solver(file, finished, threads, result);
+  PairSolver solver(file, finished, threads, result, cancel);
   return solver.Solve(error);
 }
 

@@ -4,6 +4,7 @@
 // Moves inside the pair alternate between its two files; captures and crownings leave it for
 // files that must already be finished.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ std::vector<int> DtwFilesReachedFrom(int file);
 
 // Solves `file` and its partner on `threads` threads. Every file of DtwFilesReachedFrom must be
 // in `finished`. Returns false with a message when one is missing or a distance would not fit
-// in a byte.
+// in a byte, and with "cancelled" soon after `cancel` (when given) becomes true.
 bool SolveDtwPair(int file, const DtwFinishedFiles& finished, int threads, DtwPairResult& result,
-                  std::string& error);
+                  std::string& error, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace korvel

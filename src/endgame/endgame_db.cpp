@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_db.h"
 #include "endgame/egdb_driver.h"
+#include "platform/user_data_folder.h"
 
 namespace korvel {
 namespace {
@@ -44,6 +47,13 @@ bool LoadBuiltinInto(EndgameDb& db) {
 void OpenDefaultEndgameDb(EndgameDb& db, const EngineSettings& settings) {
   if (db.loaded || settings.enable_wld == 0) return;
   if (LoadDtwDb(db, settings.DBPath)) return;
+  // The files the user built with the window or korvel-tool come after the working folder's.
+  const std::string userFolder = UserDtwFolder();
+  std::error_code missing;
+  if (!userFolder.empty() && userFolder != settings.DBPath && std::filesystem::is_directory(userFolder, missing)) {
+    ReleaseDtwDb();  // the working folder's incomplete set would only hold memory
+    if (LoadDtwDb(db, userFolder)) return;
+  }
   LoadBuiltinInto(db);
 }
 

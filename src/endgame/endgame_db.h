@@ -28,7 +28,8 @@ struct EndgameDbOpenState {
 };
 
 // Engine start-up: when nothing is loaded and databases are enabled, the distance-to-win files
-// of settings.DBPath, else the built-in database.
+// of settings.DBPath, else those of the user's data folder (UserDtwFolder), else the built-in
+// database.
 void OpenDefaultEndgameDb(EndgameDb& db, const EngineSettings& settings);
 
 // The full open sequence with the outside driver. `message` receives the progress or failure

@@ -2,6 +2,7 @@
 // The one active endgame database: which kind it is, the piece counts it answers for, and
 // whether it can be probed. Each loader fills it; the probe dispatches on `kind`.
 #include <cstdint>
+#include <string>
 
 namespace korvel {
 
@@ -19,6 +20,7 @@ struct EndgameDb {
   bool loaded = false;     // the database can be probed
   bool builtIn = false;    // built-in kind whose data came from the program's own copy
   void* driver = nullptr;  // the driver's record (driver kind), else null
+  std::string folder;      // where the distance-to-win files were read from (that kind only)
 };
 
 }  // namespace korvel

@@ -11,7 +11,10 @@ std::string EngineReport(const Engine& engine) {
   if (db.loaded) {
     text += "Database : " + std::to_string(db.maxPieces) + "-piece ";
     text += db.kind == kDbKindDistanceToWin ? "Perfect Play" : "Win/Loss/Draw";
-    text += db.kind == kDbKindBuiltIn && db.builtIn ? " (built in)\n" : "\n";
+    if (db.kind == kDbKindBuiltIn && db.builtIn) text += " (built in)";
+    // Which files: the working folder's or the ones built into the user's data folder.
+    if (db.kind == kDbKindDistanceToWin) text += " (" + db.folder + ")";
+    text += "\n";
   } else {
     text += "No Database Loaded\n";
   }

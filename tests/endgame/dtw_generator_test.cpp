@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "support/dtw_test_files.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_index.h"
+#include "endgame/dtw_solver.h"
 #include "endgame/dtw_tables.h"
 #include "support/process.h"
 
@@ -183,6 +185,60 @@ TEST(DtwGenerator, ResumesByRebuildingOnlyMissingOrShortFiles) {
   EXPECT_EQ(std::filesystem::file_size(folder.path() / "db_02_(0K1C_0K1C)"), 760u);
   // Three- and four-piece files agree with the ones built in one go.
   EXPECT_EQ(original, testing::ReadWholeFile(FourPieceDtwFolder() / "db_03_(1K1C_1K0C)"));
+}
+
+// A cancel keeps the files finished so far, complete, and leaves nothing else in the folder: no
+// file of the pair being solved and no temporary file. A later build goes on from there.
+TEST(DtwGenerator, ACancelKeepsOnlyFinishedFilesAndTheNextBuildGoesOn) {
+  testing::TempFolder folder;
+  std::atomic<bool> cancel{false};
+  DtwBuildOptions options;
+  options.folder = folder.path().string();
+  options.maxPieces = 3;
+  options.cancel = &cancel;
+  int reported = 0;
+  std::string error;
+  EXPECT_FALSE(BuildDtwDatabase(
+      options,
+      [&](const DtwBuildProgress&) {
+        if (++reported == 3) cancel.store(true);  // during the two-piece files
+      },
+      error));
+  EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    ++files;
+    const std::string name = entry.path().filename().string();
+    int file = 0;
+    while (file < kDtwFileCount && DtwFileName(file) != name) ++file;
+    ASSERT_LT(file, kDtwFileCount) << "a stray file: " << name;
+    EXPECT_EQ(entry.file_size(), DtwFileSize(file)) << name;
+  }
+  EXPECT_GE(files, 3);
+  EXPECT_LT(files, 16);
+
+  cancel.store(false);
+  double fraction = 0;
+  const auto rest = BuildCollecting(folder.path().string(), 3, fraction);
+  int skipped = 0;
+  for (const auto& [name, wasSkipped] : rest) skipped += wasSkipped ? 1 : 0;
+  EXPECT_EQ(skipped, files);
+  EXPECT_EQ(testing::ReadWholeFile(folder.path() / "db_03_(1K1C_1K0C)"),
+            testing::ReadWholeFile(FourPieceDtwFolder() / "db_03_(1K1C_1K0C)"));
+}
+
+// The solver itself stops on the flag, so that a cancel does not wait for a large pair.
+TEST(DtwGenerator, TheSolverStopsOnTheCancelFlag) {
+  const std::atomic<bool> cancel{true};
+  DtwFinishedFiles none{};
+  DtwPairResult result;
+  std::string error;
+  int kingsOnly = 0;
+  while (DtwFileName(kingsOnly) != "db_02_(1K0C_1K0C)") ++kingsOnly;
+  EXPECT_FALSE(SolveDtwPair(kingsOnly, none, 1, result, error, &cancel));
+  EXPECT_NE(error.find("cancelled"), std::string::npos) << error;
+  const std::atomic<bool> goOn{false};
+  EXPECT_TRUE(SolveDtwPair(kingsOnly, none, 1, result, error, &goOn)) << error;
 }
 
 TEST(DtwGenerator, RefusesPieceCountsOutsideTwoToSix) {

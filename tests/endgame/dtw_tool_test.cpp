@@ -54,5 +54,31 @@ TEST(DtwTool, BuildsResumesAndProbes) {
   }
 }
 
+// Ctrl-C during a build keeps the finished files, each complete, and nothing else: the next run
+// takes them as done.
+TEST(DtwTool, CtrlCKeepsOnlyFinishedFiles) {
+  TempFolder work;
+  const std::string tool = KORVEL_TOOL;
+  const auto run = RunIn(work.path(), "(" + tool + " build-dtw dtw --pieces 5 > log.txt & pid=$!; "
+                                      "while ! grep -q bytes log.txt; do sleep 0.05; done; kill -INT $pid; "
+                                      "wait $pid; echo exit $?; cat log.txt)");
+  EXPECT_NE(run.output.find("exit 1"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("build-dtw cancelled: the files finished so far are kept in dtw"), std::string::npos)
+      << run.output;
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(work.path() / "dtw")) {
+    const std::string name = entry.path().filename().string();
+    int file = 0;
+    while (file < kDtwFileCount && DtwFileName(file) != name) ++file;
+    ASSERT_LT(file, kDtwFileCount) << "a stray file: " << name;
+    EXPECT_EQ(entry.file_size(), DtwFileSize(file)) << name;
+    ++kept;
+  }
+  EXPECT_GT(kept, 0);
+  const auto again = RunIn(work.path(), tool + " build-dtw dtw --pieces 2");
+  EXPECT_EQ(again.exitCode, 0) << again.output;
+  EXPECT_NE(again.output.find("complete, skipped"), std::string::npos) << again.output;
+}
+
 }  // namespace
 }  // namespace korvel

@@ -309,6 +309,54 @@ TEST(EndgameDbProbe, MissingDistanceToWinFilesFallBackToTheBuiltInDatabase) {
   EXPECT_EQ(DtwDbByte(board), kDtwNoValue);
 }
 
+// The start-up default looks in the working folder's database path first, then in the files the
+// user built into the data folder, then takes the built-in database; the record says which
+// folder the distance-to-win files came from.
+TEST(EndgameDbProbe, StartUpOpensTheUsersBuiltFilesAfterTheWorkingFolders) {
+  testing::TempFolder dataHome;
+  const std::filesystem::path userFiles = dataHome.path() / "korvel" / "db_dtw";
+  const std::string oldDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
+  const std::string complete = testing::CompleteDtwFolder().string();
+  const std::string incomplete = testing::FourPieceDtwFolder().string();
+
+  struct Case {
+    const char* what;
+    bool userFilesPresent;
+    std::string workingPath;
+    int kind;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {"only the working folder's", false, complete, kDbKindDistanceToWin, complete},
+      {"both: the working folder's first", true, complete, kDbKindDistanceToWin, complete},
+      {"an incomplete working set: the user's", true, incomplete, kDbKindDistanceToWin, userFiles.string()},
+      {"no working set: the user's", true, "no-such-folder", kDbKindDistanceToWin, userFiles.string()},
+      {"neither: built in", false, "no-such-folder", kDbKindBuiltIn, ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dataHome.path() / "korvel");
+    if (c.userFilesPresent) {
+      std::filesystem::create_directories(userFiles.parent_path());
+      std::filesystem::create_directory_symlink(complete, userFiles);
+    }
+    EngineSettings settings;
+    settings.DBPath = c.workingPath;
+    EndgameDb db;
+    OpenDefaultEndgameDb(db, settings);
+    EXPECT_TRUE(db.loaded) << c.what;
+    EXPECT_EQ(db.kind, c.kind) << c.what;
+    if (c.kind == kDbKindDistanceToWin) {
+      EXPECT_EQ(db.folder, c.folder) << c.what;
+    }
+    CloseEndgameDb(db);
+  }
+  if (oldDataHome.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
+}
+
 TEST(DbWinScore, WeighsMaterialKingsAndAdvancement) {
   const struct {
     const char* fen;

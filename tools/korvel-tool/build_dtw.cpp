@@ -5,6 +5,7 @@
 
 #include "commands/command_options.h"
 #include "endgame/dtw_generator.h"
+#include "interrupt_flag.h"
 #include "platform/clock.h"
 #include "tool_commands.h"
 
@@ -53,9 +54,15 @@ int RunBuildDtw(const Args& args) {
     std::printf("usage: korvel-tool build-dtw <folder> [--pieces N]   (N from 2 to 6, default 6)\n");
     return 1;
   }
+  options.cancel = &StopOnInterrupt();
   const auto start = Clock::now();
   std::string error;
   if (!BuildDtwDatabase(options, PrintProgress, error)) {
+    if (options.cancel->load()) {
+      std::printf("build-dtw cancelled: the files finished so far are kept in %s, complete; run it again to go on\n",
+                  options.folder.c_str());
+      return 1;
+    }
     std::printf("build-dtw failed: %s\n", error.c_str());
     return 1;
   }

@@ -32,6 +32,8 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunMatch},
     {"build-book", "build-book <folder> [--depth D] [--plies P] [--expansions N] [--jobs J] ...  grow the opening book (resumable)",
      korvel::tool::RunBuildBook},
+    {"annotate", "annotate <in.pdn> <out.pdn> [--time T | --depth D] [--threshold N]  the engine's evaluation and mistakes of every move",
+     korvel::tool::RunAnnotate},
 };
 
 int Usage() {

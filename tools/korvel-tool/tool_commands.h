@@ -17,6 +17,7 @@ int RunBuildDtw(const Args& args);
 int RunEngineProtocol(const Args& args);
 int RunMatch(const Args& args);
 int RunBuildBook(const Args& args);
+int RunAnnotate(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 

@@ -1,0 +1,240 @@
+#include "commands/game_annotation.h"
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "board/apply_move.h"
+#include "board/fen.h"
+#include "board/movegen.h"
+#include "board/score.h"
+#include "commands/command_search.h"
+#include "game_records/pdn_move_text.h"
+#include "game_records/transcript.h"
+#include "search/engine.h"
+
+namespace korvel {
+namespace {
+
+// What the analysis borrows from the engine and gives back.
+struct SavedEngineState {
+  explicit SavedEngineState(const Engine& e)
+      : depthLimit(e.settings.depthLimit), timeLimit(e.settings.timeLimit), useBook(e.settings.UseBook),
+        board(e.board), game(std::make_unique<GameRecord>(e.game)) {}
+  void Restore(Engine& e) const {
+    e.settings.depthLimit = depthLimit;
+    e.settings.timeLimit = timeLimit;
+    e.settings.UseBook = useBook;
+    e.game = *game;
+    SetPosition(e, board, false);  // replays the record, which refills the repetition history
+    e.board = board;
+  }
+  int depthLimit;
+  float timeLimit;
+  int useBook;
+  Board board;
+  std::unique_ptr<GameRecord> game;  // 12 KB: not on the stack of a worker thread
+};
+
+// The search polls only the engine's stop flag. While the caller's flag is set this keeps the
+// engine's flag set too, also across the start of the next search, which clears it.
+class CancelWatch {
+ public:
+  explicit CancelWatch(const std::atomic<bool>* cancel) {
+    if (cancel == nullptr) return;
+    thread_ = std::jthread([cancel](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        if (cancel->load()) engine.stopSearch.store(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+  }
+
+ private:
+  std::jthread thread_;
+};
+
+int CountRecordedMoves(const GameRecord& game) {
+  int count = 0;
+  while (count < kMaxGameMoves && game.moves[count] != kNoMove) ++count;
+  return count;
+}
+
+bool Set(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
+
+// The position after `ply` moves searched as the engine would search it in that game, from an
+// empty table; false when the engine's search thread stayed busy.
+bool SearchPosition(const GameRecord& game, int ply, const Board& board, const AnnotationOptions& options,
+                    PlyRecord& result) {
+  if (CountMoves(board) == 0) {
+    // Nothing to search: the side to move has lost, as the search scores it at its root.
+    result = PlyRecord{};
+    result.hasEval = 1;
+    result.eval = board.sideToMove == kWhite ? -LossAt(1) : LossAt(1);
+    return true;
+  }
+  if (!NewGame(engine, game.startPosition)) return false;
+  for (int i = 0; i < ply; ++i) AppendMove(engine.game, game.moves[i]);
+  if (!SetPosition(engine, board, false)) return false;
+  result = CommandSearch(board, options.depth, options.depth > 0 ? 0.0 : options.seconds);
+  return true;
+}
+
+}  // namespace
+
+bool IsMistake(const AnnotatedMove& move, bool blackMoved, int threshold) {
+  if (move.played == move.best) return false;
+  const int lost = blackMoved ? move.bestEval - move.playedEval : move.playedEval - move.bestEval;
+  return lost > threshold;
+}
+
+AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& options,
+                               const AnnotationProgress& progress, const std::atomic<bool>* cancel,
+                               std::vector<AnnotatedMove>& moves) {
+  moves.clear();
+  const int count = CountRecordedMoves(game);
+  std::vector<Board> boards(1, game.startPosition);
+  for (int i = 0; i < count; ++i) {
+    Board next = boards.back();
+    if (!ApplyMove(next, game.moves[i])) break;  // a damaged record: analyse what is sound
+    boards.push_back(next);
+  }
+  const int positions = static_cast<int>(boards.size());
+
+  const SavedEngineState saved(engine);
+  engine.settings.UseBook = 0;  // a book move comes without an evaluation
+  AnnotationOutcome outcome = AnnotationOutcome::kDone;
+  {
+    CancelWatch watch(cancel);
+    PlyRecord before{};
+    for (int k = 0; k < positions && outcome == AnnotationOutcome::kDone; ++k) {
+      if (progress) progress(k, positions);
+      PlyRecord searched{};
+      if (Set(cancel)) {
+        outcome = AnnotationOutcome::kCancelled;
+      } else if (!SearchPosition(game, k, boards[k], options, searched)) {
+        outcome = AnnotationOutcome::kEngineBusy;
+      } else if (Set(cancel)) {
+        outcome = AnnotationOutcome::kCancelled;  // a stopped search's result is no evaluation
+      }
+      if (outcome != AnnotationOutcome::kDone) break;
+      if (k > 0) {
+        AnnotatedMove move;
+        move.played = game.moves[k - 1];
+        move.best = before.move;
+        move.bestEval = before.eval;
+        move.playedEval = searched.eval;
+        move.depth = searched.depth;
+        move.selDepth = searched.selDepth;
+        move.mistake = IsMistake(move, boards[k - 1].sideToMove == kBlack, options.mistakeThreshold);
+        moves.push_back(move);
+      }
+      before = searched;
+    }
+    if (outcome == AnnotationOutcome::kDone && progress) progress(positions, positions);
+  }
+  engine.stopSearch.store(0);
+  saved.Restore(engine);
+  return outcome;
+}
+
+std::vector<PdnTag> ReadPdnTags(std::string_view text) {
+  std::vector<PdnTag> tags;
+  std::size_t i = 0;
+  auto skipSpace = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
+  };
+  for (;;) {
+    skipSpace();
+    if (i >= text.size() || text[i] != '[') return tags;
+    ++i;
+    skipSpace();
+    PdnTag tag;
+    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
+      tag.name += text[i++];
+    skipSpace();
+    if (tag.name.empty() || i >= text.size() || text[i] != '"') return tags;
+    ++i;
+    bool closed = false;
+    while (i < text.size()) {
+      char c = text[i++];
+      if (c == '"') {
+        closed = true;
+        break;
+      }
+      if (c == '\\' && i < text.size()) c = text[i++];
+      tag.value += c;
+    }
+    skipSpace();
+    if (!closed || i >= text.size() || text[i] != ']') return tags;
+    ++i;
+    tags.push_back(std::move(tag));
+  }
+}
+
+namespace {
+
+std::string EscapedTagValue(const std::string& value) {
+  std::string escaped;
+  for (char c : value) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    // A line end inside a tag would end it for most readers.
+    escaped += (c == '\n' || c == '\r') ? ' ' : c;
+  }
+  return escaped;
+}
+
+std::string MoveComment(const AnnotatedMove& move) {
+  std::string text = "{eval " + std::to_string(move.playedEval) + ", depth " + std::to_string(move.depth) + "/" +
+                     std::to_string(move.selDepth);
+  if (move.played != move.best && move.best != kNoMove) {
+    if (move.mistake) text += ", mistake";
+    text += ", best " + PdnMoveText(move.best) + " eval " + std::to_string(move.bestEval);
+  }
+  return text + "}";
+}
+
+}  // namespace
+
+std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<AnnotatedMove>& moves,
+                              const std::vector<PdnTag>& tags, const std::string& annotator) {
+  std::string text;
+  std::string result = "*";
+  const std::string fen = WriteFen(game.startPosition);
+  const bool setUp = fen != kStartPositionFen;
+  for (const PdnTag& tag : tags) {
+    if (tag.name == "SetUp" || tag.name == "FEN" || tag.name == "Annotator") continue;  // written below
+    if (tag.name == "Result" && !tag.value.empty()) result = tag.value;
+    text += "[" + tag.name + " \"" + EscapedTagValue(tag.value) + "\"]\n";
+  }
+  text += "[Annotator \"" + EscapedTagValue(annotator) + "\"]\n";
+  if (setUp) text += "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n";
+  text += "\n";
+
+  const bool whiteFirst = game.startPosition.sideToMove == kWhite;
+  std::string line;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const int ply = static_cast<int>(i) + (whiteFirst ? 1 : 0);
+    std::string entry;
+    if (ply % 2 == 0)
+      entry = std::to_string(ply / 2 + 1) + ". ";
+    else if (i == 0)
+      entry = "1... ";
+    entry += PdnMoveText(moves[i].played) + " " + MoveComment(moves[i]);
+    // Lines of about 80 characters; a move and its comment stay together.
+    if (!line.empty() && line.size() + 1 + entry.size() > 79) {
+      text += line + "\n";
+      line.clear();
+    }
+    line += line.empty() ? entry : " " + entry;
+  }
+  if (!line.empty() && line.size() + 1 + result.size() > 79) {
+    text += line + "\n";
+    line.clear();
+  }
+  line += line.empty() ? result : " " + result;
+  return text + line + "\n";
+}
+
+}  // namespace korvel

@@ -1,0 +1,165 @@
+// annotate: the engine's evaluation of every move of the games in a PDN file, with mistakes
+// marked and the better move given, written as a new PDN file.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commands/command_options.h"
+#include "commands/console_engine.h"
+#include "commands/game_annotation.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/pdn_split.h"
+#include "game_records/text_file.h"
+#include "interrupt_flag.h"
+#include "platform/replacing_file.h"
+#include "search/engine.h"
+#include "settings/program_name.h"
+#include "tool_commands.h"
+
+namespace korvel::tool {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvel-tool annotate <in.pdn> <out.pdn> [--time T | --depth D] [--threshold N] [--hash MB]\n"
+    "  T seconds per position (default 1), D plies 1..64, N score units a move may lose unmarked\n"
+    "  (default 100), MB the hash table size (default 64)\n";
+
+struct AnnotateSettings {
+  std::string input;
+  std::string output;
+  AnnotationOptions options;
+  int hashMegabytes = 64;
+};
+
+bool ReadSettings(const Args& args, AnnotateSettings& s) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (word == "--time" && hasValue) {
+      if (!ParseSecondsWord(args[++i], s.options.seconds)) return false;
+      s.options.depth = 0;
+    } else if (word == "--depth" && hasValue) {
+      if (!ParseDepthWord(args[++i], s.options.depth)) return false;
+    } else if (word == "--threshold" && hasValue) {
+      if (!ParseIntWord(args[++i], 0, 4000, s.options.mistakeThreshold)) return false;
+    } else if (word == "--hash" && hasValue) {
+      if (!ParseIntWord(args[++i], 1, 1 << 20, s.hashMegabytes)) return false;
+    } else if (word.starts_with("--")) {
+      return false;
+    } else {
+      names.push_back(word);
+    }
+  }
+  if (names.size() != 2) return false;
+  s.input = names[0];
+  s.output = names[1];
+  return true;
+}
+
+struct GameToAnnotate {
+  std::unique_ptr<GameRecord> record = std::make_unique<GameRecord>();
+  std::vector<PdnTag> tags;
+};
+
+// Every game of the file, or a message saying which one cannot be read and where.
+bool ReadGames(const std::string& path, std::vector<GameToAnnotate>& games, std::string& problem) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    problem = "cannot read " + path;
+    return false;
+  }
+  const std::vector<std::string> texts = SplitPdnGames(text);
+  if (texts.empty()) {
+    problem = path + " holds no PDN game";
+    return false;
+  }
+  for (std::size_t g = 0; g < texts.size(); ++g) {
+    GameToAnnotate game;
+    std::size_t stop = 0;
+    if (!ReadPdnGame(*game.record, texts[g], nullptr, stop)) {
+      const std::string near = texts[g].substr(stop, std::min<std::size_t>(12, texts[g].size() - stop));
+      problem = path + ", game " + std::to_string(g + 1) + ": move " + std::to_string(game.record->currentPly + 1) +
+                " (\"" + near + "\") is not a legal move";
+      return false;
+    }
+    game.tags = ReadPdnTags(texts[g]);
+    games.push_back(std::move(game));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunAnnotate(const Args& args) {
+  AnnotateSettings s;
+  if (!ReadSettings(args, s)) {
+    std::printf("%s", kUsage);
+    return 1;
+  }
+  std::vector<GameToAnnotate> games;
+  std::string problem;
+  if (!ReadGames(s.input, games, problem)) {
+    std::printf("annotate: %s\n", problem.c_str());
+    return 1;
+  }
+  // The output's folder must take a file before any time is spent searching.
+  {
+    ReplacingFile probe;
+    if (!probe.Open(s.output)) {
+      std::printf("annotate: cannot write %s\n", s.output.c_str());
+      return 1;
+    }
+  }
+  if (!PrepareConsoleEngine("", s.hashMegabytes)) return 1;
+  SetThreads(engine.settings, 1);  // one thread: the same limits give the same annotation
+
+  const std::atomic<bool>& interrupted = StopOnInterrupt();
+  const bool terminal = isatty(fileno(stdout)) != 0;
+  char limit[64];
+  if (s.options.depth > 0)
+    std::snprintf(limit, sizeof limit, ", depth %d", s.options.depth);
+  else
+    std::snprintf(limit, sizeof limit, ", %g s per position", s.options.seconds);
+  const std::string annotator = std::string(kProgramBanner) + limit;
+  std::string text;
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    const auto progress = [&](int done, int total) {
+      // A line per position would flood a log; a terminal gets one line that counts up.
+      if (terminal) {
+        std::printf("\rgame %zu of %zu: position %d of %d ", g + 1, games.size(), done, total);
+      } else if (done == total || done % 10 == 0) {
+        std::printf("game %zu of %zu: position %d of %d\n", g + 1, games.size(), done, total);
+      }
+      std::fflush(stdout);
+    };
+    std::vector<AnnotatedMove> moves;
+    const AnnotationOutcome outcome = AnnotateGame(*games[g].record, s.options, progress, &interrupted, moves);
+    if (terminal) std::printf("\n");
+    if (outcome == AnnotationOutcome::kCancelled) {
+      std::printf("annotate: cancelled, %s not written\n", s.output.c_str());
+      return 1;
+    }
+    if (outcome == AnnotationOutcome::kEngineBusy) {
+      std::printf("annotate: the engine stayed busy, %s not written\n", s.output.c_str());
+      return 1;
+    }
+    int mistakes = 0;
+    for (const AnnotatedMove& move : moves) mistakes += move.mistake ? 1 : 0;
+    std::printf("game %zu: %zu moves, %d marked as mistakes\n", g + 1, moves.size(), mistakes);
+    if (g > 0) text += "\n";
+    text += WriteAnnotatedPdn(*games[g].record, moves, games[g].tags, annotator);
+  }
+  if (!WriteWholeFile(s.output, text.data(), text.size())) {
+    std::printf("annotate: cannot write %s\n", s.output.c_str());
+    return 1;
+  }
+  std::printf("annotated %zu game%s into %s\n", games.size(), games.size() == 1 ? "" : "s", s.output.c_str());
+  return 0;
+}
+
+}  // namespace korvel::tool
