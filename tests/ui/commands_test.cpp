@@ -40,6 +40,7 @@ class Commands : public ::testing::Test {
     };
     window = std::make_unique<CheckersWindow>(engine);
     ASSERT_TRUE(window->Create());
+    testing::StartWithoutBook();
     window->OnCommand(kAnimationOffCommand);
     window->OnCommand(kComputerOffCommand);
   }

@@ -27,6 +27,7 @@ class Play : public ::testing::Test {
   void SetUp() override {
     window = std::make_unique<CheckersWindow>(engine);
     ASSERT_TRUE(window->Create());
+    testing::StartWithoutBook();
     window->OnCommand(kAnimationOffCommand);
     window->OnCommand(kFirstDepthCommand + 12);  // full depth: the time decides
     window->OnCommand(kFirstTimeCommand);        // 0.05 s a move

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <memory>
 #include <vector>
 
 #include "board/movegen.h"
@@ -49,6 +50,10 @@ inline void DragCells(BoardWindow& window, int from, const std::vector<int>& thr
 inline void PressKey(BoardWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(window.client(), static_cast<Qt::Key>(key), modifiers);
 }
+
+// The window tests watch the search, and a book move is played without one: they start from an
+// empty book (the built-in book has tests of its own). Called while the engine rests.
+inline void StartWithoutBook() { engine.book = std::make_unique<OpeningBook>(); }
 
 // The engine outlives every window of a test program: each test leaves its limits as it found
 // them, so the next window starts from the defaults.
