@@ -6,7 +6,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # The board window needs Qt 6 Widgets (and zlib for its picture generator).
 PACKAGES=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev zlib1g-dev)
 # The tests of the real window start their own virtual X server and click into it.
-TEST_PACKAGES=(xvfb xdotool)
+TEST_PACKAGES=(xvfb xdotool dpkg-dev)
 
 # install_missing_packages [more packages...]: the build's packages and the given ones.
 install_missing_packages() {

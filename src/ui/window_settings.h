@@ -1,0 +1,36 @@
+#pragma once
+// The window's settings kept between runs in Qt's standard store (QSettings: on Linux
+// ~/.config/korvel/korvel.conf): the level, threads, hash size, flip, animation speed, square
+// numbers, the window's geometry and the last folder of the file dialogs. Every value is checked
+// when read: a missing, damaged or out-of-range value gives its default, and a store that cannot
+// be read at all gives every default.
+#include <QByteArray>
+#include <QString>
+
+class QSettings;
+
+namespace korvel {
+
+struct WindowSettings {
+  int depthLimit = 64;          // plies, 2 to 64
+  float timeLimit = 1.0f;       // seconds per move, 0.01 to 86400
+  int threads = 1;              // 1 to 64
+  int hashMegabytes = 128;      // 16 to 4096
+  bool flipped = false;
+  float animationSeconds = 0.25f;  // 0, 0.25 or 0.5
+  bool squareNumbers = false;
+  QByteArray geometry;          // QWidget::saveGeometry, empty for the default place
+  QString lastFolder;           // empty: the working folder
+
+  bool operator==(const WindowSettings&) const = default;
+};
+
+// The program's own store: organisation and application "korvel".
+QString DefaultSettingsFile();
+
+// Reads `store`; see above for what a bad value gives.
+WindowSettings LoadWindowSettings(QSettings& store);
+// Writes every value and flushes the store; false when it could not be written.
+bool SaveWindowSettings(QSettings& store, const WindowSettings& settings);
+
+}  // namespace korvel
