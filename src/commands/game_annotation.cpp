@@ -3,6 +3,7 @@
 #include <cctype>
 #include <chrono>
 #include <memory>
+#include <span>
 #include <thread>
 
 #include "board/apply_move.h"
@@ -63,21 +64,13 @@ int CountRecordedMoves(const GameRecord& game) {
 
 bool Set(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
 
-// The position after `ply` moves searched as the engine would search it in that game, from an
-// empty table; false when the engine's search thread stayed busy.
-bool SearchPosition(const GameRecord& game, int ply, const Board& board, const AnnotationOptions& options,
-                    PlyRecord& result) {
-  if (CountMoves(board) == 0) {
-    // Nothing to search: the side to move has lost, as the search scores it at its root.
-    result = PlyRecord{};
-    result.hasEval = 1;
-    result.eval = board.sideToMove == kWhite ? -LossAt(1) : LossAt(1);
-    return true;
-  }
-  if (!NewGame(engine, game.startPosition)) return false;
-  for (int i = 0; i < ply; ++i) AppendMove(engine.game, game.moves[i]);
-  if (!SetPosition(engine, board, false)) return false;
-  result = CommandSearch(board, options.depth, options.depth > 0 ? 0.0 : options.seconds);
+// The engine's search of a position of the game, from an empty table and empty histories.
+bool EngineSearch(const Board& start, std::span<const Move> moves, const Board& position,
+                  const AnnotationOptions& options, PlyRecord& result) {
+  if (!NewGame(engine, start)) return false;
+  for (Move move : moves) AppendMove(engine.game, move);
+  if (!SetPosition(engine, position, false)) return false;
+  result = CommandSearch(position, options.depth, options.depth > 0 ? 0.0 : options.seconds);
   return true;
 }
 
@@ -89,9 +82,9 @@ bool IsMistake(const AnnotatedMove& move, bool blackMoved, int threshold) {
   return lost > threshold;
 }
 
-AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& options,
-                               const AnnotationProgress& progress, const std::atomic<bool>* cancel,
-                               std::vector<AnnotatedMove>& moves) {
+AnnotationOutcome AnnotateGameWith(const GameRecord& game, int mistakeThreshold, const PositionSearch& search,
+                                   const AnnotationProgress& progress, const std::atomic<bool>* cancel,
+                                   std::vector<AnnotatedMove>& moves) {
   moves.clear();
   const int count = CountRecordedMoves(game);
   std::vector<Board> boards(1, game.startPosition);
@@ -101,38 +94,51 @@ AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& 
     boards.push_back(next);
   }
   const int positions = static_cast<int>(boards.size());
+  PlyRecord before{};
+  for (int k = 0; k < positions; ++k) {
+    if (progress) progress(k, positions);
+    if (Set(cancel)) return AnnotationOutcome::kCancelled;
+    PlyRecord searched{};
+    if (CountMoves(boards[k]) == 0) {
+      // Nothing to search: the side to move has lost, as the search scores it at its root.
+      searched.hasEval = 1;
+      searched.eval = boards[k].sideToMove == kWhite ? -LossAt(1) : LossAt(1);
+    } else {
+      if (!search(game.startPosition, std::span<const Move>(game.moves, k), boards[k], searched))
+        return AnnotationOutcome::kEngineBusy;
+      if (Set(cancel)) return AnnotationOutcome::kCancelled;  // a stopped search's result is no evaluation
+    }
+    if (k > 0) {
+      AnnotatedMove move;
+      move.played = game.moves[k - 1];
+      move.best = before.move;
+      move.bestEval = before.eval;
+      move.playedEval = searched.eval;
+      move.depth = searched.depth;
+      move.selDepth = searched.selDepth;
+      move.mistake = IsMistake(move, boards[k - 1].sideToMove == kBlack, mistakeThreshold);
+      moves.push_back(move);
+    }
+    before = searched;
+  }
+  if (progress) progress(positions, positions);
+  return AnnotationOutcome::kDone;
+}
 
+AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& options,
+                               const AnnotationProgress& progress, const std::atomic<bool>* cancel,
+                               std::vector<AnnotatedMove>& moves) {
   const SavedEngineState saved(engine);
   engine.settings.UseBook = 0;  // a book move comes without an evaluation
-  AnnotationOutcome outcome = AnnotationOutcome::kDone;
+  AnnotationOutcome outcome;
   {
     CancelWatch watch(cancel);
-    PlyRecord before{};
-    for (int k = 0; k < positions && outcome == AnnotationOutcome::kDone; ++k) {
-      if (progress) progress(k, positions);
-      PlyRecord searched{};
-      if (Set(cancel)) {
-        outcome = AnnotationOutcome::kCancelled;
-      } else if (!SearchPosition(game, k, boards[k], options, searched)) {
-        outcome = AnnotationOutcome::kEngineBusy;
-      } else if (Set(cancel)) {
-        outcome = AnnotationOutcome::kCancelled;  // a stopped search's result is no evaluation
-      }
-      if (outcome != AnnotationOutcome::kDone) break;
-      if (k > 0) {
-        AnnotatedMove move;
-        move.played = game.moves[k - 1];
-        move.best = before.move;
-        move.bestEval = before.eval;
-        move.playedEval = searched.eval;
-        move.depth = searched.depth;
-        move.selDepth = searched.selDepth;
-        move.mistake = IsMistake(move, boards[k - 1].sideToMove == kBlack, options.mistakeThreshold);
-        moves.push_back(move);
-      }
-      before = searched;
-    }
-    if (outcome == AnnotationOutcome::kDone && progress) progress(positions, positions);
+    outcome = AnnotateGameWith(
+        game, options.mistakeThreshold,
+        [&options](const Board& start, std::span<const Move> played, const Board& position, PlyRecord& result) {
+          return EngineSearch(start, played, position, options, result);
+        },
+        progress, cancel, moves);
   }
   engine.stopSearch.store(0);
   saved.Restore(engine);

@@ -5,11 +5,13 @@
 // PDN with the evaluations and marks as comments, which the PDN reader takes back.
 #include <atomic>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/move.h"
+#include "game_records/annotated_game.h"
 #include "game_records/game_record.h"
 
 namespace korvel {
@@ -41,7 +43,20 @@ enum class AnnotationOutcome {
 // Reported before each search: positions searched so far and in all (the game's moves + 1).
 using AnnotationProgress = std::function<void(int done, int total)>;
 
-// Searches the start position and the position after each move of `game` (all its recorded
+// One search of `position`, reached from `start` by `moves` (the search's repetition history
+// comes from them); it fills `result` (move, Black's-view evaluation, depth) and returns true, or
+// false when it could not run.
+using PositionSearch = std::function<bool(const Board& start, std::span<const Move> moves, const Board& position,
+                                          PlyRecord& result)>;
+
+// The analysis itself over any search: each position of the game searched once in order, the
+// start position first; a position without a move is not searched (its side has lost).
+// kEngineBusy when `search` returned false.
+AnnotationOutcome AnnotateGameWith(const GameRecord& game, int mistakeThreshold, const PositionSearch& search,
+                                   const AnnotationProgress& progress, const std::atomic<bool>* cancel,
+                                   std::vector<AnnotatedMove>& moves);
+
+// The same with the engine: searches the start position and the position after each move of `game` (all its recorded
 // moves, whatever its current ply) with the engine's main search state on the calling thread,
 // the book switched off. Every search starts from an empty table and empty history tables, so
 // that an evaluation depends only on its position, the game before it and the limits. `cancel`

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -310,6 +311,83 @@ TEST(Annotation, ReadsTagsUpToTheMovesAndStopsAtDamage) {
       EXPECT_EQ(tags[i].value, c.tags[i].second) << c.text;
     }
   }
+}
+
+// The analysis over a scripted search: each move gets the evaluation of the position after it
+// and the best move and evaluation of the position before it, the search sees the moves that led
+// to each position, and a position without a move is not searched.
+TEST(Annotation, PairsEachMoveWithTheSearchesBeforeAndAfterIt) {
+  // White to move: 22-18 11-15 18x11 3-7.
+  auto game = std::make_unique<GameRecord>();
+  Board board;
+  ASSERT_TRUE(ReadFen("W:W22,24:B3,11.", board));
+  StartGameFrom(*game, board);
+  for (const std::vector<int>& squares : std::vector<std::vector<int>>{{22, 18}, {11, 15}, {18, 11}, {3, 7}})
+    ASSERT_TRUE(MatchPdnMove(*game, squares, board));
+  // Black-view evaluations the scripted search gives for positions 0 to 4, and its best moves.
+  const int evals[] = {-20, -30, -260, -10, 400};
+  std::vector<Move> seen;
+  int searches = 0;
+  const PositionSearch scripted = [&](const Board& start, std::span<const Move> moves, const Board& position,
+                                      PlyRecord& result) {
+    EXPECT_EQ(WriteFen(start), WriteFen(game->startPosition));
+    EXPECT_EQ(moves.size(), static_cast<std::size_t>(searches));
+    for (std::size_t i = 0; i < moves.size(); ++i) EXPECT_EQ(moves[i], game->moves[i]);
+    MoveList list;
+    GenerateMoves(position, list);
+    result = PlyRecord{};
+    result.move = list.moves[list.count - 1];  // the last generated move is "best"
+    result.hasEval = 1;
+    result.eval = evals[searches];
+    result.depth = 10 + searches;
+    ++searches;
+    return true;
+  };
+  std::vector<AnnotatedMove> moves;
+  ASSERT_EQ(AnnotateGameWith(*game, 50, scripted, nullptr, nullptr, moves), AnnotationOutcome::kDone);
+  EXPECT_EQ(searches, 5);
+  ASSERT_EQ(moves.size(), 4u);
+  Board before = game->startPosition;
+  for (int i = 0; i < 4; ++i) {
+    MoveList list;
+    GenerateMoves(before, list);
+    EXPECT_EQ(moves[i].played, game->moves[i]);
+    EXPECT_EQ(moves[i].best, list.moves[list.count - 1]);
+    EXPECT_EQ(moves[i].bestEval, evals[i]);
+    EXPECT_EQ(moves[i].playedEval, evals[i + 1]);
+    EXPECT_EQ(moves[i].depth, 11 + i);
+    EXPECT_EQ(moves[i].mistake, IsMistake(moves[i], before.sideToMove == kBlack, 50));
+    ApplyMove(before, game->moves[i]);
+  }
+  // White's 22-18 lowered Black's view by 10 (a gain for White, no mistake); Black's 11-15 lost
+  // 230 against its best move, a mistake unless it was that move.
+  EXPECT_FALSE(moves[0].mistake);
+  EXPECT_EQ(moves[1].mistake, moves[1].played != moves[1].best);
+
+  // A game ending with the side to move out of moves: the last position is not searched, and
+  // the move that won gets the root's loss score for the loser.
+  auto won = std::make_unique<GameRecord>();
+  Board end;
+  ASSERT_TRUE(ReadFen("B:W18:B14.", end));
+  StartGameFrom(*won, end);
+  ASSERT_TRUE(MatchPdnMove(*won, std::vector<int>{14, 23}, end));
+  searches = 0;
+  const PositionSearch once = [&](const Board&, std::span<const Move>, const Board& position, PlyRecord& result) {
+    ++searches;
+    MoveList list;
+    GenerateMoves(position, list);
+    result = PlyRecord{list.moves[0], 1, 1999, 3, 3};
+    return true;
+  };
+  ASSERT_EQ(AnnotateGameWith(*won, 50, once, nullptr, nullptr, moves), AnnotationOutcome::kDone);
+  EXPECT_EQ(searches, 1);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].playedEval, 2001);  // White to move and stuck: LossAt(1) from White's side
+  EXPECT_FALSE(moves[0].mistake);
+
+  // A search that cannot run ends the analysis.
+  const PositionSearch busy = [](const Board&, std::span<const Move>, const Board&, PlyRecord&) { return false; };
+  EXPECT_EQ(AnnotateGameWith(*game, 50, busy, nullptr, nullptr, moves), AnnotationOutcome::kEngineBusy);
 }
 
 // In the program's own process: a cancel ends the analysis with the moves done so far, and the
