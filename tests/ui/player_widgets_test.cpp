@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "support/board_fixtures.h"
 #include "support/process.h"
 #include "ui/background_job.h"
+#include "ui/database_build_job.h"
+#include "endgame/dtw_files.h"
 #include "ui/eval_graph.h"
 #include "ui/help_about.h"
 #include "ui/move_list_view.h"
@@ -335,6 +338,51 @@ TEST(BackgroundJob, DestroyingTheDialogStopsTheJobFirst) {
   }
   EXPECT_TRUE(returned.load());
   QTest::qWait(20);  // the job's last queued report finds no dialog and is dropped
+}
+
+// The Build Database command's job: files into the user's data folder with progress, a cancel
+// that keeps only finished files, and a message that says where.
+TEST(DatabaseBuildJob, BuildsIntoTheDataFolderAndACancelKeepsOnlyFinishedFiles) {
+  testing::TempFolder data;
+  const std::string oldDataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  const std::filesystem::path folder = data.path() / "korvel" / "db_dtw";
+
+  QWidget parent;
+  {
+    BackgroundJob job(&parent, "Build", DatabaseBuildJob(3));
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.Start();
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }));
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_EQ(finished[0][2].toString().toStdString(),
+              "The endgame database is complete in " + folder.string() + ". It is used from the next start of the program.");
+    EXPECT_EQ(job.progressBar()->value(), 1000);
+    EXPECT_EQ(std::filesystem::file_size(folder / "db_03_(1K1C_1K0C)"), 26040u);
+  }
+  {
+    std::filesystem::remove_all(folder);
+    BackgroundJob job(&parent, "Build", DatabaseBuildJob(5));
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.Start();
+    job.Cancel();
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }));
+    EXPECT_FALSE(finished[0][0].toBool());
+    EXPECT_TRUE(finished[0][1].toBool());
+    EXPECT_TRUE(finished[0][2].toString().startsWith("Stopped. The files finished so far are kept in"));
+    if (std::filesystem::exists(folder)) {
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        int file = 0;
+        while (file < kDtwFileCount && DtwFileName(file) != entry.path().filename().string()) ++file;
+        ASSERT_LT(file, kDtwFileCount) << "a stray file: " << entry.path();
+        EXPECT_EQ(entry.file_size(), DtwFileSize(file));
+      }
+    }
+  }
+  if (oldDataHome.empty())
+    unsetenv("XDG_DATA_HOME");
+  else
+    setenv("XDG_DATA_HOME", oldDataHome.c_str(), 1);
 }
 
 }  // namespace
