@@ -5,11 +5,16 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "search/engine.h"
+#include "search/transposition_table.h"
 #include "ui/board_frame.h"
 #include "ui/board_images.h"
+#include "ui/check_menu.h"
 #include "ui/checkers_window.h"
 
 namespace korvel {
@@ -56,12 +61,77 @@ void LaunchToFirstPaintedBoard(benchmark::State& state) {
     timer.start();
     CheckersWindow window(engine);
     window.Create();
-    window.client()->repaint();
-    QApplication::processEvents();
+    window.view()->repaint();
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    // The engine goes on starting beside the window; the next benchmarks want it started.
+    while (!window.controller().EngineReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
   }
 }
 BENCHMARK(LaunchToFirstPaintedBoard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Runs the GUI thread's event loop until `done`, with a timer due every millisecond, and returns
+// the longest time between two of its ticks: the longest the window could not answer.
+template <typename Done>
+double LongestStallMs(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = clock.nsecsElapsed(), longest = 0;
+  QTimer ticker;
+  ticker.setInterval(1);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    longest = std::max(longest, now - last);
+    last = now;
+  });
+  ticker.start();
+  while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+  longest = std::max(longest, clock.nsecsElapsed() - last);
+  return longest / 1e6;
+}
+
+// Choosing another hash size in the menu while the computer analyses: the table is re-sized on
+// the search thread, so the GUI thread's longest stall stays near a frame, whatever the size.
+// The counter "stall_ms" is that longest stall; the iteration time is the whole change.
+void HashChangeGuiStall(benchmark::State& state) {
+  CheckersWindow window(engine);
+  window.Create();
+  while (!window.controller().EngineReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  window.OnCommand(kAnalyzeCommand);
+  const int sizes[2] = {static_cast<int>(state.range(0)), 16};
+  int turn = 0;
+  double worst = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    const int megabytes = sizes[turn++ % 2];
+    const int index = static_cast<int>(std::find(std::begin(kHashChoices), std::end(kHashChoices), megabytes) -
+                                       std::begin(kHashChoices));
+    bool ordered = false;
+    const double stall = LongestStallMs([&] {
+      if (!ordered) {
+        window.OnCommand(kFirstHashCommand + index);
+        ordered = true;
+      }
+      return !window.controller().TableBusy();
+    });
+    worst = std::max(worst, stall);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+  }
+  state.counters["stall_ms"] = worst;
+  window.OnCommand(kComputerOffCommand);
+}
+BENCHMARK(HashChangeGuiStall)->Arg(1024)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// What the same change costs a thread that does it itself (as the window's own thread once did):
+// the allocation and zeroing of the table, all of it a stall.
+void HashResizeOnTheCallingThread(benchmark::State& state) {
+  const int megabytes = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    TranspositionTable table;
+    benchmark::DoNotOptimize(table.Resize(megabytes));
+  }
+}
+BENCHMARK(HashResizeOnTheCallingThread)->Arg(1024)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

@@ -16,8 +16,8 @@
 #include "platform/console.h"
 #include "search/engine.h"
 #include "search/engine_report.h"
-#include "search/root_search.h"
 #include "search/search_report.h"
+#include "search/search_service.h"
 #include "settings/program_name.h"
 
 namespace korvel {
@@ -83,6 +83,7 @@ int RunBench(const std::string& tail) {
   PrintOut("%s\n", EngineReport(engine).c_str());
   PrintOut("  #       nodes    time(ms)    kN/s   depth   eval  best move\n");
 
+  SearchService service(engine);
   unsigned long long totalNodes = 0, totalHelperNodes = 0;
   double totalMs = 0;
   for (int i = 1; i <= kBenchCount; ++i) {
@@ -95,22 +96,25 @@ int RunBench(const std::string& tail) {
     }
     // Every position starts a new game, from an empty table and empty histories, so one thread
     // repeats its node counts exactly.
-    if (!NewGame(engine, position)) {
-      PrintOut("The engine is busy\n");
-      return 1;
-    }
-    engine.settings.depthLimit = depth;
-    engine.settings.timeLimit = kNoTimeLimit;
-    engine.stopSearch.store(0);
+    SearchRequest request;
+    request.id = static_cast<std::uint64_t>(i);
+    request.start = position;
+    request.limits.depth = depth;
+    request.limits.seconds = kNoTimeLimit;
+    request.limits.threads = threads;
+    request.memory = SearchMemory::kForgetAll;
 
     const auto start = Clock::now();
-    const RootResult result = SearchRoot(position, *engine.mainState);
+    const SearchAnswer result = service.Search(request);
     const double ms = MillisecondsSince(start);
-    const unsigned long long nodes = engine.mainState->result.nodes;
+    if (!result.error.empty()) {
+      PrintOut("Bench position %d : %s\n", i, result.error.c_str());
+      return 1;
+    }
+    const unsigned long long nodes = result.nodes;
     const unsigned long long helper = HelperNodes(engine);
     PrintOut("%3d %11llu %11.1f %7.0f   %2d/%-2d  %5d  %s\n", i, nodes, ms, nodes / std::max(ms, 0.001),
-             engine.mainState->result.depth, engine.mainState->result.maxPly, result.score,
-             MoveText(result.move).c_str());
+             result.depth, result.selectiveDepth, result.score, MoveText(result.move).c_str());
     std::fflush(stdout);
     totalNodes += nodes;
     totalMs += ms;

@@ -4,11 +4,9 @@
 
 #include "board/apply_move.h"
 #include "commands/console_output.h"
-#include "game_records/game_record.h"
 #include "nn/eval_stats.h"
 #include "nn/net_choice.h"
 #include "search/engine.h"
-#include "search/root_search.h"
 
 namespace korvel {
 namespace {
@@ -18,33 +16,36 @@ constexpr int kCountedPieces = 25;
 
 }  // namespace
 
-PlyRecord CommandSearch(const Board& board, int depth, double seconds) {
+PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double seconds) {
+  static SearchService service(engine);
+  SearchRequest request;
+  request.start = game.start;
+  request.moves = game.moves;
+  request.memory = game.nextMemory;
+  game.nextMemory = SearchMemory::kKeep;
   if (seconds > 0) {
     // A little under the time given, so that a move's total stays within it.
-    engine.settings.depthLimit = 64;
-    engine.settings.timeLimit = static_cast<float>(0.985 * seconds);
+    request.limits.depth = 64;
+    request.limits.seconds = static_cast<float>(0.985 * seconds);
   } else {
-    engine.settings.depthLimit = depth;
-    engine.settings.timeLimit = kNoTimeLimit;
+    request.limits.depth = depth;
+    request.limits.seconds = kNoTimeLimit;
   }
-  engine.stopSearch.store(0);
-  engine.board = board;
   evalStats.rootPhase.store(PhaseOf(board));
 
-  const RootResult root = SearchRoot(board, *engine.mainState);
-  const SearchResult& result = engine.mainState->result;
+  const SearchAnswer answer = service.Search(request);
   PlyRecord ply{};
-  ply.move = root.move;
+  ply.move = answer.move;
   ply.hasEval = 1;
-  ply.eval = board.sideToMove == kWhite ? -root.score : root.score;
-  ply.depth = result.depth;
-  ply.selDepth = result.maxPly;
+  ply.eval = board.sideToMove == kWhite ? -answer.score : answer.score;
+  ply.depth = answer.depth;
+  ply.selDepth = answer.selectiveDepth;
   return ply;
 }
 
-void PlayAndRecord(Board& board, const PlyRecord& ply, std::vector<PlyRecord>& plies) {
+void PlayAndRecord(CommandGame& game, Board& board, const PlyRecord& ply, std::vector<PlyRecord>& plies) {
   ApplyMove(board, ply.move);
-  AppendMove(engine.game, ply.move);
+  game.moves.push_back(ply.move);
   plies.push_back(ply);
 }
 

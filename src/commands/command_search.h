@@ -5,16 +5,31 @@
 
 #include "board/board.h"
 #include "game_records/annotated_game.h"
+#include "search/search_service.h"
 
 namespace korvel {
 
-// Searches `board` on the calling thread with the engine's main state: to `depth` plies, or for
-// about `seconds` when that is above 0. The engine's game record must describe `board` (the
-// search takes its repetition history from it). The evaluation is from Black's point of view.
-PlyRecord CommandSearch(const Board& board, int depth, double seconds);
+// The game a console command searches in: its start and the moves since, which every search
+// request carries (the search takes its repetition history from them).
+struct CommandGame {
+  Board start{};
+  std::vector<Move> moves;
+  SearchMemory nextMemory = SearchMemory::kForgetAll;  // what the next search starts without
 
-// Plays ply.move on `board`, records it in the engine's game record and appends `ply`.
-void PlayAndRecord(Board& board, const PlyRecord& ply, std::vector<PlyRecord>& plies);
+  // A new game from `board`: its first search starts from an empty table and empty histories.
+  void NewGame(const Board& board) {
+    start = board;
+    moves.clear();
+    nextMemory = SearchMemory::kForgetAll;
+  }
+};
+
+// Searches the position after game's moves (`board`) on the calling thread: to `depth` plies, or
+// for about `seconds` when that is above 0. The evaluation is from Black's point of view.
+PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double seconds);
+
+// Plays ply.move on `board`, adds it to the game's moves and appends `ply`.
+void PlayAndRecord(CommandGame& game, Board& board, const PlyRecord& ply, std::vector<PlyRecord>& plies);
 
 // The evaluation counters gathered since the program started, as "evalstats ..." lines.
 void PrintEvalStats();

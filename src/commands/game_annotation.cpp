@@ -67,10 +67,10 @@ bool Set(const std::atomic<bool>* flag) { return flag != nullptr && flag->load()
 // The engine's search of a position of the game, from an empty table and empty histories.
 bool EngineSearch(const Board& start, std::span<const Move> moves, const Board& position,
                   const AnnotationOptions& options, PlyRecord& result) {
-  if (!NewGame(engine, start)) return false;
-  for (Move move : moves) AppendMove(engine.game, move);
-  if (!SetPosition(engine, position, false)) return false;
-  result = CommandSearch(position, options.depth, options.depth > 0 ? 0.0 : options.seconds);
+  CommandGame game;
+  game.NewGame(start);
+  game.moves.assign(moves.begin(), moves.end());
+  result = CommandSearch(game, position, options.depth, options.depth > 0 ? 0.0 : options.seconds);
   return true;
 }
 

@@ -104,7 +104,8 @@ PdnGameStatus RescoreGame(const RescoreSettings& s, const std::string& text, lon
   if (status != PdnGameStatus::kRead) return status;
 
   Board board = record.startPosition;
-  NewGame(engine, board);  // the engine's own search thread never searches in a console run
+  CommandGame game;
+  game.NewGame(board);
   std::vector<PlyRecord> plies;
   for (int j = 0; j < record.currentPly && record.moves[j] != kNoMove; ++j) {
     PlyRecord ply{record.moves[j], 0, 0, 0, 0};
@@ -114,14 +115,14 @@ PdnGameStatus RescoreGame(const RescoreSettings& s, const std::string& text, lon
     }
     const int total = board.pieceCount[0] + board.pieceCount[1];
     if (total >= s.piecesMin && total <= s.piecesMax && CaptureSources(board, board.sideToMove) == 0) {
-      const PlyRecord searched = CommandSearch(board, s.depth, s.seconds);
+      const PlyRecord searched = CommandSearch(game, board, s.depth, s.seconds);
       ply.hasEval = 1;
       ply.eval = searched.eval;
       ply.depth = searched.depth;
       ply.selDepth = searched.selDepth;
       ++totals.rescored;
     }
-    PlayAndRecord(board, ply, plies);  // the game's own move, whatever the search preferred
+    PlayAndRecord(game, board, ply, plies);  // the game's own move, whatever the search preferred
   }
   WriteAnnotatedGame(output, static_cast<int>(index + 1), label, plies, record.startPosition, 0,
                      ResultText(result), "rescored");

@@ -15,6 +15,7 @@ void StartGameFrom(GameRecord& record, const Board& start) {
   record.moves[0] = kNoMove;
   record.moveEvals[0] = kNoEval;
   record.currentPly = 0;
+  record.result = RecordResult::kOpen;
 }
 
 void AppendMove(GameRecord& record, Move move) {
@@ -26,6 +27,7 @@ void AppendMove(GameRecord& record, Move move) {
   record.moves[ply] = move;
   record.currentPly = ply + 1;
   record.moves[ply + 1] = kNoMove;
+  record.result = RecordResult::kOpen;
 }
 
 void ReplayGame(GameRecord& record, Board& board, std::span<std::uint64_t> keys) {
@@ -36,9 +38,7 @@ void ReplayGame(GameRecord& record, Board& board, std::span<std::uint64_t> keys)
     ApplyMove(board, record.moves[played]);
     ++played;
   }
-  // Written only when it changes: the search replays the window's record at every root while the
-  // window reads it, and an unchanged record must stay untouched for that to be race-free.
-  if (record.currentPly != played) record.currentPly = played;
+  record.currentPly = played;
 }
 
 }  // namespace korvel

@@ -16,34 +16,27 @@ Engine engine;
 
 namespace {
 
-// How long an order or a write of the position waits for a search that is still finishing.
-constexpr std::chrono::milliseconds kIdleWait{1000};
-constexpr std::chrono::milliseconds kMoveNowWait{500};
-
 // Zeroes the history tables of the main state and every helper state.
 void ClearAllHistories(Engine& engine) {
   if (engine.mainState) ClearHistory(engine.mainState->history);
   for (auto& helper : engine.helperStates) ClearHistory(helper->history);
 }
 
-// Waits for an order, searches the engine's board and hands the move over, until the engine ends.
+// Runs the posted jobs in order, waiting for more when none is left, until the engine ends.
 void SearchThreadBody(Engine& engine) {
   for (;;) {
     engine.goEvent.Wait();
-    if (engine.quitSearchThread.load()) return;
-    if (engine.analysisMode) {
-      SearchRoot(engine.board, *engine.mainState);
-    } else {
-      engine.computerSide.store(engine.board.sideToMove);
-      if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(true);
-      const RootResult result = SearchRoot(engine.board, *engine.mainState);
-      if (engine.listener.moveFound) engine.listener.moveFound(result.move, result.score);
+    for (;;) {
+      if (engine.quitSearchThread.load()) return;
+      EngineJob job;
+      {
+        std::lock_guard<std::mutex> guard(engine.jobLock);
+        if (engine.jobs.empty()) break;
+        job = std::move(engine.jobs.front());
+        engine.jobs.pop_front();
+      }
+      job();
     }
-    if (engine.listener.searchStateChanged) engine.listener.searchStateChanged(false);
-    // thinking drops before idle is signalled: the next order, which waits for idle, sets it
-    // again, and this search must not clear it after that.
-    engine.thinking.store(0);
-    engine.idleEvent.Signal();
   }
 }
 
@@ -52,7 +45,6 @@ void SearchThreadBody(Engine& engine) {
 Engine::Engine() {
   SetStartPosition(board);
   ResetGame(game);
-  idleEvent.Signal();  // idle until the first order
 }
 
 Engine::~Engine() {
@@ -174,27 +166,17 @@ const char* StartFailureText(const Engine& engine) {
   }
 }
 
-bool WaitForIdle(Engine& engine, std::chrono::milliseconds limit) { return engine.idleEvent.WaitFor(limit); }
-
-bool OrderSearch(Engine& engine) {
-  if (!engine.searchThreadRunning || !WaitForIdle(engine, kIdleWait)) return false;
-  // Busy from the order on, not from the moment the thread wakes: a second order or a write of the
-  // position right after this one must already find the thread busy.
-  engine.idleEvent.Reset();
-  engine.stopSearch.store(0);
-  engine.thinking.store(1);
+bool PostJob(Engine& engine, EngineJob job) {
+  if (!engine.searchThreadRunning) return false;
+  {
+    std::lock_guard<std::mutex> guard(engine.jobLock);
+    engine.jobs.push_back(std::move(job));
+  }
   engine.goEvent.Signal();
   return true;
 }
 
-bool MoveNow(Engine& engine) {
-  if (engine.thinking.load() != 1) return true;
-  engine.stopSearch.store(1);
-  return WaitForIdle(engine, kMoveNowWait);
-}
-
-bool SetPosition(Engine& engine, const Board& board, bool newGame) {
-  if (!WaitForIdle(engine, kIdleWait)) return false;
+void SetPosition(Engine& engine, const Board& board, bool newGame) {
   engine.board = board;
   ClearAllHistories(engine);
   if (newGame) {
@@ -202,14 +184,12 @@ bool SetPosition(Engine& engine, const Board& board, bool newGame) {
   } else {
     ReplayGame(engine.game, engine.board, std::span<std::uint64_t>(engine.keyHistory, kKeyHistorySize));
   }
-  return true;
 }
 
-bool NewGame(Engine& engine, const Board& board) {
-  if (!SetPosition(engine, board, true)) return false;
+void NewGame(Engine& engine, const Board& board) {
+  SetPosition(engine, board, true);
   engine.table.Clear();
   engine.tableAge = 0;
-  return true;
 }
 
 int EnsureHelperStates(Engine& engine) {

@@ -1,9 +1,11 @@
 #pragma once
 // All engine state in one object: the table, limits and flags, the book, the endgame database,
-// the nets, the window's game and the search threads. The program has exactly one, `engine`.
+// the nets, the game of the search being run and the search threads. The program has exactly
+// one, `engine`. Callers ask for searches through the search service (search_service.h), which
+// alone writes the game, the limits and the mode below, on the thread that searches.
 #include <atomic>
-#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,21 +19,15 @@
 #include "game_records/game_record.h"
 #include "nn/checkersNN.h"
 #include "platform/event.h"
+#include "search/search_report.h"
 #include "search/search_state.h"
 #include "search/transposition_table.h"
 #include "settings/engine_settings.h"
 
 namespace korvel {
 
-enum ComputerSide : std::uint8_t { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
-
-// How the engine reaches the window; every hook may be empty (console runs).
-struct EngineListener {
-  std::function<void(const std::string& text)> report;       // the whole search report
-  std::function<void(Move move)> analysisMove;               // the move shown while analysing
-  std::function<void(bool searching)> searchStateChanged;    // grey or restore the menus
-  std::function<void(Move move, int score)> moveFound;       // a game search finished
-};
+// Work for the search thread: one search, or a change of the table, run in the order posted.
+using EngineJob = std::function<void()>;
 
 // Why StartEngine failed, for its caller's message.
 enum class EngineStartFailure : std::uint8_t { kNone, kOutOfMemory, kNoSearchThread };
@@ -40,14 +36,12 @@ struct Engine {
   Engine();
   ~Engine();
 
-  std::atomic<std::uint8_t> computerSide{kComputerWhite};
-  std::atomic<std::uint8_t> thinking{0};
   std::atomic<std::uint8_t> stopSearch{0};  // bit 0: the running search must stop
   std::uint8_t tableAge = 0;
   TranspositionTable table;
   EngineSettings settings;  // limits, thread count, book and database settings
   float timeFactor = 1.0f;  // written by the main search thread only
-  bool analysisMode = false;
+  bool analysisMode = false;  // the running search analyses: a forced move is searched deep too
 
   std::unique_ptr<OpeningBook> book;
   EndgameDb database{};
@@ -56,6 +50,8 @@ struct Engine {
   std::string netsFileName = "Nets24.knn";
   int netsLoaded = 0;  // LoadNets' count at start-up
 
+  // The game of the search being run, copied from its request: the root is rebuilt from it, so
+  // the repetition test sees every position before the root.
   Board board{};
   GameRecord game{};
   std::uint64_t keyHistory[kKeyHistorySize] = {};
@@ -68,17 +64,14 @@ struct Engine {
   // start-up can be timed step by step. Empty in the program.
   std::function<void(const char* step)> afterStartStep;
 
-  // The last search report from its second line on, and the lock both reports and readers take.
-  std::mutex reportLock;
-  std::string lastReport;
-  Move shownMove = kNoMove;  // the move and score the last report showed, kept for the next one
-  int shownScore = 0;
-  EngineListener listener;
+  // Where the running search's progress goes; empty when nobody listens. Set by the thread that
+  // searches, before it searches.
+  std::function<void(const SearchReport&)> reportSink;
 
-  // goEvent wakes the search thread for an ordered search; idleEvent is signalled from the end of
-  // a search (its move handed over, thinking cleared) until the next order.
+  // goEvent wakes the search thread for the jobs posted to it; it runs them in order.
   Event goEvent{false};
-  Event idleEvent{true};
+  std::mutex jobLock;
+  std::deque<EngineJob> jobs;
   std::thread searchThread;
   bool searchThreadRunning = false;
   std::atomic<bool> quitSearchThread{false};
@@ -96,30 +89,18 @@ bool StartEngine(Engine& engine);
 // The message for a failed start: "Cannot Create Thread", or what could not be allocated.
 const char* StartFailureText(const Engine& engine);
 
-// The hand-shake with the search thread, used from one controlling thread (the window's). The
-// search thread is busy from an order until it has handed its move over and cleared thinking;
-// while it is busy nothing else may write the board, the game record or the histories it reads.
-// Each operation waits a bounded time for it and reports a wait that ran out instead of going
-// on: the caller shows that the engine is busy and tries again.
-
-// Waits up to 1 s for the search thread to be idle, then orders a search of the engine's board.
-// False (nothing ordered) when it stayed busy or was never started.
-bool OrderSearch(Engine& engine);
-// Makes a running search return its best move so far and waits up to 500 ms for the thread to be
-// idle. True when it is idle (or was not thinking).
-bool MoveNow(Engine& engine);
-// True once the search thread is idle, waiting at most `limit`.
-bool WaitForIdle(Engine& engine, std::chrono::milliseconds limit);
+// Hands `job` to the search thread, behind the jobs already posted, and returns at once. False
+// (nothing posted) when the search thread is not running.
+bool PostJob(Engine& engine, EngineJob job);
 
 // Sets the engine's board and clears the history tables; a new game restarts the record from the
 // board, otherwise the record is replayed up to its current ply and the key history refilled.
-// Waits up to 1 s for the search thread to be idle; false (nothing written) when it stayed busy.
-bool SetPosition(Engine& engine, const Board& board, bool newGame);
+// Only the thread that searches calls it, between searches.
+void SetPosition(Engine& engine, const Board& board, bool newGame);
 
-// The one start of a new game for every caller: forgets what earlier searches learnt (the table
-// emptied and its age 0, every history table zeroed) and sets the board as the start of an empty
-// game record. Waits like SetPosition; false (nothing changed) when the search thread stayed busy.
-bool NewGame(Engine& engine, const Board& board);
+// Forgets what earlier searches learnt (the table emptied and its age 0, every history table
+// zeroed) and sets the board as the start of an empty game record. Between searches only.
+void NewGame(Engine& engine, const Board& board);
 
 // Number of running-search threads beyond the main one, with their states allocated.
 int EnsureHelperStates(Engine& engine);

@@ -1,8 +1,9 @@
 #pragma once
-// The search report: the status line, the evaluation and depth line, the move, time, speed and
-// node line, and the principal variation.
+// The search's progress as a record: depth, selective depth, score, principal variation, nodes,
+// speed and database hits. Whoever asked for the search turns it into text.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "board/move.h"
 #include "search/search_state.h"
@@ -11,12 +12,25 @@ namespace korvel {
 
 struct Engine;
 
-// Formats the report and publishes it: its second line on as the engine's last report (under
-// the report lock) and the whole text to the window's listener.
-void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool inProgress);
+struct SearchReport {
+  std::uint64_t id = 0;     // the request's id, stamped by the search service
+  bool inProgress = true;   // false for the report of a search that has finished
+  int depth = 0;            // the iteration being searched
+  int selectiveDepth = 0;   // the deepest ply the capture search reached
+  bool hasScore = false;    // false until the root has a score
+  int score = 0;            // White's point of view
+  Move move = kNoMove;      // the answer, else the first move of the variation, else none
+  std::vector<Move> pv;
+  std::uint64_t nodes = 0;  // the main thread's and the helpers'
+  std::uint64_t databaseHits = 0;
+  double seconds = 0;
+  int speed = 0;  // thousands of nodes a second
+  int rootMovesDone = 0;
+  int rootMoveCount = 0;
+};
 
-// The first report line: piece counts and the limits (or the analysis depth).
-std::string StatusText(const Engine& engine, bool inProgress);
+// Hands the state of `result` to the engine's report sink, when it has one.
+void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool inProgress);
 
 // "%d n", "%.2f kn" or "%.2f Mn" by size.
 std::string FormatCount(std::uint64_t count);

@@ -60,7 +60,6 @@ QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& 
   const int s = g.squareSize;
   QImage frame(8 * s, 8 * s, QImage::Format_ARGB32_Premultiplied);
   frame.fill(Qt::black);
-  std::lock_guard<std::mutex> guard(images.lock());
   QPainter painter(&frame);
   for (int cell = 0; cell < 64; ++cell) {
     const PixelPoint corner = CellCorner(g, cell);

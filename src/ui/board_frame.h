@@ -1,8 +1,7 @@
 #pragma once
 // One frame of the board: squares, pieces, cell frames, the analysis arrow, a piece held by the
 // mouse or in flight, and the result banner, composed off-screen so the window never shows a
-// half-drawn board. The animation composes frames on the engine thread; everything here takes
-// the drawing lock.
+// half-drawn board. Composed on the GUI thread only.
 #include <QImage>
 #include <vector>
 
@@ -27,7 +26,7 @@ struct FrameRequest {
   bool dragging = false;
   std::vector<int> dragPath;  // landing cells passed over while dragging
   Move arrowMove = kNoMove;
-  int bannerWinner = 2;  // 0 Red, 1 White, 2 none
+  int bannerWinner = 2;  // 0 Red, 1 White, 2 none, 3 a draw
   double bannerSeconds = 0;
 };
 
@@ -52,7 +51,7 @@ std::vector<int> MoveLandingCells(Move move);
 void FrameCell(QPainter& painter, const BoardGeometry& geometry, int cell, QColor colour, int weight, int dx,
                int dy);
 
-// Composes the frame, 8 x squareSize pixels a side. Takes the images' lock.
+// Composes the frame, 8 x squareSize pixels a side.
 QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& request);
 
 }  // namespace korvel

@@ -39,7 +39,6 @@ bool BoardImages::Load() {
 }
 
 bool BoardImages::LoadFrom(const std::array<QByteArray, 6>& encoded) {
-  std::lock_guard<std::mutex> guard(lock_);
   for (int i = 0; i < 6; ++i) {
     QImage decoded;
     if (!decoded.loadFromData(encoded[i], "PNG")) return false;

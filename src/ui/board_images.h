@@ -1,9 +1,8 @@
 #pragma once
-// The six board pictures and their renditions at the current square size. The window thread and
-// the animation both draw, so every use of the caches goes through lock().
+// The six board pictures and their renditions at the current square size. Only the GUI thread
+// draws.
 #include <QImage>
 #include <array>
-#include <mutex>
 #include <vector>
 
 class QByteArray;
@@ -24,15 +23,13 @@ class BoardImages {
   // square, dark square.
   bool LoadFrom(const std::array<QByteArray, 6>& encoded);
 
-  // Both draw through a painter on the board picture. Call with lock() held.
+  // Both draw through a painter on the board picture.
   void DrawPiece(QPainter& painter, int code, int x, int y, int size);
   void DrawSquare(QPainter& painter, int code, int x, int y, int size);
 
   // The rendition of a piece at `size` (built when the size changed); for the tests and the
-  // benchmark. Call with lock() held.
+  // benchmark.
   const QImage& PieceRendition(int code, int size);
-
-  std::mutex& lock() { return lock_; }
 
  private:
   struct SourcePicture {
@@ -44,7 +41,6 @@ class BoardImages {
   QImage squares_[2];        // light, dark, as decoded
   QImage scaledSquares_[2];  // at scaledSize_
   int scaledSize_ = 0;
-  std::mutex lock_;
 };
 
 // Registers the pictures compiled into the program (a static library's resources are not

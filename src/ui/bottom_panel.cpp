@@ -7,6 +7,32 @@
 
 namespace korvel {
 
+namespace {
+
+// Names for the accessibility bus and for scripts that find the controls.
+const char* ControlName(int id) {
+  switch (id) {
+    case kStatusText:
+      return "StatusText";
+    case kFirstMoveButton:
+      return "FirstMoveButton";
+    case kLastMoveButton:
+      return "LastMoveButton";
+    case kPreviousMoveButton:
+      return "PreviousMoveButton";
+    case kNextMoveButton:
+      return "NextMoveButton";
+    case kGoButton:
+      return "GoButton";
+    case kRetractButton:
+      return "RetractButton";
+    default:
+      return "MoveCounter";
+  }
+}
+
+}  // namespace
+
 const std::vector<PanelTemplateControl> kPanelTemplate = {
     {kStatusText, false, "", 7, 2, 246, 51},           {kFirstMoveButton, true, "<|", 255, 18, 19, 14},
     {kLastMoveButton, true, "|>", 326, 18, 19, 14},    {kPreviousMoveButton, true, "<", 276, 18, 23, 14},
@@ -15,7 +41,7 @@ const std::vector<PanelTemplateControl> kPanelTemplate = {
 };
 
 BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
-  setObjectName("BotWnd");
+  setObjectName("BottomPanel");
   setFont(DialogUnits::TemplateFont("MS Sans Serif"));
   units_ = DialogUnits(font());
 
@@ -24,14 +50,15 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
     QWidget* widget = nullptr;
     if (control.button) {
       auto* button = new QPushButton(control.text, this);
-      button->setObjectName(QString::number(control.id));
+      button->setObjectName(ControlName(control.id));
+      button->setAccessibleName(control.text);
       button->setFocusPolicy(Qt::TabFocus);
       const int id = control.id;
       connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT ButtonClicked(id); });
       widget = button;
     } else {
       auto* label = new QLabel(this);
-      label->setObjectName(QString::number(control.id));
+      label->setObjectName(ControlName(control.id));
       label->setTextFormat(Qt::PlainText);
       if (control.id == kStatusText) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -52,7 +79,11 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
     largestRight = std::max(largestRight, position.x() + widget->width());
   }
   span_ = smallestLeft + largestRight;
+  setFixedHeight(PanelHeight());
+  setMinimumWidth(span_);
 }
+
+void BottomPanel::resizeEvent(QResizeEvent*) { PlaceControls(width()); }
 
 void BottomPanel::PlaceControls(int width) {
   const int offset = std::max(0, (width - span_) / 2);

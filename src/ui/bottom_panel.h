@@ -61,6 +61,9 @@ class BottomPanel : public QWidget {
  Q_SIGNALS:
   void ButtonClicked(int id);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   DialogUnits units_{QFont()};
   int span_ = 0;

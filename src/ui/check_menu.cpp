@@ -1,6 +1,7 @@
 #include "ui/check_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <cmath>
@@ -21,11 +22,31 @@ QAction* ActionAt(QMenu* menu, int position) {
   return position < actions.size() ? actions[position] : nullptr;
 }
 
+// An object name from a menu item's text: "&Copy Position\t(c)" in "Edit" gives
+// "EditCopyPositionAction".
+QString NameFor(const QString& menuTitle, const QString& text) {
+  QString name;
+  for (const QString& part : {menuTitle, text.section('\t', 0, 0)}) {
+    bool upper = true;
+    for (const QChar c : part) {
+      if (c.isLetterOrNumber()) {
+        name += upper ? c.toUpper() : c;
+        upper = false;
+      } else if (c != '&') {
+        upper = true;
+      }
+    }
+  }
+  return name + "Action";
+}
+
 }  // namespace
 
 CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
     : QObject(bar), bar_(bar), onCommand_(std::move(onCommand)) {
+  bar->setObjectName("MenuBar");
   QMenu* game = bar->addMenu("&Game");
+  game->setObjectName("GameMenu");
   Add(game, kNewGameCommand, "&New Game");
   game->addSeparator();
   Add(game, kLoadGameCommand, "&Load Game");
@@ -36,6 +57,7 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   Add(game, kExitCommand, "E&xit");
 
   QMenu* edit = bar->addMenu("&Edit");
+  edit->setObjectName("EditMenu");
   Add(edit, kPositionEditCommand, "Position &Edit");
   edit->addSeparator();
   Add(edit, kCopyPositionCommand, "&Copy Position\t(c)");
@@ -45,30 +67,45 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   Add(edit, kPasteTranscriptCommand, "Paste Transcript\t(ctrl+v)");
 
   QMenu* computer = bar->addMenu("&Computer");
-  Add(computer, kComputerOffCommand, "&Off  (two players)", true);
-  Add(computer, kPlaysBlackCommand, "Plays &Black", true);
-  Add(computer, kPlaysWhiteCommand, "Plays &White", true);
-  Add(computer, kAnalyzeCommand, "&Analyze  (two players)\t(a)", true);
+  computer->setObjectName("ComputerMenu");
+  QActionGroup* role = Group("ComputerRoleGroup");
+  Add(computer, kComputerOffCommand, "&Off  (two players)", role);
+  Add(computer, kPlaysBlackCommand, "Plays &Black", role);
+  Add(computer, kPlaysWhiteCommand, "Plays &White", role);
+  Add(computer, kAnalyzeCommand, "&Analyze  (two players)\t(a)", role);
   computer->addSeparator();
   Add(computer, kUserLevelCommand, "&User-defined level...");
 
   QMenu* options = bar->addMenu("&Options");
+  options->setObjectName("OptionsMenu");
   Add(options, kFlipBoardCommand, "Flip Board");
   options->addSeparator();
   QMenu* animation = options->addMenu("Computer Move &Animation");
-  Add(animation, kAnimationOffCommand, "Off", true);
-  Add(animation, kAnimationQuarterCommand, "0.25 Sec", true);
-  Add(animation, kAnimationHalfCommand, "0.5 Sec", true);
+  animation->setObjectName("AnimationMenu");
+  QActionGroup* slide = Group("AnimationGroup");
+  Add(animation, kAnimationOffCommand, "Off", slide);
+  Add(animation, kAnimationQuarterCommand, "0.25 Sec", slide);
+  Add(animation, kAnimationHalfCommand, "0.5 Sec", slide);
 
   QMenu* developer = bar->addMenu("&Developer");
+  developer->setObjectName("DeveloperMenu");
   developer->addSeparator();
   Add(developer, kClearHashCommand, "Clear Hash\t(h)");
 }
 
-QAction* CheckMenu::Add(QMenu* menu, int id, const QString& text, bool checkable) {
+QActionGroup* CheckMenu::Group(const char* name) {
+  auto* group = new QActionGroup(this);
+  group->setObjectName(name);
+  group->setExclusive(true);
+  return group;
+}
+
+QAction* CheckMenu::Add(QMenu* menu, int id, const QString& text, QActionGroup* group) {
   auto* action = new QAction(text, menu);
+  action->setObjectName(NameFor(menu->objectName().remove("Menu"), text));
   action->setData(id);
-  action->setCheckable(checkable);
+  action->setCheckable(group != nullptr);
+  if (group) group->addAction(action);
   connect(action, &QAction::triggered, this, [this, id] { onCommand_(id); });
   menu->addAction(action);
   actions_[id] = action;
@@ -87,28 +124,33 @@ void CheckMenu::AddDynamicMenus(int hardwareThreads) {
   QMenu* computer = TopMenu(kComputerMenu);
   auto insertPopup = [&](int position, const QString& title) {
     auto* popup = new QMenu(title, computer);
+    popup->setObjectName(NameFor(QString(), title).replace("Action", "Menu"));
     computer->insertMenu(ActionAt(computer, position), popup);
     return popup;
   };
   QMenu* depth = insertPopup(5, "&Depth");
+  QActionGroup* depths = Group("DepthGroup");
   for (int i = 0; i < 13; ++i)
     Add(depth, kFirstDepthCommand + i,
-        QString::asprintf(i == 12 ? "%d ply  (full strength)" : "%d ply", kDepthChoices[i]), true);
+        QString::asprintf(i == 12 ? "%d ply  (full strength)" : "%d ply", kDepthChoices[i]), depths);
   QMenu* time = insertPopup(6, "&Time");
+  QActionGroup* times = Group("TimeGroup");
   for (int i = 0; i < 10; ++i)
-    Add(time, kFirstTimeCommand + i, QString::asprintf("%g sec", static_cast<double>(kTimeChoices[i])), true);
+    Add(time, kFirstTimeCommand + i, QString::asprintf("%g sec", static_cast<double>(kTimeChoices[i])), times);
   computer->insertSeparator(ActionAt(computer, 7));
   QMenu* threads = insertPopup(7, "&Threads");
+  QActionGroup* threadCounts = Group("ThreadsGroup");
   const int available = std::max(1, hardwareThreads);
-  Add(threads, kFirstThreadsCommand, "1", true);
+  Add(threads, kFirstThreadsCommand, "1", threadCounts);
   for (int i = 1; i < 12 && kThreadChoices[i] <= available; ++i)
-    Add(threads, kFirstThreadsCommand + i, QString::number(kThreadChoices[i]), true);
+    Add(threads, kFirstThreadsCommand + i, QString::number(kThreadChoices[i]), threadCounts);
   QMenu* hash = insertPopup(8, "Hash &Size");
+  QActionGroup* sizes = Group("HashSizeGroup");
   for (int i = 0; i < 9; ++i)
     Add(hash, kFirstHashCommand + i,
         i < 6 ? QString::asprintf("%d MB", kHashChoices[i])
               : QString::asprintf("%d GB", kHashChoices[i] / 1024),
-        true);
+        sizes);
 }
 
 QMenu* CheckMenu::TopMenu(int index) const {
@@ -148,8 +190,9 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
   check(kPlaysBlackCommand, s.computerSide == 0);
   check(kComputerOffCommand, s.computerSide == 2 && !s.analysis);
   if (QMenu* hash = PopupHolding(kFirstHashCommand))
-    hash->setTitle(s.hashMegabytes >= 1024 ? QString::asprintf("Hash &Size : %d GB", s.hashMegabytes / 1024)
-                                           : QString::asprintf("Hash &Size : %d MB", s.hashMegabytes));
+    hash->setTitle(s.hashMegabytes <= 0      ? QString("Hash &Size")  // the engine is still starting
+                   : s.hashMegabytes >= 1024 ? QString::asprintf("Hash &Size : %d GB", s.hashMegabytes / 1024)
+                                             : QString::asprintf("Hash &Size : %d MB", s.hashMegabytes));
   for (int i = 0; i < 9; ++i) check(kFirstHashCommand + i, s.hashMegabytes == kHashChoices[i]);
   if (QMenu* threads = PopupHolding(kFirstThreadsCommand))
     threads->setTitle(QString("&Threads : %1").arg(s.threads));
@@ -159,12 +202,14 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
   check(kAnimationHalfCommand, s.animationSeconds == 0.5f);
 }
 
-void CheckMenu::EnableEngineCommands(bool enabled) {
-  for (const int id : {kNewGameCommand, kLoadGameCommand, kPositionEditCommand, kPasteTranscriptCommand,
-                       kPastePositionCommand, kClearHashCommand, kComputerOffCommand, kPlaysBlackCommand,
-                       kPlaysWhiteCommand})
-    if (QAction* action = Action(id)) action->setEnabled(enabled);
-  if (QAction* moveNow = Action(kMoveNowCommand)) moveNow->setEnabled(!enabled);
+void CheckMenu::EnableEngineCommands(const EngineCommandState& state) {
+  // What asks the engine for something waits until it has started; the table waits while it is
+  // being re-sized. Everything else acts at once, stopping the computer where it must.
+  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand})
+    if (QAction* action = Action(id)) action->setEnabled(state.ready && !state.tableBusy);
+  for (int i = 0; i < 9; ++i)
+    if (QAction* action = Action(kFirstHashCommand + i)) action->setEnabled(state.ready && !state.tableBusy);
+  if (QAction* moveNow = Action(kMoveNowCommand)) moveNow->setEnabled(state.ready && state.thinking);
 }
 
 }  // namespace korvel

@@ -1,12 +1,14 @@
 #pragma once
 // The menu bar: the fixed menus with their command identifiers, the Depth, Time, Threads and
-// Hash Size menus added at start-up, check marks that follow the settings, and the commands
-// greyed while the computer thinks about its move.
+// Hash Size menus added at start-up, check marks that follow the settings (each menu of choices
+// an exclusive action group, so one mark always tells what holds), and the commands that need
+// the engine greyed until it is ready.
 #include <QObject>
 #include <functional>
 #include <map>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 class QMenuBar;
 
@@ -46,6 +48,15 @@ extern const float kTimeChoices[10];
 extern const int kHashChoices[9];  // megabytes
 extern const int kThreadChoices[12];
 
+constexpr int kDeveloperMenuIndex = 4;
+
+// What the greyed commands follow.
+struct EngineCommandState {
+  bool ready = false;      // the engine has started
+  bool thinking = false;   // the computer searches for its move
+  bool tableBusy = false;  // the table is being re-sized
+};
+
 // What the marks mirror.
 struct MenuSettings {
   int depthLimit = 64;
@@ -70,14 +81,16 @@ class CheckMenu : public QObject {
   void InsertItem(int menuIndex, int position, int id, const QString& text);
 
   void UpdateMarks(const MenuSettings& settings);
-  void EnableEngineCommands(bool enabled);
+  void EnableEngineCommands(const EngineCommandState& state);
 
   QAction* Action(int id) const;  // null when no item has the identifier
   QMenu* TopMenu(int index) const;
   QMenuBar* Bar() const { return bar_; }
 
  private:
-  QAction* Add(QMenu* menu, int id, const QString& text, bool checkable = false);
+  // `group`: the exclusive group of a checkable item, or null.
+  QAction* Add(QMenu* menu, int id, const QString& text, QActionGroup* group = nullptr);
+  QActionGroup* Group(const char* name);
   QMenu* PopupHolding(int id) const;
 
   QMenuBar* bar_;

@@ -1,78 +1,102 @@
 #pragma once
-// The checkers window: the board window with the pictures and their drawing, the checkers move
-// input, the clipboard formats and the evaluation display.
-#include <QImage>
+// The main window: the menu bar, the board view with room beside it, and the panel below; the
+// commands of the menus, the panel's buttons and the keys; the status texts; the game files, the
+// clipboard formats and the evaluation display. The game itself is the game controller's, the
+// drawing the board view's.
+#include <QGridLayout>
+#include <QMainWindow>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game_records/game_record.h"
-#include "ui/board_frame.h"
 #include "ui/board_images.h"
-#include "ui/board_window.h"
-#include "ui/drag_track.h"
+#include "ui/board_view.h"
+#include "ui/game_controller.h"
+#include "ui/status_text.h"
 
 namespace korvel {
 
+struct Engine;
 struct SearchThreadState;
-
-// TryMove's answers besides 0 (no such move).
-constexpr int kMoveMade = 1;
-constexpr int kJumpStepMade = 2000;
+class BottomPanel;
+class CheckMenu;
 
 // The one message that says why the clipboard text could not be pasted as a game.
 std::string PasteFailureMessage(const std::string& text, bool readOk, const GameRecord& scratch);
 
-class CheckersWindow : public BoardWindow {
+class CheckersWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit CheckersWindow(Engine& engine);
   ~CheckersWindow() override;
 
-  bool Create() override;
-  void OnCommand(int id) override;
-  QString FileFilter() const override;
-  bool LoadImages() override;
-  void ClearSelection() override;
-  void AddMenuItems(CheckMenu& menu) override;
-  QImage RenderBoard(const Board& board, int heldCell, int hx, int hy) override;
+  // Builds the window, shows it with the start position and starts the engine beside it. The
+  // commands that need the engine stay grey until it is ready.
+  bool Create();
 
-  // Move input.
-  void OnSquareClick(int cell, int button) override;
-  void OnDrop(int from, int to) override;
-  void BeginDrag(int cell, int x, int y) override;
-  void OnDragMove() override;
-  void SelectCell(int cell);
-  int TryMove(int fromCell, int toCell);
-  void SetupClick(int cell, int button);
-  std::vector<int> DragPathCells() const;
-  const DragTrack& drag() const { return drag_; }
-
-  // Animation (on the engine thread).
-  void AnimateMove(const Board& board, Move move) override;
-
-  // Clipboard.
-  void CopyPosition() override;
-  void CopyTranscript() override;
-  void PastePosition() override;
-  void PasteTranscript() override;
-  void PasteGame() override;
-  void PutClipboardText(const std::string& text);
-  bool GetClipboardText(int maxLength, std::string& text);
-
-  void ShowEval(const Board& board) override;
-
+  // ---- Parts ----
+  GameController& controller() { return *controller_; }
+  const GameController& controller() const { return *controller_; }
+  BoardView* view() const { return view_; }
+  BottomPanel* panel() const { return panel_; }
+  CheckMenu* menu() const { return menu_; }
   BoardImages& images() { return images_; }
-  int partialJumps = 0;  // jumps of a multiple jump entered so far
+  // Room for more: a widget beside the board (right of it) or below the panel.
+  void AddBeside(QWidget* widget);
+  void AddBelow(QWidget* widget);
+
+  // ---- Commands ----
+  void OnCommand(int id);
+  void OnKey(int key, Qt::KeyboardModifiers modifiers);
+  void CopyPosition();
+  void CopyTranscript();
+  void PastePosition();
+  void PasteTranscript();
+  void PasteGame();
+  void ShowEval(const Board& board);
+  void ShowTableEntry();
+  void LoadGame();
+  void SaveGame();
+  void ChooseLevel();
+  QString FileFilter() const;
+  virtual bool LoadImages();
+
+  // ---- Texts ----
+  void ShowMessageText(const QString& text);
+  // The status text with the report remembered, or with a new engine text.
+  void UpdateStatus();
+  void UpdateStatus(const std::string& engineText);
+  void UpdateMoveCounter();
+  void UpdateMenuMarks();
+
+  // The modal error box; tests replace it so nothing waits for a click.
+  static std::function<void(QWidget* parent, const QString& title, const QString& text)> errorBox;
+  // The open and save dialogs: a chosen path, or an empty text when the user cancelled. Tests
+  // replace it so nothing waits for a choice.
+  static std::function<QString(QWidget* parent, bool save, const QString& filter)> fileDialog;
+  // Runs the level dialog; false when cancelled. Tests replace it the same way.
+  static std::function<bool(QWidget* parent, int& depth, float& seconds, bool& setTime)> levelDialog;
 
  protected:
-  bool AnimateSegment(const Board& board, int from, int to, float seconds);
-  // Reads `text` as a game into the window's record from a fresh start and shows its end.
+  void PutClipboardText(const std::string& text);
+  bool GetClipboardText(int maxLength, std::string& text);
+  // Reads `text` as a game into a fresh record and shows its end.
   void LoadGameText(const std::string& text);
+  void OnReport(const SearchReport& report);
+  void OnStateChanged();
 
+  Engine& engine_;
+  std::unique_ptr<GameController> controller_;
   BoardImages images_;
-  ArrowCache arrow_;  // used under the images' lock
-  DragTrack drag_;
+  BoardView* view_ = nullptr;
+  BottomPanel* panel_ = nullptr;
+  CheckMenu* menu_ = nullptr;
+  QGridLayout* layout_ = nullptr;
+  int besideCount_ = 0, belowCount_ = 0;
+  ReportText reportText_;
+  std::uint64_t reportedSearch_ = 0;  // the search whose reports the text shows
+  std::string engineText_;            // the report lines shown under the first line
   std::unique_ptr<SearchThreadState> evalState_;  // Show Eval's own buffers, apart from the search's
 };
 

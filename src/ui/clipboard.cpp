@@ -7,7 +7,6 @@
 #include "board/fen.h"
 #include "game_records/pdn_reader.h"
 #include "game_records/transcript.h"
-#include "search/engine.h"
 #include "ui/checkers_window.h"
 
 namespace korvel {
@@ -50,22 +49,23 @@ bool CheckersWindow::GetClipboardText(int maxLength, std::string& text) {
   return true;
 }
 
-void CheckersWindow::CopyPosition() { PutClipboardText(WriteFen(engine_.board)); }
+void CheckersWindow::CopyPosition() { PutClipboardText(WriteFen(controller_->board())); }
 
-void CheckersWindow::CopyTranscript() { PutClipboardText(WriteTranscript(engine_.game)); }
+void CheckersWindow::CopyTranscript() { PutClipboardText(WriteTranscript(controller_->game())); }
 
 void CheckersWindow::PastePosition() {
   std::string text;
   if (!GetClipboardText(kClipboardTextLimit, text)) return;
-  if (!StopThinking()) return;
   Board position{};
   if (!ReadFen(text, position)) {
     // Never the text itself: it may be anything, binary bytes included.
     ShowMessageText("Not a position");
     return;
   }
-  StartGame(position, true);
-  UpdateStatus(text);
+  view_->ClearSelection();
+  view_->EndBanner();
+  engineText_ = text;
+  controller_->NewGame(position);
 }
 
 void CheckersWindow::LoadGameText(const std::string& text) {
@@ -75,19 +75,16 @@ void CheckersWindow::LoadGameText(const std::string& text) {
     ShowMessageText(kTooManyMovesText);
     return;
   }
-  Board start;
-  SetStartPosition(start);
-  StartGame(start, true);
-  if (!StopThinking()) return;
   // The reader keeps the moves before an illegal one; the game's own start position (a FEN tag)
   // replaces the standard one.
-  ReadPdnGame(engine_.game, text, nullptr);
-  engine_.game.currentPly = kGameSlots;
-  ReplayGame(engine_.game, engine_.board, std::span<std::uint64_t>(engine_.keyHistory, kKeyHistorySize));
-  ClearSelection();
-  Redraw();
-  UpdateStatus(text);
-  StartAnalysisIfOn();
+  auto record = std::make_unique<GameRecord>();
+  ResetGame(*record);
+  ReadPdnGame(*record, text, nullptr);
+  record->currentPly = kGameSlots;
+  view_->ClearSelection();
+  view_->EndBanner();
+  engineText_ = text;
+  controller_->LoadGame(*record);
 }
 
 void CheckersWindow::PasteTranscript() {

@@ -20,7 +20,7 @@ int BannerAlpha(double seconds) {
 }
 
 void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds) {
-  if (winner != 0 && winner != 1) return;
+  if (winner != 0 && winner != 1 && winner != kDrawBanner) return;
   const int alpha = BannerAlpha(seconds);
   if (alpha <= 0) return;
   const BannerGeometry geometry = BannerGeometryFor(boardSide);
@@ -36,7 +36,7 @@ void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds) {
     text.setPen(Qt::white);
     text.setRenderHint(QPainter::TextAntialiasing);
     text.drawText(banner.rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                  winner == 1 ? "White Wins" : "Red Wins");
+                  winner == kDrawBanner ? "Draw" : winner == 1 ? "White Wins" : "Red Wins");
   }
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -7,7 +7,8 @@ class QPainter;
 
 namespace korvel {
 
-constexpr int kNoBanner = 2;  // banner state when nothing is announced (else the winning side)
+constexpr int kNoBanner = 2;    // banner state when nothing is announced (else the winning side)
+constexpr int kDrawBanner = 3;  // a draw is announced
 constexpr double kBannerSeconds = 2.5;
 
 struct BannerGeometry {
@@ -21,7 +22,7 @@ BannerGeometry BannerGeometryFor(int boardSide);
 // The constant alpha (0 to 255) `seconds` after the banner started; 0 means not drawn.
 int BannerAlpha(double seconds);
 
-// Draws the banner for `winner` (0 Red, 1 White) on the board picture.
+// Draws the banner for `winner` (0 Red, 1 White, kDrawBanner a draw) on the board picture.
 void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds);
 
 }  // namespace korvel

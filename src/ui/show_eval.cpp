@@ -3,7 +3,9 @@
 // position repeats an earlier one.
 #include <cstdio>
 
+#include "board/apply_move.h"
 #include "board/movegen.h"
+#include "board/score.h"
 #include "endgame/builtin_db.h"
 #include "endgame/dtw_db.h"
 #include "endgame/endgame_db.h"
@@ -37,8 +39,8 @@ std::string DatabaseText(const EndgameDb& db, const Board& board) {
     case kDbKindDistanceToWin: {
       const int w = ProbeDtwDb(board, 0);
       if (w == 0) return "DRAW";
-      if (w >= 1801) return "WHITE WINS IN " + std::to_string(std::abs(w - 2001));
-      if (w <= -1801 && w > -100000) return "BLACK WINS IN " + std::to_string(std::abs(w + 2001));
+      if (w > kDecisiveScore) return "WHITE WINS IN " + std::to_string(std::abs(w - WinAt(0)));
+      if (w < -kDecisiveScore && w > -100000) return "BLACK WINS IN " + std::to_string(std::abs(w + WinAt(0)));
       return "";
     }
     default: {
@@ -56,8 +58,12 @@ std::string DatabaseText(const EndgameDb& db, const Board& board) {
 }  // namespace
 
 void CheckersWindow::ShowEval(const Board& board) {
-  if (EngineBusy()) {
-    // The evaluation buffers and the database belong to the search while it runs.
+  if (!controller_->EngineReady()) {
+    ShowMessageText("The engine is still starting; try again in a moment.");
+    return;
+  }
+  if (controller_->Searching() || controller_->TableBusy()) {
+    // The database's caches belong to the search while it runs.
     ShowMessageText("The engine is busy; stop it to see the evaluation.");
     return;
   }
@@ -83,13 +89,16 @@ void CheckersWindow::ShowEval(const Board& board) {
     source = "all-kings eval (no net)";
 
   std::string database;
-  if (std::abs(score) != 2001 && Covers(db, board)) database = DatabaseText(db, board);
+  if (std::abs(score) != WinAt(0) && Covers(db, board)) database = DatabaseText(db, board);
 
+  // The same position with the same side to move earlier in the game.
   std::string repetition;
-  const int ply = engine_.game.currentPly;
-  for (int earlier = ply - 2; earlier >= 0; earlier -= 2)
-    if (earlier < kKeyHistorySize && engine_.keyHistory[earlier] == board.hashKey)
-      repetition = "(Repetition)";
+  const GameRecord& game = controller_->game();
+  Board earlier = game.startPosition;
+  for (int ply = 0; ply < game.currentPly && game.moves[ply] != kNoMove; ++ply) {
+    if (earlier.hashKey == board.hashKey) repetition = "(Repetition)";
+    ApplyMove(earlier, game.moves[ply]);
+  }
 
   char text[512];
   std::snprintf(text, sizeof text, "eval: %d   (%s)\nnumWhite: %d   numBlack: %d\n%s %s\n", score,

@@ -9,7 +9,6 @@
 #include "book/opening_book.h"
 #include "game_records/game_file.h"
 #include "search/engine.h"
-#include "ui/board_window.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
 #include "ui/checkers_window.h"
@@ -17,13 +16,13 @@
 
 namespace korvel {
 
-std::function<QString(QWidget*, bool, const QString&)> BoardWindow::fileDialog =
+std::function<QString(QWidget*, bool, const QString&)> CheckersWindow::fileDialog =
     [](QWidget* parent, bool save, const QString& filter) {
       return save ? QFileDialog::getSaveFileName(parent, "Save Game", QString(), filter)
                   : QFileDialog::getOpenFileName(parent, "Load Game", QString(), filter);
     };
 
-std::function<bool(QWidget*, int&, float&, bool&)> BoardWindow::levelDialog =
+std::function<bool(QWidget*, int&, float&, bool&)> CheckersWindow::levelDialog =
     [](QWidget* parent, int& depth, float& seconds, bool& setTime) {
       LevelDialog dialog(parent, depth, seconds);
       if (dialog.exec() != QDialog::Accepted) return false;
@@ -40,19 +39,23 @@ constexpr const char* kSetupText =
     "BOARD SETUP MODE.       (Click GO to end) \n(shift+click to erase pieces) \n(alt+click on a piece to "
     "set that "
     "color to move)";
-constexpr const char* kBusyText = "The computer is thinking; try again when it has moved.";
+constexpr const char* kBusyText = "The engine is busy; stop it (Move Now, or the Computer menu) and try again.";
+constexpr const char* kStartingText = "The engine is still starting; try again in a moment.";
 
 }  // namespace
 
-void BoardWindow::OnCommand(int id) {
+void CheckersWindow::OnCommand(int id) {
+  GameController& game = *controller_;
   if (id >= kFirstDepthCommand && id < kFirstDepthCommand + 13) {
-    SetDepthLimit(kDepthChoices[id - kFirstDepthCommand]);
+    game.SetDepthLimit(kDepthChoices[id - kFirstDepthCommand]);
+    UpdateStatus();
   } else if (id >= kFirstTimeCommand && id < kFirstTimeCommand + 10) {
-    SetTimeLimit(kTimeChoices[id - kFirstTimeCommand]);
+    game.SetTimeLimit(kTimeChoices[id - kFirstTimeCommand]);
+    UpdateStatus();
   } else if (id >= kFirstHashCommand && id < kFirstHashCommand + 9) {
-    SetHashSize(kHashChoices[id - kFirstHashCommand]);
+    game.ResizeHash(kHashChoices[id - kFirstHashCommand]);
   } else if (id >= kFirstThreadsCommand && id < kFirstThreadsCommand + 12) {
-    SetThreads(kThreadChoices[id - kFirstThreadsCommand]);
+    game.SetThreads(kThreadChoices[id - kFirstThreadsCommand]);
   } else {
     switch (id) {
       case kExitCommand:
@@ -61,20 +64,21 @@ void BoardWindow::OnCommand(int id) {
       case kNewGameCommand: {
         Board start;
         SetStartPosition(start);
-        StartGame(start, true);
+        view_->ClearSelection();
+        view_->EndBanner();
+        engineText_.clear();
+        game.NewGame(start);
         break;
       }
       case kFlipBoardCommand:
-        geometry.flipped = !geometry.flipped;
-        PublishSnapshot();
-        Redraw();
+        view_->SetFlipped(!view_->geometry.flipped);
         break;
       case kComputerOffCommand:
-        SetAnalysis(false);
-        SetComputerSide(kComputerNobody);
+        game.SetAnalysis(false);
+        game.SetComputerSide(kComputerNobody);
         break;
       case kClearHashCommand:
-        if (StopThinking()) engine_.table.Clear();
+        game.ClearHash();
         break;
       case kSaveGameCommand:
         SaveGame();
@@ -83,13 +87,13 @@ void BoardWindow::OnCommand(int id) {
         LoadGame();
         break;
       case kPositionEditCommand:
-        if (setupMode) {
-          EndSetup();
-        } else if (StopThinking()) {
-          setupMode = true;
-          ClearSelection();
+        if (game.SetupMode()) {
+          engineText_.clear();
+          game.EndSetup();
+        } else {
+          view_->ClearSelection();
+          game.BeginSetup();
           ShowMessageText(kSetupText);
-          Redraw();
         }
         break;
       case kPastePositionCommand:
@@ -108,44 +112,58 @@ void BoardWindow::OnCommand(int id) {
         PasteTranscript();
         break;
       case kPlaysBlackCommand:
-        SetAnalysis(false);
-        SetComputerSide(kComputerBlack);
+        game.SetAnalysis(false);
+        game.SetComputerSide(kComputerBlack);
         break;
       case kPlaysWhiteCommand:
-        SetAnalysis(false);
-        SetComputerSide(kComputerWhite);
+        game.SetAnalysis(false);
+        game.SetComputerSide(kComputerWhite);
         break;
       case kMoveNowCommand:
-        MoveNowCommand();
+        game.MoveNow();
         break;
       case kAnimationOffCommand:
       case kAnimationQuarterCommand:
       case kAnimationHalfCommand:
-        animationSeconds = id == kAnimationOffCommand ? 0.0f : id == kAnimationQuarterCommand ? 0.25f : 0.5f;
-        PublishSnapshot();
+        view_->animationSeconds =
+            id == kAnimationOffCommand ? 0.0f : id == kAnimationQuarterCommand ? 0.25f : 0.5f;
         break;
       case kAnalyzeCommand:
-        SetAnalysis(true);
+        game.SetAnalysis(true);
+        break;
+      case kShowEvalCommand:
+        ShowEval(game.board());
         break;
       case kFirstMoveButton:
-        GoToPly(0);
+        view_->ClearSelection();
+        view_->EndBanner();
+        game.GoToPly(0);
         break;
       case kLastMoveButton:
-        GoToPly(kGameSlots);
+        view_->ClearSelection();
+        view_->EndBanner();
+        game.GoToPly(kGameSlots);
         break;
       case kPreviousMoveButton:
-        GoToPly(engine_.game.currentPly - 1);
+        view_->ClearSelection();
+        view_->EndBanner();
+        game.GoToPly(game.ply() - 1);
         break;
       case kNextMoveButton:
-        GoToPly(engine_.game.currentPly + 1);
+        view_->ClearSelection();
+        view_->EndBanner();
+        game.GoToPly(game.ply() + 1);
         break;
       case kRetractButton:
-        GoToPly(engine_.game.currentPly - 2);
+        view_->ClearSelection();
+        view_->EndBanner();
+        game.Retract();
         break;
       case kGoButton:
-        EndSetup();
-        Go();
-        if (client_) client_->setFocus();
+        if (game.SetupMode()) engineText_.clear();
+        view_->ClearSelection();
+        game.Go();
+        view_->setFocus();
         break;
       default:
         break;  // no other identifier reaches the window
@@ -154,34 +172,48 @@ void BoardWindow::OnCommand(int id) {
   UpdateMenuMarks();
 }
 
-void BoardWindow::LoadGame() {
+void CheckersWindow::LoadGame() {
   const QString path = fileDialog(this, false, FileFilter());
-  if (path.isEmpty() || !StopThinking()) return;
+  if (path.isEmpty()) return;
+  auto record = std::make_unique<GameRecord>();
   std::string problem;
-  if (!LoadGameFile(engine_.game, path.toStdString(), problem)) {
+  if (!LoadGameFile(*record, path.toStdString(), problem)) {
     ShowMessageText("Couldn't read " + path + ": it " + QString::fromStdString(problem));
     return;
   }
-  StartGame(engine_.game.startPosition, false);
+  view_->ClearSelection();
+  view_->EndBanner();
+  engineText_.clear();
+  controller_->LoadGame(*record);
 }
 
-void BoardWindow::SaveGame() {
+void CheckersWindow::SaveGame() {
   const QString path = fileDialog(this, true, FileFilter());
   if (path.isEmpty()) return;
-  if (!SaveGameFile(engine_.game, path.toStdString())) ShowMessageText("Couldn't write " + path);
+  if (!SaveGameFile(controller_->game(), path.toStdString())) ShowMessageText("Couldn't write " + path);
 }
 
-void BoardWindow::ChooseLevel() {
-  int depth = depthLimit;
-  float seconds = timeLimit;
+void CheckersWindow::ChooseLevel() {
+  int depth = controller_->DepthLimit();
+  float seconds = controller_->TimeLimit();
   bool setTime = false;
   if (!levelDialog(this, depth, seconds, setTime)) return;
-  SetDepthLimit(depth);
-  if (setTime) SetTimeLimit(seconds);
+  controller_->SetDepthLimit(depth);
+  if (setTime) controller_->SetTimeLimit(seconds);
+  UpdateStatus();
 }
 
-void BoardWindow::ShowTableEntry() {
-  const Board& board = engine_.board;
+void CheckersWindow::ShowTableEntry() {
+  if (!controller_->EngineReady()) {
+    ShowMessageText(kStartingText);
+    return;
+  }
+  // The search writes the table and a re-size replaces it: read it only while both rest.
+  if (controller_->Searching() || controller_->TableBusy()) {
+    ShowMessageText(kBusyText);
+    return;
+  }
+  const Board& board = controller_->board();
   const TTSlot slot = engine_.table.SelectSlot(board.hashKey, engine_.tableAge);
   TTData data;
   if (!engine_.table.Read(slot, data)) {
@@ -208,36 +240,45 @@ void BoardWindow::ShowTableEntry() {
                       .arg(staticEval));
 }
 
-void BoardWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
+void CheckersWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
+  GameController& game = *controller_;
   const bool control = modifiers & Qt::ControlModifier;
-  OpeningBook* book = engine_.book.get();
+  // Ctrl+C and Ctrl+V are the transcript's; any other key held with Ctrl, Alt or Meta is not one
+  // of the bare-key commands below (the menus' own shortcuts reach their actions elsewhere).
+  const bool bare = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (!bare && !(control && (key == Qt::Key_C || key == Qt::Key_V))) return;
   switch (key) {
     case Qt::Key_2:
     case Qt::Key_3:
     case Qt::Key_4:
     case Qt::Key_6:
-    case Qt::Key_S:
+    case Qt::Key_S: {
+      OpeningBook* book = game.EngineReady() ? engine_.book.get() : nullptr;
+      if (!book) {
+        ShowMessageText(kStartingText);
+        return;
+      }
       // The search reads the book, so it is edited only while the engine rests.
-      if (!book) return;
-      if (EngineBusy()) {
+      if (game.Searching()) {
         ShowMessageText(kBusyText);
         return;
       }
       if (key == Qt::Key_6) {
-        RemoveBookPosition(*book, engine_.board.hashKey, false);
+        RemoveBookPosition(*book, game.board().hashKey, false);
       } else if (key == Qt::Key_S) {
         const int saved = SaveUserBook(*book, kBookFileName);
         ShowMessageText(saved == kBookSaveFailed ? QString("Couldn't write %1").arg(kBookFileName)
                                                  : QString("%1 Positions Saved").arg(saved));
       } else {
-        AddBookPosition(*book, engine_.board.hashKey, key - Qt::Key_3, false);
+        AddBookPosition(*book, game.board().hashKey, key - Qt::Key_3, false);
       }
       return;
+    }
     case Qt::Key_Left:
-      GoToPly(engine_.game.currentPly - 1);
+      OnCommand(kPreviousMoveButton);
       return;
     case Qt::Key_Right:
-      GoToPly(engine_.game.currentPly + 1);
+      OnCommand(kNextMoveButton);
       return;
     case Qt::Key_C:
       control ? CopyTranscript() : CopyPosition();
@@ -248,31 +289,38 @@ void BoardWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
     default:
       break;
   }
-  const bool free = engine_.computerSide.load() == kComputerNobody && (!EngineBusy() || analysisMode);
+  const bool free = game.ComputerSide() == kComputerNobody && (!game.Thinking() || game.Analysing());
   switch (key) {
     case Qt::Key_End:
-      if (free) GoToPly(kGameSlots);
+      if (free) OnCommand(kLastMoveButton);
       return;
     case Qt::Key_Home:
-      if (free) GoToPly(0);
+      if (free) OnCommand(kFirstMoveButton);
       return;
     case Qt::Key_A:
-      SetAnalysis(!analysisMode);
+      if (!game.EngineReady()) {
+        ShowMessageText(kStartingText);
+        return;
+      }
+      game.SetAnalysis(!game.Analysing());
+      UpdateMenuMarks();
       return;
     case Qt::Key_E:
-      ShowEval(engine_.board);
+      ShowEval(game.board());
       return;
     case Qt::Key_G:
-      Go();
+      OnCommand(kGoButton);
       return;
     case Qt::Key_H:
-      if (!StopThinking()) return;
-      engine_.table.Clear();
+      if (!game.EngineReady()) {
+        ShowMessageText(kStartingText);
+        return;
+      }
+      game.ClearHash();
       ShowMessageText("Hash Cleared");
-      StartAnalysisIfOn();
       return;
     case Qt::Key_M:
-      MoveNowCommand();
+      game.MoveNow();
       return;
     case Qt::Key_T:
       ShowTableEntry();
@@ -280,15 +328,6 @@ void BoardWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
     default:
       return;
   }
-}
-
-void CheckersWindow::OnCommand(int id) {
-  if (id == kShowEvalCommand) {
-    ShowEval(engine_.board);
-    UpdateMenuMarks();
-    return;
-  }
-  BoardWindow::OnCommand(id);
 }
 
 }  // namespace korvel

@@ -48,7 +48,7 @@ Board StartTestGame(const char* fen, int depth, float seconds = kNoTimeLimit, in
   e.settings.timeLimit = seconds;
   e.stopSearch.store(0);
   e.analysisMode = false;
-  EXPECT_TRUE(SetPosition(e, board, true));
+  SetPosition(e, board, true);
   return board;
 }
 
@@ -164,78 +164,6 @@ TEST(Search, ThreadsReturnLegalMovesWithinTheTimeRules) {
     EXPECT_LT(seconds, 2 * 0.3 * 2.5 + 5.0) << threads;
   }
   SetThreads(engine.settings, 1);
-}
-
-TEST(Search, MoveNowStopsTheSearchThread) {
-  Engine& e = TestEngine();
-  StartTestGame(kStartFen, 64, kNoTimeLimit, 2);
-  Move played = kNoMove;
-  std::atomic<bool> done{false};
-  e.listener.moveFound = [&](Move move, int) {
-    played = move;
-    done.store(true);
-  };
-  ASSERT_TRUE(OrderSearch(e));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  MoveNow(e);
-  EXPECT_TRUE(WaitForIdle(e, std::chrono::seconds(30)));
-  e.listener.moveFound = nullptr;
-  EXPECT_TRUE(done.load());
-  EXPECT_TRUE(IsLegal(kStartFen, played));
-  SetThreads(e.settings, 1);
-}
-
-// The search thread stays busy after its search while the window plays the move (here: until the
-// test lets it go). Until it is idle, nothing may write the position it reads or order another
-// search: each of them waits its limit and reports that it ran out.
-TEST(Search, HandShakeRefusesEverythingWhileTheSearchThreadIsBusy) {
-  Engine& e = TestEngine();
-  const Board start = StartTestGame(kStartFen, 4);
-  std::mutex lock;
-  std::condition_variable changed;
-  bool handedOver = false, released = false;
-  const auto release = [&] {
-    {
-      std::lock_guard<std::mutex> guard(lock);
-      released = true;
-    }
-    changed.notify_all();
-  };
-  // Lets the thread go and drops the hook even when an assertion ends the test early.
-  const std::unique_ptr<void, std::function<void(void*)>> releaseOnExit(&e, [&](void*) {
-    release();
-    WaitForIdle(e, std::chrono::seconds(30));
-    e.listener.moveFound = nullptr;
-  });
-  e.listener.moveFound = [&](Move, int) {
-    std::unique_lock<std::mutex> guard(lock);
-    handedOver = true;
-    changed.notify_all();
-    changed.wait(guard, [&] { return released; });
-  };
-  ASSERT_TRUE(OrderSearch(e));
-  {
-    std::unique_lock<std::mutex> guard(lock);
-    ASSERT_TRUE(changed.wait_for(guard, std::chrono::seconds(60), [&] { return handedOver; }));
-  }
-
-  Board other{};
-  ASSERT_TRUE(ReadFen("W:W21,22:B1,2.", other));
-  EXPECT_FALSE(SetPosition(e, other, true));
-  EXPECT_FALSE(NewGame(e, other));
-  EXPECT_EQ(e.board, start);
-  EXPECT_EQ(e.game.startPosition, start);
-  EXPECT_FALSE(OrderSearch(e));
-  EXPECT_FALSE(MoveNow(e));  // its stop cannot end a search that is already handing over
-  EXPECT_FALSE(WaitForIdle(e, std::chrono::milliseconds(0)));
-  EXPECT_EQ(e.thinking.load(), 1);
-
-  release();
-  EXPECT_TRUE(WaitForIdle(e, std::chrono::seconds(30)));
-  EXPECT_EQ(e.thinking.load(), 0);
-  EXPECT_TRUE(SetPosition(e, other, true));
-  EXPECT_EQ(e.board, other);
-  e.stopSearch.store(0);
 }
 
 // Distance-to-win tables of up to four pieces, generated once for these tests: they give the

@@ -32,28 +32,30 @@ int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFileDialog = BoardWindow::fileDialog;
-    savedLevelDialog = BoardWindow::levelDialog;
-    BoardWindow::fileDialog = [this](QWidget*, bool save, const QString& filter) {
+    savedFileDialog = CheckersWindow::fileDialog;
+    savedLevelDialog = CheckersWindow::levelDialog;
+    CheckersWindow::fileDialog = [this](QWidget*, bool save, const QString& filter) {
       dialogs.push_back((save ? "save " : "open ") + filter.toStdString());
       return QString::fromStdString(chosenPath);
     };
     window = std::make_unique<CheckersWindow>(engine);
     ASSERT_TRUE(window->Create());
+    ASSERT_TRUE(WaitUntilReady(*window));
     testing::StartWithoutBook();
     window->OnCommand(kAnimationOffCommand);
     window->OnCommand(kComputerOffCommand);
   }
   void TearDown() override {
-    window->StopThinking();
+    window->controller().StopSearch();
     window.reset();
-    BoardWindow::fileDialog = savedFileDialog;
-    BoardWindow::levelDialog = savedLevelDialog;
+    CheckersWindow::fileDialog = savedFileDialog;
+    CheckersWindow::levelDialog = savedLevelDialog;
     if (engine.table.SizeMegabytes() != kDefaultHashMegabytes) engine.table.Resize(kDefaultHashMegabytes);
     RestoreEngineSettings();
   }
   std::string Status() const { return window->panel()->StatusText().toStdString(); }
-  std::string Fen() const { return WriteFen(engine.board); }
+  GameController& game() { return window->controller(); }
+  std::string Fen() const { return WriteFen(Shown(*window)); }
   void Play(std::initializer_list<std::pair<int, int>> moves) {
     for (const auto& [from, to] : moves) {
       ClickCell(*window, CellOfSquare(from));
@@ -67,13 +69,13 @@ class Commands : public ::testing::Test {
   std::unique_ptr<CheckersWindow> window;
   std::vector<std::string> dialogs;
   std::string chosenPath;
-  decltype(BoardWindow::fileDialog) savedFileDialog;
-  decltype(BoardWindow::levelDialog) savedLevelDialog;
+  decltype(CheckersWindow::fileDialog) savedFileDialog;
+  decltype(CheckersWindow::levelDialog) savedLevelDialog;
 };
 
 TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
   Play({{11, 15}, {23, 19}, {8, 11}, {22, 17}});
-  ASSERT_EQ(engine.game.currentPly, 4);
+  ASSERT_EQ(Record(*window).currentPly, 4);
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -94,18 +96,18 @@ TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
   };
   for (const Case& c : cases) {
     c.act();
-    EXPECT_EQ(engine.game.currentPly, c.ply) << c.what;
+    EXPECT_EQ(Record(*window).currentPly, c.ply) << c.what;
   }
   // With the computer playing a side, End and Home do nothing; the arrows still step.
   window->OnCommand(kPlaysWhiteCommand);
   PressKey(*window, Qt::Key_End);
-  EXPECT_EQ(engine.game.currentPly, 0);
+  EXPECT_EQ(Record(*window).currentPly, 0);
   PressKey(*window, Qt::Key_Right);
-  EXPECT_EQ(engine.game.currentPly, 1);
+  EXPECT_EQ(Record(*window).currentPly, 1);
   // An arrow key pressed while a panel button has the focus steps the game too.
   window->panel()->Control(kGoButton)->setFocus();
   QTest::keyClick(window->panel()->Control(kGoButton), Qt::Key_Right);
-  EXPECT_EQ(engine.game.currentPly, 2);
+  EXPECT_EQ(Record(*window).currentPly, 2);
   // The moves after the shown position are kept until a new move replaces them.
   EXPECT_EQ(window->panel()->Control(kMoveCounter)->property("text").toString(), "Move 1 of 2");
 }
@@ -117,28 +119,29 @@ TEST_F(Commands, MenuCommandsActAsTheySay) {
     const char* what;
   };
   const Case cases[] = {
-      {kPlaysBlackCommand, [] { return engine.computerSide.load() == kComputerBlack; }, "plays Black"},
-      {kPlaysWhiteCommand, [] { return engine.computerSide.load() == kComputerWhite; }, "plays White"},
-      {kComputerOffCommand, [] { return engine.computerSide.load() == kComputerNobody; }, "off"},
-      {kAnalyzeCommand, [&] { return window->analysisMode && engine.thinking.load(); }, "analysis on"},
-      {kComputerOffCommand, [&] { return !window->analysisMode && !engine.thinking.load(); }, "analysis off"},
-      {kFlipBoardCommand, [&] { return window->geometry.flipped; }, "flipped"},
-      {kFlipBoardCommand, [&] { return !window->geometry.flipped; }, "not flipped"},
-      {kAnimationHalfCommand, [&] { return window->animationSeconds == 0.5f; }, "animation 0.5"},
-      {kAnimationOffCommand, [&] { return window->animationSeconds == 0.0f; }, "animation off"},
-      {kFirstDepthCommand + 3, [&] { return window->depthLimit == 8 && engine.settings.depthLimit == 8; },
-       "depth 8"},
-      {kFirstTimeCommand + 6, [&] { return window->timeLimit == 3.0f; }, "time 3"},
-      {kFirstHashCommand + 1, [] { return engine.table.SizeMegabytes() == 32; }, "hash 32 MB"},
-      {kFirstThreadsCommand + 1, [] { return engine.settings.Threads.load() == 2; }, "threads 2"},
-      {kFirstThreadsCommand, [] { return engine.settings.Threads.load() == 1; }, "threads 1"},
-      {kPositionEditCommand, [&] { return window->setupMode; }, "set-up on"},
-      {kPositionEditCommand, [&] { return !window->setupMode; }, "set-up off"},
+      {kPlaysBlackCommand, [&] { return game().ComputerSide() == kComputerBlack; }, "plays Black"},
+      {kPlaysWhiteCommand, [&] { return game().ComputerSide() == kComputerWhite; }, "plays White"},
+      {kComputerOffCommand, [&] { return game().ComputerSide() == kComputerNobody; }, "off"},
+      {kAnalyzeCommand, [&] { return game().Analysing() && game().Searching(); }, "analysis on"},
+      {kComputerOffCommand, [&] { return !game().Analysing() && !game().Searching(); }, "analysis off"},
+      {kFlipBoardCommand, [&] { return window->view()->geometry.flipped; }, "flipped"},
+      {kFlipBoardCommand, [&] { return !window->view()->geometry.flipped; }, "not flipped"},
+      {kAnimationHalfCommand, [&] { return window->view()->animationSeconds == 0.5f; }, "animation 0.5"},
+      {kAnimationOffCommand, [&] { return window->view()->animationSeconds == 0.0f; }, "animation off"},
+      {kFirstDepthCommand + 3, [&] { return game().DepthLimit() == 8; }, "depth 8"},
+      {kFirstTimeCommand + 6, [&] { return game().TimeLimit() == 3.0f; }, "time 3"},
+      {kFirstHashCommand + 1,
+       [&] { return QTest::qWaitFor([&] { return !game().TableBusy(); }) && engine.table.SizeMegabytes() == 32; },
+       "hash 32 MB"},
+      {kFirstThreadsCommand + 1, [&] { return game().Threads() == 2; }, "threads 2"},
+      {kFirstThreadsCommand, [&] { return game().Threads() == 1; }, "threads 1"},
+      {kPositionEditCommand, [&] { return game().SetupMode(); }, "set-up on"},
+      {kPositionEditCommand, [&] { return !game().SetupMode(); }, "set-up off"},
       {kShowEvalCommand, [&] { return Status().rfind("eval: ", 0) == 0; }, "show eval"},
       {kCopyPositionCommand,
        [] { return QApplication::clipboard()->text().toStdString() == kStartPositionFen; }, "copy position"},
       {kNewGameCommand,
-       [&] { return engine.game.currentPly == 0 && engine.computerSide.load() == kComputerWhite; },
+       [&] { return Record(*window).currentPly == 0 && game().ComputerSide() == kComputerWhite; },
        "new game"},
   };
   for (const Case& c : cases) {
@@ -164,21 +167,21 @@ TEST_F(Commands, KeysActAsTheySay) {
   PressKey(*window, Qt::Key_G);
   ASSERT_TRUE(WaitUntilIdle(*window));
   QApplication::processEvents();
-  EXPECT_EQ(engine.game.currentPly, 1);
+  EXPECT_EQ(Record(*window).currentPly, 1);
   // Its search left an entry for the position its move made.
   PressKey(*window, Qt::Key_T);
   EXPECT_EQ(Status().rfind("Depth  ", 0), 0u) << Status();
   EXPECT_NE(Status().find("\nMove  "), std::string::npos);
   // A toggles the analysis.
   PressKey(*window, Qt::Key_A);
-  EXPECT_TRUE(window->analysisMode);
+  EXPECT_TRUE(game().Analysing());
   PressKey(*window, Qt::Key_A);
-  EXPECT_FALSE(window->analysisMode);
+  EXPECT_FALSE(game().Analysing());
   // Book keys: add with a value, change it, remove it, save the book.
   korvel::testing::TempFolder folder;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(folder.path());
-  const std::uint64_t key = engine.board.hashKey;
+  const std::uint64_t key = Shown(*window).hashKey;
   PressKey(*window, Qt::Key_4);
   EXPECT_EQ(BookValue(*engine.book, key), 1);
   PressKey(*window, Qt::Key_2);
@@ -206,7 +209,7 @@ TEST_F(Commands, CopyAndPasteRoundTripThroughTheClipboard) {
   window->OnCommand(kComputerOffCommand);
   window->OnCommand(kPastePositionCommand);
   EXPECT_EQ(Fen(), position);
-  EXPECT_EQ(engine.game.currentPly, 0);
+  EXPECT_EQ(Record(*window).currentPly, 0);
   EXPECT_NE(Status().find(position), std::string::npos);
   // Transcript up to the shown position: Ctrl+C, a new game, Ctrl+V.
   window->OnCommand(kNewGameCommand);
@@ -219,7 +222,7 @@ TEST_F(Commands, CopyAndPasteRoundTripThroughTheClipboard) {
   EXPECT_NE(transcript.find("\r\n"), std::string::npos);
   window->OnCommand(kNewGameCommand);
   PressKey(*window, Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(engine.game.currentPly, 3);
+  EXPECT_EQ(Record(*window).currentPly, 3);
   EXPECT_EQ(Fen(), shown);
   // Paste Transcript from the menu reads the same text.
   window->OnCommand(kNewGameCommand);
@@ -315,7 +318,7 @@ TEST_F(Commands, PastesThatFailSayWhyAndChangeNothing) {
     PressKey(*window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Status(), c.message) << c.clipboard;
     EXPECT_EQ(Fen(), before) << c.clipboard;
-    EXPECT_EQ(engine.game.currentPly, 1) << c.clipboard;
+    EXPECT_EQ(Record(*window).currentPly, 1) << c.clipboard;
   }
   // Nothing on the clipboard at all.
   QApplication::clipboard()->clear();
@@ -347,7 +350,7 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   window->OnCommand(kLoadGameCommand);
   EXPECT_EQ(dialogs.back(), "open Checkers Game (*.pdn);;All Files (*)");
   EXPECT_EQ(Fen(), position);
-  EXPECT_EQ(engine.game.currentPly, 3);
+  EXPECT_EQ(Record(*window).currentPly, 3);
   // A cancelled dialog changes nothing; a path that cannot be read says so.
   chosenPath.clear();
   window->OnCommand(kLoadGameCommand);
@@ -385,10 +388,17 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
 
 TEST_F(Commands, AnImpossibleHashSizeKeepsTheOldTable) {
   window->OnCommand(kFirstHashCommand + 2);  // 64 MB
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !game().TableBusy(); }, 60000));
   ASSERT_EQ(engine.table.SizeMegabytes(), 64);
-  window->SetHashSize(1 << 30);  // a petabyte
+  EXPECT_EQ(Status(), "Hash table : 64 MB\n");
+  game().ResizeHash(1 << 30);  // a petabyte
+  // The change runs beside the window, which says so at once.
+  EXPECT_EQ(Status(), "Making the hash table 1073741824 MB ...");
+  EXPECT_FALSE(window->menu()->Action(kFirstHashCommand + 2)->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !game().TableBusy(); }, 60000));
   EXPECT_EQ(Status(), "Couldn't allocate a 1073741824 MB hash table, so it's still 64 MB.\n");
   EXPECT_EQ(engine.table.SizeMegabytes(), 64);
+  EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isEnabled());
   EXPECT_GT(engine.table.BucketCount(), 0u);
   EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isChecked());
 }
@@ -410,7 +420,7 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
                         {"8", "nan", 64, 86400.0f},
                         {"3", "2.5", 3, 2.5f}};
   for (const Case& c : cases) {
-    BoardWindow::levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
+    CheckersWindow::levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
       LevelDialog dialog(parent, depth, seconds);
       dialog.depthEdit()->setText(c.depth);
       dialog.timeEdit()->setText(c.time);
@@ -424,8 +434,8 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
       return true;
     };
     window->OnCommand(kUserLevelCommand);
-    EXPECT_EQ(window->depthLimit, c.expectDepth) << c.depth;
-    EXPECT_FLOAT_EQ(window->timeLimit, c.expectTime) << c.time;
+    EXPECT_EQ(game().DepthLimit(), c.expectDepth) << c.depth;
+    EXPECT_FLOAT_EQ(game().TimeLimit(), c.expectTime) << c.time;
   }
   // A typed time between the menu's choices checks none of them.
   for (int i = 0; i < 10; ++i) EXPECT_FALSE(window->menu()->Action(kFirstTimeCommand + i)->isChecked());
@@ -449,12 +459,12 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FLOAT_EQ(dialog.Choice().seconds, 86400.0f);
   // Cancel changes nothing.
-  BoardWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
+  CheckersWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
     depth = 40;
     return false;
   };
   window->OnCommand(kUserLevelCommand);
-  EXPECT_EQ(window->depthLimit, 3);
+  EXPECT_EQ(game().DepthLimit(), 3);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <set>
 
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
@@ -132,17 +133,53 @@ TEST_F(MenuFixture, MarksAndTitlesFollowTheSettings) {
   EXPECT_EQ(checked(), (std::vector<int>{40009, 40040, 41005, 41100, 41207, 41303}));
 }
 
-TEST_F(MenuFixture, EngineCommandsGreyTogetherAndMoveNowTheOtherWay) {
+TEST_F(MenuFixture, EngineCommandsWaitForTheEngineAndMoveNowForItsSearch) {
   menu.AddDynamicMenus(2);
-  const std::vector<int> engineCommands = {40002, 40012, 40019, 40029, 40022, 40010, 40009, 40030, 40031};
-  for (const bool enabled : {false, true, false}) {
-    menu.EnableEngineCommands(enabled);
-    for (const int id : engineCommands) EXPECT_EQ(menu.Action(id)->isEnabled(), enabled) << id;
-    EXPECT_EQ(menu.Action(kMoveNowCommand)->isEnabled(), !enabled);
-    // Commands that do not touch the game stay available.
-    for (const int id : {40001, 40003, 40023, 40028, 40024, 40042, 41000, 41300})
-      EXPECT_TRUE(menu.Action(id)->isEnabled()) << id;
+  menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
+  struct Case {
+    const char* name;
+    EngineCommandState state;
+    bool engineCommands;  // Analyze, Clear Hash, Show Eval, the hash sizes
+    bool moveNow;
+  };
+  const Case cases[] = {
+      {"starting", {false, false, false}, false, false},
+      {"ready", {true, false, false}, true, false},
+      {"thinking", {true, true, false}, true, true},
+      {"re-sizing the table", {true, false, true}, false, false},
+  };
+  for (const Case& c : cases) {
+    menu.EnableEngineCommands(c.state);
+    for (const int id : {40042, 40010, 50000, 41200, 41208})
+      EXPECT_EQ(menu.Action(id)->isEnabled(), c.engineCommands) << c.name << " " << id;
+    EXPECT_EQ(menu.Action(kMoveNowCommand)->isEnabled(), c.moveNow) << c.name;
+    // Whatever changes the game acts at once, stopping the computer where it must.
+    for (const int id : {40001, 40002, 40003, 40009, 40012, 40019, 40022, 40023, 40028, 40029, 40030, 40031,
+                         40024, 41000, 41300})
+      EXPECT_TRUE(menu.Action(id)->isEnabled()) << c.name << " " << id;
   }
+}
+
+TEST_F(MenuFixture, EveryActionHasItsOwnNameAndTheComputerMenuOneMark) {
+  menu.AddDynamicMenus(4);
+  menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
+  std::set<QString> names;
+  for (int id = 40000; id <= 50000; ++id) {
+    QAction* action = menu.Action(id);
+    if (!action) continue;
+    EXPECT_FALSE(action->objectName().isEmpty()) << id;
+    EXPECT_TRUE(names.insert(action->objectName()).second) << action->objectName().toStdString();
+  }
+  EXPECT_EQ(menu.Action(kNewGameCommand)->objectName(), "GameNewGameAction");
+  EXPECT_EQ(menu.Action(kPlaysBlackCommand)->objectName(), "ComputerPlaysBlackAction");
+  // Choosing one role unchecks the others, as the user sees it.
+  menu.Action(kPlaysBlackCommand)->trigger();
+  menu.Action(kAnalyzeCommand)->trigger();
+  int checked = 0;
+  for (const int id : {kComputerOffCommand, kPlaysBlackCommand, kPlaysWhiteCommand, kAnalyzeCommand})
+    checked += menu.Action(id)->isChecked() ? 1 : 0;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(menu.Action(kAnalyzeCommand)->isChecked());
 }
 
 // ---- Panel ----

@@ -85,7 +85,6 @@ TEST_F(Rendering, FlippingMirrorsTheWholeFrame) {
 TEST_F(Rendering, PiecesDrawnFromTheirRenditionsOverTheSquare) {
   const FrameRequest request = StartRequest(64, false);
   const QImage frame = Frame(request);
-  std::lock_guard<std::mutex> guard(images.lock());
   const QImage& redMan = images.PieceRendition(kBlackMan, 64);
   const QImage& whiteMan = images.PieceRendition(kWhiteMan, 64);
   // The middle of a piece is opaque, so the frame holds the rendition's pixels there.
@@ -153,7 +152,6 @@ TEST_F(Rendering, HeldPieceIsDrawnAtItsCentreAndLeavesItsSquare) {
 }
 
 TEST_F(Rendering, RenditionsAtEverySizeAreOpaqueInTheMiddleAndClearAtTheCorners) {
-  std::lock_guard<std::mutex> guard(images.lock());
   for (const int code : {kBlackMan, kWhiteMan, kBlackKing, kWhiteKing}) {
     for (const int size : {24, 25, 63, 64, 128, 200}) {
       const QImage& rendition = images.PieceRendition(code, size);

@@ -10,7 +10,7 @@
 #include "board/movegen.h"
 #include "search/engine.h"
 #include "ui/board_frame.h"
-#include "ui/board_window.h"
+#include "ui/checkers_window.h"
 
 namespace korvel::testing {
 
@@ -20,53 +20,63 @@ inline void SendMouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::Mous
   QApplication::sendEvent(widget, &event);
 }
 
-inline QPoint CentreOf(const BoardWindow& window, int cell) {
-  const PixelPoint centre = window.CellCentre(cell);
+inline QPoint CentreOf(const CheckersWindow& window, int cell) {
+  const PixelPoint centre = window.view()->CellCentre(cell);
   return {centre.x, centre.y};
 }
 
-inline void ClickCell(BoardWindow& window, int cell, Qt::MouseButton button = Qt::LeftButton,
+inline void ClickCell(CheckersWindow& window, int cell, Qt::MouseButton button = Qt::LeftButton,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   const QPoint p = CentreOf(window, cell);
-  SendMouse(window.client(), QEvent::MouseButtonPress, p, button, button, modifiers);
-  SendMouse(window.client(), QEvent::MouseButtonRelease, p, button, Qt::NoButton, modifiers);
+  SendMouse(window.view(), QEvent::MouseButtonPress, p, button, button, modifiers);
+  SendMouse(window.view(), QEvent::MouseButtonRelease, p, button, Qt::NoButton, modifiers);
 }
 
 // Presses on `from`, moves through the centres of `through` in small steps, releases on the last.
-inline void DragCells(BoardWindow& window, int from, const std::vector<int>& through) {
+inline void DragCells(CheckersWindow& window, int from, const std::vector<int>& through) {
   QPoint at = CentreOf(window, from);
-  SendMouse(window.client(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(window.view(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   for (const int cell : through) {
     const QPoint to = CentreOf(window, cell);
     for (int step = 1; step <= 8; ++step) {
       const QPoint p = at + (to - at) * step / 8;
-      SendMouse(window.client(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+      SendMouse(window.view(), QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
     }
     at = to;
   }
-  SendMouse(window.client(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  SendMouse(window.view(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
 
-inline void PressKey(BoardWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(window.client(), static_cast<Qt::Key>(key), modifiers);
+inline void PressKey(CheckersWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(window.view(), static_cast<Qt::Key>(key), modifiers);
 }
 
 // The window tests watch the search, and a book move is played without one: they start from an
 // empty book (the built-in book has tests of its own). Called while the engine rests.
 inline void StartWithoutBook() { engine.book = std::make_unique<OpeningBook>(); }
 
-// The engine outlives every window of a test program: each test leaves its limits as it found
-// them, so the next window starts from the defaults.
+// The engine outlives every window of a test program: each test leaves its thread count as it
+// found it, so the next window starts from the defaults.
 inline void RestoreEngineSettings() {
   engine.settings.depthLimit = 64;
   engine.settings.timeLimit = 2.0f;
   SetThreads(engine.settings, 1);
-  engine.computerSide = kComputerWhite;
 }
 
-inline bool WaitUntilIdle(BoardWindow& window, int milliseconds = 20000) {
-  return QTest::qWaitFor([&] { return !window.EngineBusy(); }, milliseconds);
+// The engine starts beside the window: true once it is ready.
+inline bool WaitUntilReady(CheckersWindow& window, int milliseconds = 60000) {
+  return QTest::qWaitFor([&] { return window.controller().EngineReady(); }, milliseconds);
 }
+
+// True once no search runs and no move slides across the board.
+inline bool WaitUntilIdle(CheckersWindow& window, int milliseconds = 20000) {
+  return QTest::qWaitFor(
+      [&] { return !window.controller().Searching() && !window.view()->Animating(); }, milliseconds);
+}
+
+// The position and the game the window shows.
+inline const Board& Shown(const CheckersWindow& window) { return window.controller().board(); }
+inline const GameRecord& Record(const CheckersWindow& window) { return window.controller().game(); }
 
 inline std::vector<Move> LegalMoves(const Board& board) {
   MoveList list;
@@ -77,7 +87,7 @@ inline std::vector<Move> LegalMoves(const Board& board) {
 }
 
 // Enters a legal move by clicks (the piece, then each landing square) or by one drag.
-inline void EnterMove(BoardWindow& window, Move move, bool byDrag) {
+inline void EnterMove(CheckersWindow& window, Move move, bool byDrag) {
   const int from = CellOfBit(MoveFrom(move));
   const std::vector<int> landings = MoveLandingCells(move);
   if (byDrag) {

@@ -14,17 +14,19 @@
 // text with every landing square, the score from the side to move's view), or "bestmove none"
 // when there is no legal move. A bad line gets one "error <reason>" line.
 //
-// The search runs beside the reading of the input, so that a stop can reach it. Commands other
+// The search runs on the engine's search thread beside the reading of the input, so that a stop
+// can reach it. Commands other
 // than stop wait for the running search to answer, so a client that waits for each answer sees
 // the same exchange as with a search that blocked the reading. When the input ends, the running
 // search is stopped, answers, and the process exits: a client that goes away leaves no search
 // running on its own.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "board/fen.h"
@@ -36,8 +38,8 @@
 #include "game_records/pdn_move_text.h"
 #include "game_records/pdn_reader.h"
 #include "search/engine.h"
-#include "search/root_search.h"
 #include "search/search_params.h"
+#include "search/search_service.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -90,61 +92,35 @@ std::string ParseGo(std::istringstream& words, GoRequest& request) {
   return "";
 }
 
-// Plays the request's moves into the engine's game record; returns the reason on failure.
-std::string SetUpGame(const GoRequest& request, Board& board) {
-  SetPosition(engine, request.start, true);
-  board = request.start;
-  for (const std::string& text : request.moves) {
-    // The record holds 2,047 moves; a move past them would be played but not recorded.
-    if (engine.game.currentPly >= kMaxGameMoves) return "too many moves";
+// Reads the request's moves into the search request; returns the reason on failure.
+std::string SetUpGame(const GoRequest& go, SearchRequest& request) {
+  request.start = go.start;
+  request.moves.clear();
+  // The moves are matched in a scratch record, which holds 2,047 of them like every game.
+  auto record = std::make_unique<GameRecord>();
+  StartGameFrom(*record, go.start);
+  Board board = go.start;
+  for (const std::string& text : go.moves) {
+    if (record->currentPly >= kMaxGameMoves) return "too many moves";
     const std::vector<int> squares = MoveSquares(text);
-    if (squares.empty() || !MatchPdnMove(engine.game, squares, board)) return "illegal move " + text;
+    if (squares.empty() || !MatchPdnMove(*record, squares, board)) return "illegal move " + text;
+    request.moves.push_back(record->moves[record->currentPly - 1]);
   }
-  SetPosition(engine, board, false);
+  request.limits.depth = go.byDepth ? go.depth : 64;
+  request.limits.seconds = go.byDepth ? kNoTimeLimit : go.seconds;
   return "";
 }
 
-// Searches the position set up for `board` and prints the answer line.
-void SearchAndAnswer(Board board) {
-  const RootResult result = SearchRoot(board, *engine.mainState);
-  if (result.move == kNoMove) {
+// The answer line of a finished search.
+void PrintAnswer(const SearchAnswer& answer) {
+  if (answer.move == kNoMove) {
     std::printf("bestmove none\n");
   } else {
-    const SearchResult& report = engine.mainState->result;
-    std::printf("bestmove %s score %d depth %d nodes %llu\n", PdnMoveText(result.move).c_str(), result.score,
-                report.depth, static_cast<unsigned long long>(report.nodes));
+    std::printf("bestmove %s score %d depth %d nodes %llu\n", PdnMoveText(answer.move).c_str(), answer.score,
+                answer.depth, static_cast<unsigned long long>(answer.nodes));
   }
   std::fflush(stdout);
 }
-
-// The one search that may run while input is read.
-class RunningSearch {
- public:
-  ~RunningSearch() { Stop(); }
-
-  // Starts the search of a request whose game was set up on `board`.
-  void Start(const GoRequest& request, const Board& board) {
-    Wait();
-    engine.settings.depthLimit = request.byDepth ? request.depth : 64;
-    engine.settings.timeLimit = request.byDepth ? kNoTimeLimit : request.seconds;
-    // Cleared here, before the thread exists, so that a stop read right after the go is not lost.
-    engine.stopSearch.store(0);
-    thread_ = std::thread(SearchAndAnswer, board);
-  }
-  // Lets the search run to its own end and answer.
-  void Wait() {
-    if (thread_.joinable()) thread_.join();
-  }
-  // Ends the search now; it answers with its best move so far.
-  void Stop() {
-    if (!thread_.joinable()) return;
-    engine.stopSearch.store(1);
-    thread_.join();
-  }
-
- private:
-  std::thread thread_;
-};
 
 // Reads "--hash MB", "--threads N", "--nets FILE" and "--book on|off"; false on anything else.
 bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book) {
@@ -205,29 +181,49 @@ int RunEngineProtocol(const Args& args) {
     std::fprintf(stderr, "Search params refused : %s\n", searchParams.refused.c_str());
   std::fflush(stdout);
 
-  RunningSearch search;
+  // Each go searches on the engine's search thread, which prints the answer; the reading goes on
+  // so that a stop can reach it.
+  SearchService service(engine);
+  service.SetListener(nullptr, PrintAnswer);
+  const auto waitForAnswer = [&service] {
+    while (!service.WaitUntilIdle(std::chrono::seconds(1))) {
+    }
+  };
+  std::uint64_t nextId = 1;
+  // A stop makes the last go answer at once, whether its search has begun or not; with no search
+  // running there is nothing to answer.
+  const auto answerNow = [&service, &nextId, &waitForAnswer] {
+    SearchRequest hurry;
+    hurry.id = nextId - 1;
+    hurry.mode = SearchMode::kMoveNow;
+    service.Submit(hurry);
+    waitForAnswer();
+  };
+  // Every go starts with empty histories; after newgame also with an empty table.
+  SearchMemory memory = SearchMemory::kForgetAll;
   for (std::string line; std::getline(std::cin, line);) {
     std::istringstream words(line);
     std::string command;
     if (!(words >> command)) continue;
     if (command == "stop") {
-      search.Stop();  // with no search running there is nothing to answer
+      answerNow();
       continue;
     }
-    search.Wait();
+    waitForAnswer();
     if (command == "quit") break;
     if (command == "newgame") {
-      Board start;
-      SetStartPosition(start);
-      NewGame(engine, start);  // the engine's own search thread never searches here: never busy
+      memory = SearchMemory::kForgetAll;
     } else if (command == "go") {
-      GoRequest request;
-      std::string problem = ParseGo(words, request);
-      Board board;
-      if (problem.empty()) problem = SetUpGame(request, board);
+      GoRequest go;
+      SearchRequest request;
+      std::string problem = ParseGo(words, go);
+      if (problem.empty()) problem = SetUpGame(go, request);
       if (problem.empty()) {
-        search.Start(request, board);
-        continue;
+        request.id = nextId++;
+        request.memory = memory;
+        memory = SearchMemory::kForgetHistories;
+        if (service.Submit(request)) continue;
+        problem = "the engine's search thread is not running";
       }
       std::printf("error %s\n", problem.c_str());
     } else {
@@ -236,7 +232,7 @@ int RunEngineProtocol(const Args& args) {
     std::fflush(stdout);
   }
   // The input ended (or quit came after the search's answer): nothing is left running.
-  search.Stop();
+  answerNow();
   return 0;
 }
 

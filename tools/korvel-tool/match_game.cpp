@@ -1,8 +1,9 @@
 #include "match_game.h"
 
-#include <unordered_map>
+#include <optional>
 
 #include "board/apply_move.h"
+#include "board/game_end.h"
 #include "board/movegen.h"
 #include "endgame/builtin_db.h"
 #include "game_records/pdn_move_text.h"
@@ -14,24 +15,22 @@ namespace {
 
 constexpr const char* kBlackWins = "1-0";
 constexpr const char* kWhiteWins = "0-1";
-constexpr const char* kDraw = "1/2-1/2";
-constexpr int kQuietPlyLimit = 80;  // plies without a capture or a man move that draw
 
-// The built-in database's verdict, or null. Only positions of at most two pieces a side (what
+// The built-in database's verdict, or none. Only positions of at most two pieces a side (what
 // the tables hold) and with no capture for either side are judged: a pending capture can
 // change the answer within one ply.
-const char* DatabaseResult(const Board& board) {
-  if (board.pieceCount[kBlack] > 2 || board.pieceCount[kWhite] > 2) return nullptr;
-  if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return nullptr;
+std::optional<GameResult> DatabaseResult(const Board& board) {
+  if (board.pieceCount[kBlack] > 2 || board.pieceCount[kWhite] > 2) return std::nullopt;
+  if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return std::nullopt;
   switch (ProbeBuiltinDb(board)) {
     case kDbDraw:
-      return kDraw;
+      return GameResult::kDraw;
     case kDbBlackWins:
-      return kBlackWins;
+      return GameResult::kBlackWins;
     case kDbWhiteWins:
-      return kWhiteWins;
+      return GameResult::kWhiteWins;
     default:
-      return nullptr;
+      return std::nullopt;
   }
 }
 
@@ -51,22 +50,36 @@ class GamePlay {
         return Lose(side, players_[side].name + " " +
                               (failure.rfind("crashed", 0) == 0 ? failure : "could not start: " + failure));
     }
+    // A third repetition or 80 plies without a capture or man move draw.
+    const GameEndRules endRules{3, 80, rules_.maxPlies};
+    DatabaseVerdict database;
+    if (rules_.useDatabase) {
+      database = [](const Board& board) -> std::optional<GameResult> {
+        if (board.pieceCount[0] + board.pieceCount[1] > 4) return std::nullopt;
+        return DatabaseResult(board);
+      };
+    }
     for (;;) {
       const int side = board_.sideToMove;
-      MoveList legal;
-      GenerateMoves(board_, legal);
-      if (legal.count == 0) return Lose(side, "no legal moves");
-      if (rules_.useDatabase && board_.pieceCount[0] + board_.pieceCount[1] <= 4)
-        if (const char* verdict = DatabaseResult(board_))
-          return End(verdict,
-                     verdict == std::string(kDraw) ? "endgame database draw" : "endgame database win");
-      if (++seen_[board_.hashKey] == 3) return End(kDraw, "threefold repetition");
       // The board counts the plies since the last capture or man move; a game starts from the
       // start position, where that count is 0, and ends at 80, long before the count could wrap.
-      if (board_.quietKingMoves >= kQuietPlyLimit)
-        return End(kDraw, "80 plies without a capture or man move");
-      if (static_cast<int>(outcome_.moves.size()) >= rules_.maxPlies)
-        return End(kDraw, "ply limit " + std::to_string(rules_.maxPlies));
+      const GameEnd end = JudgeGame(board_, seen_.Add(board_), board_.quietKingMoves,
+                                    static_cast<int>(outcome_.moves.size()), endRules, database);
+      switch (end.reason) {
+        case GameEndReason::kNoMove:
+          return Lose(side, "no legal moves");
+        case GameEndReason::kDatabase:
+          return End(ResultText(end.result),
+                     end.result == GameResult::kDraw ? "endgame database draw" : "endgame database win");
+        case GameEndReason::kRepetition:
+          return End(ResultText(end.result), "threefold repetition");
+        case GameEndReason::kQuietPlies:
+          return End(ResultText(end.result), "80 plies without a capture or man move");
+        case GameEndReason::kPlyLimit:
+          return End(ResultText(end.result), "ply limit " + std::to_string(rules_.maxPlies));
+        case GameEndReason::kNone:
+          break;
+      }
 
       const GamePlayer& player = players_[side];
       const EngineAnswer answer = player.engine->Ask(rules_.goPrefix + goMoves_, rules_.moveTimeout);
@@ -106,7 +119,7 @@ class GamePlay {
   const GameRules& rules_;
   Board board_;
   std::string goMoves_;  // the start position and every move so far, as the go line ends
-  std::unordered_map<std::uint64_t, int> seen_;
+  PositionCounts seen_;
   GameOutcome outcome_;
 };
 

@@ -1,0 +1,406 @@
+#include "ui/game_controller.h"
+
+#include <QMetaObject>
+#include <algorithm>
+
+#include "board/apply_move.h"
+#include "board/movegen.h"
+#include "game_records/move_path.h"
+#include "search/engine.h"
+
+namespace korvel {
+
+namespace {
+
+// The window's draws: the third time a position stands, or 80 plies without a capture or a man
+// move. No ply limit, and no database verdict: the players may play a won ending out.
+constexpr GameEndRules kWindowRules{3, 80, 0};
+
+// The landing squares (bits) of a move in order.
+std::vector<int> LandingSquares(Move move) {
+  const MovePath path = LandingPath(move);
+  return std::vector<int>(path.bits, path.bits + path.count);
+}
+
+bool IsLegal(const Board& board, Move move) {
+  MoveList moves;
+  GenerateMoves(board, moves);
+  for (int i = 0; i < moves.count; ++i)
+    if (moves.moves[i] == move) return true;
+  return false;
+}
+
+}  // namespace
+
+GameController::GameController(Engine& engine, QObject* parent)
+    : QObject(parent), engine_(engine), service_(engine), game_(std::make_unique<GameRecord>()) {
+  ResetGame(*game_);
+  board_ = game_->startPosition;
+  // Reports and answers arrive on the search thread and are handed over to this object's thread.
+  service_.SetListener(
+      [this](const SearchReport& report) {
+        QMetaObject::invokeMethod(this, [this, report] { TakeReport(report); }, Qt::QueuedConnection);
+      },
+      [this](const SearchAnswer& answer) {
+        QMetaObject::invokeMethod(this, [this, answer] { TakeAnswer(answer); }, Qt::QueuedConnection);
+      });
+  JudgePosition();
+}
+
+GameController::~GameController() {
+  service_.Detach();
+  service_.Stop();
+  if (starter_.joinable()) starter_.join();
+}
+
+void GameController::StartEngine() {
+  if (engineReady_ || starter_.joinable()) return;
+  starter_ = std::thread([this] {
+    const bool ok = korvel::StartEngine(engine_);
+    const QString failure = ok ? QString() : QString::fromUtf8(StartFailureText(engine_));
+    QMetaObject::invokeMethod(
+        this,
+        [this, ok, failure] {
+          if (starter_.joinable()) starter_.join();
+          engineReady_ = ok;
+          if (ok) {
+            hashMegabytes_ = engine_.table.SizeMegabytes();
+            depthLimit_ = engine_.settings.depthLimit;
+            threads_ = engine_.settings.Threads.load();
+          }
+          Q_EMIT EngineStarted(ok, failure);
+          Q_EMIT StateChanged();
+          MaybeSearch();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+// ---- The game ---------------------------------------------------------------------------------
+
+int GameController::RecordedMoves() const {
+  int recorded = 0;
+  while (recorded < kMaxGameMoves && game_->moves[recorded] != kNoMove) ++recorded;
+  return recorded;
+}
+
+void GameController::ReplayTo(int ply) {
+  game_->currentPly = std::max(0, ply);
+  ReplayGame(*game_, board_, std::span<std::uint64_t>());
+}
+
+void GameController::ClearRoute() { route_.clear(); }
+
+void GameController::JudgePosition() {
+  // How often the shown position has stood since the game began, this time included.
+  Board position = game_->startPosition;
+  int seen = position.hashKey == board_.hashKey ? 1 : 0;
+  for (int i = 0; i < game_->currentPly && game_->moves[i] != kNoMove; ++i) {
+    ApplyMove(position, game_->moves[i]);
+    if (position.hashKey == board_.hashKey) ++seen;
+  }
+  end_ = JudgeGame(board_, std::max(seen, 1), board_.quietKingMoves, game_->currentPly, kWindowRules);
+}
+
+void GameController::NewGame(const Board& start) {
+  StopSearch();
+  setupMode_ = false;
+  StartGameFrom(*game_, start);
+  board_ = start;
+  nextMemory_ = SearchMemory::kForgetHistories;
+  if (!analysing_) computerSide_ = kComputerWhite;  // after a new game the computer plays White
+  Restart();
+}
+
+void GameController::LoadGame(const GameRecord& record) {
+  StopSearch();
+  setupMode_ = false;
+  *game_ = record;
+  ReplayTo(std::min(record.currentPly, kGameSlots));
+  nextMemory_ = SearchMemory::kForgetHistories;
+  if (!analysing_) computerSide_ = kComputerWhite;
+  Restart();
+}
+
+void GameController::GoToPly(int ply) {
+  StopSearch();
+  ReplayTo(ply);
+  Restart();
+}
+
+void GameController::Retract() {
+  // While the computer thinks it is its turn: the player's own last move is one ply back.
+  const int back = Thinking() ? 1 : 2;
+  GoToPly(game_->currentPly - back);
+}
+
+void GameController::Restart() {
+  ClearRoute();
+  JudgePosition();
+  Q_EMIT PositionChanged();
+  Q_EMIT StateChanged();
+  MaybeSearch();
+}
+
+void GameController::AfterMove() {
+  ClearRoute();
+  JudgePosition();
+  if (end_.Over() && game_->currentPly == RecordedMoves()) {
+    // The result goes into the record, so a saved or copied game carries it.
+    game_->result = end_.result == GameResult::kDraw        ? RecordResult::kDraw
+                    : end_.result == GameResult::kBlackWins ? RecordResult::kBlackWins
+                                                            : RecordResult::kWhiteWins;
+  }
+  Q_EMIT PositionChanged();
+  if (end_.Over()) Q_EMIT GameOver(end_);
+}
+
+// ---- Move entry -------------------------------------------------------------------------------
+
+StepResult GameController::EnterStep(int from, int to) {
+  if (Thinking() || setupMode_) return StepResult::kRefused;
+  if (!route_.empty() && from != route_.back()) return StepResult::kRefused;
+  const Board& start = route_.empty() ? board_ : routeStart_;
+  const int origin = route_.empty() ? from : routeFrom_;
+  std::vector<int> wanted = route_;
+  wanted.push_back(to);
+  MoveList moves;
+  GenerateMoves(start, moves);
+  Move complete = kNoMove;
+  bool goesOn = false;
+  for (int i = 0; i < moves.count; ++i) {
+    const Move move = moves.moves[i];
+    if (MoveFrom(move) != origin) continue;
+    const std::vector<int> path = LandingSquares(move);
+    if (path.size() < wanted.size() || !std::equal(wanted.begin(), wanted.end(), path.begin())) continue;
+    if (path.size() == wanted.size()) {
+      if (complete == kNoMove) complete = move;
+    } else {
+      goesOn = true;
+    }
+  }
+  if (complete != kNoMove) {
+    if (!route_.empty()) board_ = routeStart_;
+    route_.clear();
+    return PlayMove(complete) ? StepResult::kComplete : StepResult::kRefused;
+  }
+  if (!goesOn) return StepResult::kRefused;
+  if (route_.empty()) {
+    // The analysis of the position before the move ends with the move's first landing.
+    if (analysing_) StopSearch();
+    routeStart_ = board_;
+    routeFrom_ = from;
+  }
+  route_.push_back(to);
+  ApplyJumpStep(board_, from, to, PieceCodeAt(board_, from), board_.sideToMove);
+  Q_EMIT PositionChanged();
+  return StepResult::kStep;
+}
+
+bool GameController::PlayMove(Move move) {
+  if (Thinking() || setupMode_ || !route_.empty() || !IsLegal(board_, move)) return false;
+  if (game_->currentPly >= kMaxGameMoves) {
+    // Past the record's end a move could be shown but neither saved nor searched from.
+    Q_EMIT Message(QString("The game record is full (%1 moves): save it and start a new game.").arg(kMaxGameMoves));
+    return false;
+  }
+  if (analysing_) StopSearch();
+  ApplyMove(board_, move);
+  AppendMove(*game_, move);
+  AfterMove();
+  if (!end_.Over() && computerSide_ == board_.sideToMove) SubmitSearch(SearchMode::kPlay);
+  MaybeSearch();
+  Q_EMIT StateChanged();
+  return true;
+}
+
+// ---- Set-up -----------------------------------------------------------------------------------
+
+void GameController::BeginSetup() {
+  StopSearch();
+  ClearRoute();
+  setupMode_ = true;
+  Q_EMIT StateChanged();
+  Q_EMIT PositionChanged();
+}
+
+void GameController::EditSetup(const Board& board) {
+  if (!setupMode_) return;
+  board_ = board;
+  RecomputeDerived(board_);
+  Q_EMIT PositionChanged();
+}
+
+void GameController::EndSetup() {
+  if (!setupMode_) return;
+  setupMode_ = false;
+  RecomputeDerived(board_);
+  StartGameFrom(*game_, board_);
+  nextMemory_ = SearchMemory::kForgetHistories;
+  Restart();
+}
+
+// ---- The computer -----------------------------------------------------------------------------
+
+void GameController::SubmitSearch(SearchMode mode) {
+  if (!engineReady_) return;  // the search follows once the engine has started
+  SearchRequest request;
+  request.id = ++searchId_;
+  request.start = game_->startPosition;
+  request.moves.assign(game_->moves, game_->moves + game_->currentPly);
+  if (mode == SearchMode::kAnalyse) {
+    request.limits.depth = 64;
+    request.limits.seconds = kNoTimeLimit;
+  } else {
+    request.limits.depth = depthLimit_;
+    request.limits.seconds = timeLimit_;
+  }
+  request.limits.threads = threads_;
+  request.mode = mode;
+  request.memory = nextMemory_;
+  if (!service_.Submit(request)) return;
+  nextMemory_ = SearchMemory::kKeep;
+  waiting_ = mode == SearchMode::kAnalyse ? Waiting::kAnalysis : Waiting::kMove;
+  analysisMove_ = kNoMove;
+}
+
+void GameController::MaybeSearch() {
+  if (!engineReady_ || setupMode_ || Searching() || !route_.empty()) return;
+  if (analysing_) SubmitSearch(SearchMode::kAnalyse);
+  Q_EMIT StateChanged();
+}
+
+void GameController::StopSearch() {
+  analysisMove_ = kNoMove;
+  if (waiting_ == Waiting::kNothing) return;
+  service_.Stop();
+  waiting_ = Waiting::kNothing;  // whatever it still sends is dropped
+  Q_EMIT StateChanged();
+}
+
+void GameController::TakeReport(const SearchReport& report) {
+  if (waiting_ == Waiting::kNothing || report.id != searchId_) return;  // an earlier search's
+  if (waiting_ == Waiting::kAnalysis && report.move != kNoMove) analysisMove_ = report.move;
+  Q_EMIT Reported(report);
+}
+
+void GameController::TakeAnswer(const SearchAnswer& answer) {
+  if (waiting_ == Waiting::kNothing || answer.id != searchId_) return;  // an earlier search's
+  const bool play = waiting_ == Waiting::kMove;
+  waiting_ = Waiting::kNothing;
+  if (!answer.error.empty()) Q_EMIT Message(QString::fromStdString("The engine refused the search: " + answer.error));
+  if (play && answer.move != kNoMove && IsLegal(board_, answer.move) && game_->currentPly < kMaxGameMoves) {
+    const Board before = board_;
+    ApplyMove(board_, answer.move);
+    AppendMove(*game_, answer.move);
+    Q_EMIT ComputerMoved(answer.move, before);
+    AfterMove();
+  }
+  Q_EMIT StateChanged();
+  MaybeSearch();
+}
+
+void GameController::SetComputerSide(int side) {
+  // A search for a side the computer no longer plays is dropped, so the mark tells the truth.
+  if (Thinking() && side != board_.sideToMove) StopSearch();
+  computerSide_ = side;
+  Q_EMIT StateChanged();
+}
+
+void GameController::SetAnalysis(bool on) {
+  if (analysing_ == on) return;
+  StopSearch();
+  analysing_ = on;
+  if (on) computerSide_ = kComputerNobody;
+  Q_EMIT StateChanged();
+  MaybeSearch();
+}
+
+void GameController::Go() {
+  const bool wasAnalysing = analysing_, wasSettingUp = setupMode_;
+  EndSetup();
+  if (wasAnalysing && wasSettingUp) return;  // ending the set-up restarted the analysis
+  SetAnalysis(false);
+  if (Thinking()) {
+    MoveNow();
+    return;
+  }
+  if (!engineReady_) {
+    Q_EMIT Message("The engine is still starting; try again in a moment.");
+    return;
+  }
+  // The computer takes over the side to move, and the menu says so.
+  computerSide_ = board_.sideToMove;
+  ClearRoute();
+  SubmitSearch(SearchMode::kPlay);
+  Q_EMIT PositionChanged();
+  Q_EMIT StateChanged();
+}
+
+void GameController::MoveNow() {
+  if (!Thinking()) return;
+  SearchRequest hurry;
+  hurry.id = searchId_;
+  hurry.mode = SearchMode::kMoveNow;
+  service_.Submit(hurry);
+}
+
+void GameController::SetDepthLimit(int plies) {
+  depthLimit_ = plies;
+  Q_EMIT StateChanged();
+}
+
+void GameController::SetTimeLimit(float seconds) {
+  timeLimit_ = seconds;
+  Q_EMIT StateChanged();
+}
+
+void GameController::SetThreads(int threads) {
+  threads_ = ClampThreads(threads);
+  // The helpers are started with each search, so a running analysis starts again to use them.
+  if (analysing_ && Searching()) {
+    StopSearch();
+    MaybeSearch();
+  }
+  Q_EMIT StateChanged();
+}
+
+void GameController::ResizeHash(int megabytes) {
+  if (!engineReady_) return;
+  const bool resume = Thinking();
+  const int old = hashMegabytes_;
+  StopSearch();
+  ++tableJobs_;
+  Q_EMIT Message(QString("Making the hash table %1 MB ...").arg(megabytes));
+  Q_EMIT StateChanged();
+  const bool posted = service_.ResizeTable(megabytes, [this, megabytes, old, resume](bool resized, int size) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, megabytes, old, resume, resized, size] {
+          --tableJobs_;
+          hashMegabytes_ = size;
+          if (resized)
+            Q_EMIT Message(QString("Hash table : %1 MB\n").arg(megabytes));
+          else
+            Q_EMIT Message(QString("Couldn't allocate a %1 MB hash table, so it's still %2 MB.\n").arg(megabytes).arg(old));
+          Q_EMIT StateChanged();
+          // The computer's search, stopped for the change, starts again on the same position.
+          if (resume && computerSide_ == board_.sideToMove && !Searching()) SubmitSearch(SearchMode::kPlay);
+          MaybeSearch();
+        },
+        Qt::QueuedConnection);
+  });
+  if (!posted) {
+    --tableJobs_;
+    Q_EMIT StateChanged();
+  }
+}
+
+void GameController::ClearHash() {
+  if (!engineReady_) return;
+  StopSearch();
+  service_.ClearTable();
+  MaybeSearch();
+}
+
+}  // namespace korvel

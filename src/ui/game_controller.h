@@ -1,0 +1,159 @@
+#pragma once
+// The window's game, apart from any widget: the game record and the position shown, the move
+// being entered (a multiple jump is kept as a route until it is complete), what the computer
+// plays, and the searches it asks the search service for. Every operation returns at once: a
+// search is stopped by asking, never by waiting, and whatever a stopped search still sends
+// carries an id that is no longer wanted and is dropped here.
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "board/board.h"
+#include "board/game_end.h"
+#include "board/move.h"
+#include "game_records/game_record.h"
+#include "search/search_report.h"
+#include "search/search_service.h"
+
+namespace korvel {
+
+struct Engine;
+
+enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
+
+// What entering one landing square did.
+enum class StepResult { kRefused, kStep, kComplete };
+
+class GameController : public QObject {
+  Q_OBJECT
+ public:
+  explicit GameController(Engine& engine, QObject* parent = nullptr);
+  ~GameController() override;
+
+  // Starts the engine on a thread of its own; EngineReady follows on this object's thread. An
+  // engine started before is ready at once.
+  void StartEngine();
+  bool EngineReady() const { return engineReady_; }
+
+  // ---- The game ----
+  const Board& board() const { return board_; }
+  const GameRecord& game() const { return *game_; }
+  int ply() const { return game_->currentPly; }
+  int RecordedMoves() const;
+  // A fresh game from `start` (the record restarts), or the given record shown at its end.
+  void NewGame(const Board& start);
+  void LoadGame(const GameRecord& record);
+  // Shows the position after `ply` moves (clamped to the game); the moves after it stay recorded.
+  void GoToPly(int ply);
+  // Takes back the last two moves; while the computer thinks, stops it and takes back the
+  // player's last move, so that it is the player's turn again.
+  void Retract();
+  // The end the shown position has reached by the rules (no move, repetition, 80 plies).
+  GameEnd End() const { return end_; }
+
+  // ---- Move entry ----
+  // Enters the landing square `to` (a bit) for the piece on `from`; a multiple jump square by
+  // square: kStep while the route goes on (the piece stands on `to`), kComplete when it is a
+  // whole legal move, which is then played.
+  StepResult EnterStep(int from, int to);
+  bool RouteInProgress() const { return !route_.empty(); }
+  // Plays a whole legal move of the side to move; false when it is not one.
+  bool PlayMove(Move move);
+
+  // ---- Set-up ----
+  bool SetupMode() const { return setupMode_; }
+  void BeginSetup();
+  // Replaces the position being set up (derived fields recomputed).
+  void EditSetup(const Board& board);
+  // Makes the set-up position the start of a fresh game.
+  void EndSetup();
+
+  // ---- The computer ----
+  int ComputerSide() const { return computerSide_; }
+  bool Analysing() const { return analysing_; }
+  // The computer searches for a move it will play.
+  bool Thinking() const { return waiting_ == Waiting::kMove; }
+  // A report or answer of the current search is still to come.
+  bool Searching() const { return waiting_ != Waiting::kNothing; }
+  bool TableBusy() const { return tableJobs_ > 0; }
+  Move AnalysisMove() const { return analysisMove_; }
+  std::uint64_t CurrentSearchId() const { return waiting_ == Waiting::kNothing ? 0 : searchId_; }
+  int DepthLimit() const { return depthLimit_; }
+  float TimeLimit() const { return timeLimit_; }
+  int Threads() const { return threads_; }
+  int HashMegabytes() const { return hashMegabytes_; }
+
+  void SetComputerSide(int side);
+  void SetAnalysis(bool on);
+  // The computer plays the side to move now (or, while it thinks, moves at once).
+  void Go();
+  void MoveNow();
+  void SetDepthLimit(int plies);
+  void SetTimeLimit(float seconds);
+  void SetThreads(int threads);
+  // The table is re-sized on the search thread; TableChanged follows.
+  void ResizeHash(int megabytes);
+  void ClearHash();
+  // Stops whatever the computer is doing; its answer will be dropped.
+  void StopSearch();
+
+  // For the tests: handles a report or answer as if the search service had just sent it.
+  void TakeReport(const SearchReport& report);
+  void TakeAnswer(const SearchAnswer& answer);
+
+ Q_SIGNALS:
+  void EngineStarted(bool ok, const QString& failure);
+  // The position or the record changed (a move, a step, a new game, set-up).
+  void PositionChanged();
+  // The computer played `move` from `before`; the position already holds it.
+  void ComputerMoved(Move move, const Board& before);
+  // A report of the current search.
+  void Reported(const SearchReport& report);
+  // What the computer does, its limits or the table changed: menus and texts follow.
+  void StateChanged();
+  // The shown position ends the game.
+  void GameOver(const GameEnd& end);
+  void Message(const QString& text);
+
+ private:
+  enum class Waiting { kNothing, kMove, kAnalysis };
+
+  void Restart();                 // after any change of the position: stop, judge, search again
+  void AfterMove();               // after a whole move of either side
+  void JudgePosition();           // sets end_ from the shown position and the record
+  void MaybeSearch();             // starts the search the mode asks for, if none runs
+  void SubmitSearch(SearchMode mode);
+  void ReplayTo(int ply);
+  void ClearRoute();
+
+  Engine& engine_;
+  SearchService service_;
+  std::unique_ptr<GameRecord> game_;
+  Board board_{};
+  GameEnd end_;
+  // The move being entered: the position before it and the landing squares so far.
+  Board routeStart_{};
+  std::vector<int> route_;
+  int routeFrom_ = 0;
+
+  bool engineReady_ = false;
+  std::thread starter_;
+  bool setupMode_ = false;
+  int computerSide_ = kComputerWhite;
+  bool analysing_ = false;
+  int depthLimit_ = 64;
+  float timeLimit_ = 1.0f;
+  int threads_ = 1;
+  int hashMegabytes_ = 0;
+  int tableJobs_ = 0;
+  Waiting waiting_ = Waiting::kNothing;
+  std::uint64_t searchId_ = 0;
+  Move analysisMove_ = kNoMove;
+  SearchMemory nextMemory_ = SearchMemory::kForgetHistories;
+};
+
+}  // namespace korvel
