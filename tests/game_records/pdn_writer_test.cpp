@@ -95,6 +95,35 @@ TEST(Transcript, OtherStartsGetSetUpAndFenTags) {
             "1. 21-17 1-5 *");
 }
 
+TEST(Transcript, EndsWithTheResultOnlyWhenItShowsTheWholeGame) {
+  const struct {
+    RecordResult result;
+    int shownPly;
+    const char* ending;
+  } cases[] = {
+      {RecordResult::kDraw, 3, "2. 8-11 1/2-1/2"},     {RecordResult::kBlackWins, 3, "2. 8-11 1-0"},
+      {RecordResult::kWhiteWins, 3, "2. 8-11 0-1"},    {RecordResult::kOpen, 3, "2. 8-11 *"},
+      {RecordResult::kDraw, 2, "1. 11-15 23-19 *"},  // stepped back: the result is not reached
+  };
+  for (const auto& c : cases) {
+    auto record = NewGame();
+    Play(*record, {"11-15", "23-19", "8-11"});
+    record->result = c.result;
+    record->currentPly = c.shownPly;
+    const std::string text = WriteTranscript(*record);
+    EXPECT_EQ(text.substr(text.size() - std::string(c.ending).size()), c.ending) << text;
+  }
+  // A move recorded over the end (here from a step back) reopens the game.
+  auto record = NewGame();
+  Play(*record, {"11-15", "23-19"});
+  record->result = RecordResult::kDraw;
+  record->currentPly = 1;
+  Board board = record->startPosition;
+  ApplyMove(board, record->moves[0]);
+  AppendMove(*record, FindPdnMove(board, "22-18"));
+  EXPECT_EQ(record->result, RecordResult::kOpen);
+}
+
 TEST(Transcript, StopsAtTheCurrentPly) {
   auto record = NewGame();
   for (Move move : SomeGame(record->startPosition, 30, 3)) AppendMove(*record, move);

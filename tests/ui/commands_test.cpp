@@ -245,7 +245,7 @@ std::string KingsWalkText(int plies) {
 TEST_F(Commands, TheLongestGameGoesThroughTheClipboardWhole) {
   SetClipboard(KingsWalkText(kMaxGameMoves) + "*");
   window->OnCommand(kPasteTranscriptCommand);
-  ASSERT_EQ(engine.game.currentPly, kMaxGameMoves);
+  ASSERT_EQ(Record(*window).currentPly, kMaxGameMoves);
   const std::string end = Fen();
   // Its transcript is longer than the clipboard used to be read (16,380 characters).
   window->OnCommand(kCopyTranscriptCommand);
@@ -258,7 +258,7 @@ TEST_F(Commands, TheLongestGameGoesThroughTheClipboardWhole) {
       window->OnCommand(kPasteTranscriptCommand);
     else
       PressKey(*window, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(engine.game.currentPly, kMaxGameMoves) << menu;
+    EXPECT_EQ(Record(*window).currentPly, kMaxGameMoves) << menu;
     EXPECT_EQ(Fen(), end) << menu;
   }
 }
@@ -285,7 +285,7 @@ TEST_F(Commands, TextLongerThanAGameCanBeIsRefusedWithAMessage) {
         PressKey(*window, Qt::Key_V, Qt::ControlModifier);
       EXPECT_EQ(Status(), c.message) << menu;
       EXPECT_EQ(Fen(), before) << menu;
-      EXPECT_EQ(engine.game.currentPly, 1) << menu;
+      EXPECT_EQ(Record(*window).currentPly, 1) << menu;
     }
   }
 }
