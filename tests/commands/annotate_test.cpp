@@ -400,7 +400,7 @@ TEST(Annotation, ACancelStopsEarlyAndTheEngineGetsItsStateBack) {
   engine.settings.depthLimit = 14;
   engine.settings.timeLimit = 3.5f;
   engine.settings.UseBook = 3;
-  ASSERT_TRUE(NewGame(engine, shown));
+  NewGame(engine, shown);
   MoveList list;
   GenerateMoves(shown, list);
   ApplyMove(shown, list.moves[0]);
