@@ -55,13 +55,8 @@ bool MustStop(SearchThreadState& state) {
   }
   const std::int64_t now = SearchClockMs();
   const double elapsed = (now - result.startTimeMs) / 1000.0;
-  const double limit = engine.settings.timeLimit;
-  if (elapsed > limit) {
-    // Past the time limit, the search may run on while the root score is steady, up to twice
-    // the limit stretched by the root's unrest, but not while still on the first root move.
-    if (elapsed > 2.0 * limit * engine.timeFactor || result.rootMovesDone == 0 || std::abs(result.score) > kOneSidedScore)
-      return true;
-  }
+  if (TimeToStop(elapsed, engine.settings.timeLimit, engine.timeFactor, result.rootMovesDone, result.score))
+    return true;
   if (now - result.lastReportMs > 400) {
     result.databaseHits = state.eval.databaseHits;
     ReportSearch(engine, result, kNoMove, true);

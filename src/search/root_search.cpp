@@ -60,6 +60,8 @@ RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
 
   Move rootMove = rootMoves.moves[0];  // what a search stopped before its first result plays
   ResetForRootSearch(state);
+  const bool timed = engine.settings.timeLimit < kNoTimeLimit;
+  if (timed && state.checkInterval > kTimedCheckInterval) state.checkInterval = kTimedCheckInterval;
   result.startTimeMs = SearchClockMs();
   result.rootMoveCount = rootMoves.count;
   std::memcpy(state.keys, engine.keyHistory, sizeof state.keys);
@@ -91,11 +93,14 @@ RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
     // result inside it, and only then does the last decision count.
     const auto decideDeepening = [&](int value) {
       result.score = WhiteView(value, rootSide);
-      // A forced move needs no deep search, unless the user asked for analysis.
-      deepen = !(rootMoves.count == 1 && depthLimit >= 7 && !engine.analysisMode);
+      // A forced move needs no deep search at a depth limit, unless the user asked for analysis.
+      // Under a time limit it takes its time all the same: the time of this move cannot be kept
+      // for another, and searching the one position the move leads to fills the table for the
+      // next move.
+      deepen = !(rootMoves.count == 1 && depthLimit >= 7 && !engine.analysisMode && !timed);
       // No new iteration once most of the time is gone, nor after a win or loss within this depth.
       const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
-      if (elapsed > engine.settings.timeLimit * searchParams.iterationTime ||
+      if (!TimeForAnotherIteration(elapsed, engine.settings.timeLimit, searchParams.iterationTime) ||
           std::abs(value) > WinAt(depth)) {
         result.rootMovesDone++;
         deepen = false;

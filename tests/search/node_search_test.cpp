@@ -19,6 +19,7 @@
 #include "search/engine.h"
 #include "search/node_search.h"
 #include "search/root_search.h"
+#include "search/search_clock.h"
 #include "support/dtw_test_files.h"
 
 namespace korvel {
@@ -139,6 +140,16 @@ TEST(Search, SingleLegalMoveStopsAtDepthTwo) {
   EXPECT_EQ(engine.mainState->result.depth, 2);
 }
 
+// Under a time limit the forced move takes its time all the same, searching the position it leads
+// to (for the table the next move reads); the move is the same.
+TEST(Search, SingleLegalMoveUnderATimeLimitIsSearchedDeeper) {
+  // After 11-15 22-18 Black must take back; the game is open, no database decides it.
+  const char* fen = "B:W18,21,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12,15.";
+  const RootResult result = Search(fen, 64, 0.3f);
+  EXPECT_EQ(MoveText(result.move), "15x22");
+  EXPECT_GT(engine.mainState->result.depth, 2);
+}
+
 TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
   Engine& e = TestEngine();
   const Board board = StartTestGame(kStartFen, 30);
@@ -160,8 +171,8 @@ TEST(Search, ThreadsReturnLegalMovesWithinTheTimeRules) {
     const RootResult result = Search(fen, 64, 0.3f, threads);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(IsLegal(fen, result.move)) << threads;
-    // At most twice the limit stretched by 2.5, plus a generous margin for a loaded machine.
-    EXPECT_LT(seconds, 2 * 0.3 * 2.5 + 5.0) << threads;
+    // At most the longest move the time rules allow, plus a generous margin for a loaded machine.
+    EXPECT_LT(seconds, kLongestMove * 0.3 + 5.0) << threads;
   }
   SetThreads(engine.settings, 1);
 }
