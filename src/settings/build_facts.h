@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 2;
-inline constexpr unsigned long long kBenchSignature = 4351864;
+inline constexpr int kBuiltInNetsGeneration = 3;
+inline constexpr unsigned long long kBenchSignature = 5111931;
 
 }  // namespace korvel
