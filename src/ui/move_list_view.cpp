@@ -11,7 +11,10 @@ MoveListView::MoveListView(QWidget* parent) : QTableWidget(0, 3, parent) {
   setAccessibleName("Moves");
   setHorizontalHeaderLabels({"", "Red", "White"});
   verticalHeader()->hide();
-  horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // The numbers column is as wide as the longest number a game can reach ("1024."): sizing it to
+  // its contents measures only the rows in view, which elides "1..." in a list not yet shown.
+  horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+  setColumnWidth(0, fontMetrics().horizontalAdvance(QStringLiteral("1024.")) + 2 * fontMetrics().averageCharWidth());
   horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
   horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
