@@ -6,10 +6,6 @@
 
 #include "platform/zeroed_pages.h"
 
-#ifndef KORVEL_PORTABLE
-#include <emmintrin.h>
-#endif
-
 namespace korvel {
 
 // The 16-byte layout of an entry, little-endian:
@@ -26,10 +22,27 @@ struct EntryFields {
 };
 static_assert(sizeof(EntryFields) == 16);
 
-// The shared storage of one entry. It is only ever touched as a whole (see LoadEntry/StoreEntry).
+// The shared storage of one entry: two 64-bit words that every search thread reads and writes
+// at the same time with no lock, always through relaxed atomic loads and stores (plain moves on
+// x86-64, so the sharing is well defined and costs the search nothing measurable). The words are
+// plain integers reached through std::atomic_ref because the array is the system's zeroed pages,
+// in which no constructor ever runs.
+//
+// The two words of one entry can still come from two different writes (two threads storing the
+// same entry at the same moment, or a reader between the two stores). So the first word, the
+// check and the move, is stored XOR-ed with the second, the score, evaluation, depth and bound:
+// a reader that pairs the halves of two writes decodes a check that matches neither write unless
+// both carried the same score and evaluation, and then the score, evaluation, depth and bound it
+// uses are all one write's. Only the move can be the other write's or garbled, and a table move
+// is only played after it was found in the freshly generated move list. Two positions that share
+// the low key bits and the check stay indistinguishable, which the same move check makes a loss
+// of search quality at worst. An empty entry is two zero words either way.
 struct alignas(16) TTEntry {
   std::uint64_t word[2];
 };
+static_assert(sizeof(TTEntry) == 16);
+static_assert(std::atomic_ref<std::uint64_t>::is_always_lock_free);
+static_assert(alignof(TTEntry) >= std::atomic_ref<std::uint64_t>::required_alignment);
 
 namespace {
 
@@ -40,49 +53,28 @@ static_assert(sizeof(Bucket) == 32);
 
 constexpr std::uint64_t kBucketsPerMegabyte = (1u << 20) / sizeof(Bucket);
 
-// Threads read and write entries with no lock at all. This is safe enough because every access
-// moves one whole, aligned 16-byte entry: on processors with AVX an aligned 16-byte SSE load or
-// store is a single access, so a reader sees either the old entry or the new one, never half of
-// each. A reader that meets an entry written for another position sees a different check word and
-// treats it as a miss; two positions that share the low key bits and the check are
-// indistinguishable, but a table move is only played after it was found in the freshly generated
-// move list, so the worst a collision can do is cost search quality. Locking instead would cost
-// every node of every thread for a collision that almost never happens.
-//
-// The empty asm statements pin the value in a vector register, so the compiler cannot split the
-// load or store into narrower accesses when only some fields are used afterwards.
-//
-// The portable build moves the entry as two 8-byte atomic halves. A reader may then pair the check
-// and move of one write with the score half of another; the move check above keeps that from
-// being unsafe, and such a torn read is as rare as two threads writing one entry at the same time.
+std::uint64_t LoadWord(const std::uint64_t& word) {
+  return std::atomic_ref<std::uint64_t>(const_cast<std::uint64_t&>(word)).load(std::memory_order_relaxed);
+}
+
+void StoreWord(std::uint64_t& word, std::uint64_t value) {
+  std::atomic_ref<std::uint64_t>(word).store(value, std::memory_order_relaxed);
+}
+
 EntryFields LoadEntry(const TTEntry* entry) {
-  EntryFields fields;
-#ifndef KORVEL_PORTABLE
-  __m128i value = _mm_load_si128(reinterpret_cast<const __m128i*>(entry));
-  asm("" : "+x"(value));
-  std::memcpy(&fields, &value, sizeof fields);
-#else
   std::uint64_t words[2];
-  auto* shared = const_cast<std::uint64_t*>(entry->word);
-  words[0] = std::atomic_ref<std::uint64_t>(shared[0]).load(std::memory_order_relaxed);
-  words[1] = std::atomic_ref<std::uint64_t>(shared[1]).load(std::memory_order_relaxed);
+  words[1] = LoadWord(entry->word[1]);
+  words[0] = LoadWord(entry->word[0]) ^ words[1];
+  EntryFields fields;
   std::memcpy(&fields, words, sizeof fields);
-#endif
   return fields;
 }
 
 void StoreEntry(TTEntry* entry, const EntryFields& fields) {
-#ifndef KORVEL_PORTABLE
-  __m128i value;
-  std::memcpy(&value, &fields, sizeof fields);
-  asm("" : "+x"(value));
-  _mm_store_si128(reinterpret_cast<__m128i*>(entry), value);
-#else
   std::uint64_t words[2];
   std::memcpy(words, &fields, sizeof fields);
-  std::atomic_ref<std::uint64_t>(entry->word[0]).store(words[0], std::memory_order_relaxed);
-  std::atomic_ref<std::uint64_t>(entry->word[1]).store(words[1], std::memory_order_relaxed);
-#endif
+  StoreWord(entry->word[0], words[0] ^ words[1]);
+  StoreWord(entry->word[1], words[1]);
 }
 
 constexpr int AgeOf(const EntryFields& fields) { return fields.ageAndBound & (kTableAges - 1); }

@@ -49,11 +49,10 @@ class TranspositionTable {
 
   // Same position or an empty entry first (entry 0 before entry 1), else the entry worth least.
   TTSlot SelectSlot(std::uint64_t hashKey, int age) const;
-  // One 16-byte load. True when the entry holds the slot's position (a hit); `data` is filled
-  // only then.
+  // True when the entry holds the slot's position (a hit); `data` is filled only then. An entry
+  // caught between two writes reads as a miss, or as one write's fields with either's move.
   bool Read(const TTSlot& slot, TTData& data) const;
-  // One 16-byte store. The stored move stays when `data` carries none and the entry already
-  // held this position.
+  // The stored move stays when `data` carries none and the entry already held this position.
   void Write(const TTSlot& slot, const TTData& data);
 
   // Started right after a move is made in the search, long before the child's probe.

@@ -307,12 +307,9 @@ TEST(TranspositionTable, ThreadsSharingOneBucketNeverSeeAMixedEntry) {
         if (!table.Read(table.SelectSlot(KeyWithCheck(other), 0), read)) continue;
         ++hits[t];
         const TTData expected = DerivedFrom(other);
-        bool whole = read.move == expected.move;
-#ifndef KORVEL_PORTABLE
-        // The portable build may pair the first half of one write with the second of another.
-        whole = whole && read.score == expected.score && read.staticEval == expected.staticEval &&
-                read.depth == expected.depth && read.bound == expected.bound && read.age == expected.age;
-#endif
+        const bool whole = read.move == expected.move && read.score == expected.score &&
+                           read.staticEval == expected.staticEval && read.depth == expected.depth &&
+                           read.bound == expected.bound && read.age == expected.age;
         mixed[t] += !whole;
       }
     });
