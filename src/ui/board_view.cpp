@@ -73,7 +73,8 @@ QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   request.dropTarget = dropTarget;
   request.dragging = dragging;
   if (dragging) request.dragPath = DragPathCells();
-  request.arrowMove = controller_.AnalysisMove();
+  // The analysis's best move, or else the hint the player asked for.
+  request.arrowMove = controller_.AnalysisMove() != kNoMove ? controller_.AnalysisMove() : controller_.HintMove();
   request.bannerWinner = bannerState_;
   request.bannerSeconds = bannerSeconds_;
   return ComposeFrame(images_, arrow_, request);

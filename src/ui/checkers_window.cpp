@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include "search/search_state.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
+#include "ui/move_column.h"
 #include "ui/result_banner.h"
 
 namespace korvel {
@@ -83,7 +85,9 @@ bool CheckersWindow::Create() {
   layout_->setSpacing(0);
   view_ = new BoardView(*controller_, images_, central);
   panel_ = new BottomPanel(central);
+  column_ = new MoveColumn(*controller_, central);
   layout_->addWidget(view_, 0, 0);
+  layout_->addWidget(column_, 0, kSideColumn + besideCount_++);
   layout_->addWidget(panel_, kPanelRow, 0, 1, -1);
   layout_->setRowStretch(0, 1);
   layout_->setColumnStretch(0, 1);
@@ -101,9 +105,19 @@ bool CheckersWindow::Create() {
   GameController& game = *controller_;
   connect(&game, &GameController::PositionChanged, this, [this] {
     UpdateStatus();
+    FollowGame();
     view_->update();
   });
-  connect(&game, &GameController::StateChanged, this, [this] { OnStateChanged(); });
+  connect(&game, &GameController::StateChanged, this, [this] {
+    OnStateChanged();
+    FollowGame();
+  });
+  connect(column_, &MoveColumn::plyClicked, this, [this](int ply) {
+    view_->ClearSelection();
+    view_->EndBanner();
+    controller_->GoToPly(ply);
+    view_->setFocus();
+  });
   connect(&game, &GameController::Reported, this, [this](const SearchReport& report) { OnReport(report); });
   connect(&game, &GameController::ComputerMoved, this, [this](Move move, const Board& before) {
     view_->hintSquare = kNoCell;
@@ -122,8 +136,8 @@ bool CheckersWindow::Create() {
   });
 
   if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
-  // Room for the panel and a board of 64-pixel squares with its margin.
-  resize(720, menuBar()->sizeHint().height() + panel_->PanelHeight() + 8 * 64 + 40);
+  // Room for the panel, a board of 64-pixel squares with its margin, and the move column.
+  resize(720 + column_->sizeHint().width(), menuBar()->sizeHint().height() + panel_->PanelHeight() + 8 * 64 + 40);
   show();
   menu_->AddDynamicMenus(static_cast<int>(std::thread::hardware_concurrency()));
   menu_->InsertItem(kDeveloperMenuIndex, 0, kShowEvalCommand, "Show &Eval\t(e)");
@@ -145,6 +159,14 @@ void CheckersWindow::AddBeside(QWidget* widget) {
   layout_->addWidget(panel_, kPanelRow, 0, 1, -1);
 }
 
+void CheckersWindow::AddUnderMoveList(QWidget* widget, int stretch) { column_->Append(widget, stretch); }
+
+void CheckersWindow::FollowGame() {
+  if (!column_) return;
+  column_->Follow(controller_->ResignedSide());
+  WriteStatusFile();
+}
+
 void CheckersWindow::AddBelow(QWidget* widget) { layout_->addWidget(widget, kPanelRow + 1 + belowCount_++, 0, 1, -1); }
 
 bool CheckersWindow::LoadImages() { return images_.Load(); }
@@ -161,13 +183,18 @@ void CheckersWindow::ShowMessageText(const QString& text) {
     return;
   }
   panel_->SetStatusText(text);
-  // KORVEL_STATUS_FILE names a file that always holds the status text: for scripts and for the
-  // tests that drive the real window from outside.
+  WriteStatusFile();
+}
+
+void CheckersWindow::WriteStatusFile() {
+  // For scripts and for the tests that drive the real window from outside: the status text, then
+  // a last line with the turn as the column beside the board says it.
   static const QString statusFile = qEnvironmentVariable("KORVEL_STATUS_FILE");
-  if (!statusFile.isEmpty()) {
-    QFile file(statusFile);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
-  }
+  if (statusFile.isEmpty() || !panel_) return;
+  QString text = panel_->StatusText();
+  if (column_) text += "\nTurn: " + column_->turnLabel()->text() + "; " + column_->turnDetailLabel()->text();
+  QFile file(statusFile);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
 }
 
 void CheckersWindow::UpdateStatus() {

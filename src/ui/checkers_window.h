@@ -21,6 +21,7 @@ struct Engine;
 struct SearchThreadState;
 class BottomPanel;
 class CheckMenu;
+class MoveColumn;
 
 // The one message that says why the clipboard text could not be pasted as a game.
 std::string PasteFailureMessage(const std::string& text, bool readOk, const GameRecord& scratch);
@@ -42,7 +43,11 @@ class CheckersWindow : public QMainWindow {
   BottomPanel* panel() const { return panel_; }
   CheckMenu* menu() const { return menu_; }
   BoardImages& images() { return images_; }
-  // Room for more: a widget beside the board (right of it) or below the panel.
+  // The column right of the board: the turn in words, the move list, and under it whatever is
+  // added with AddUnderMoveList (the evaluation graph).
+  MoveColumn* moveColumn() const { return column_; }
+  void AddUnderMoveList(QWidget* widget, int stretch = 0);
+  // Room for more: a widget beside the board (right of the move column) or below the panel.
   void AddBeside(QWidget* widget);
   void AddBelow(QWidget* widget);
 
@@ -85,6 +90,10 @@ class CheckersWindow : public QMainWindow {
   void LoadGameText(const std::string& text);
   void OnReport(const SearchReport& report);
   void OnStateChanged();
+  // The column follows the game; the status file gets the new turn.
+  void FollowGame();
+  // KORVEL_STATUS_FILE, when set, names a file that always holds the status text and the turn.
+  void WriteStatusFile();
 
   Engine& engine_;
   std::unique_ptr<GameController> controller_;
@@ -92,6 +101,7 @@ class CheckersWindow : public QMainWindow {
   BoardView* view_ = nullptr;
   BottomPanel* panel_ = nullptr;
   CheckMenu* menu_ = nullptr;
+  MoveColumn* column_ = nullptr;
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0, belowCount_ = 0;
   ReportText reportText_;

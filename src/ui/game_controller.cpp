@@ -104,6 +104,7 @@ void GameController::JudgePosition() {
 
 void GameController::NewGame(const Board& start) {
   StopSearch();
+  resignedSide_ = -1;
   setupMode_ = false;
   StartGameFrom(*game_, start);
   board_ = start;
@@ -114,6 +115,7 @@ void GameController::NewGame(const Board& start) {
 
 void GameController::LoadGame(const GameRecord& record) {
   StopSearch();
+  resignedSide_ = -1;
   setupMode_ = false;
   *game_ = record;
   ReplayTo(std::min(record.currentPly, kGameSlots));
@@ -136,6 +138,7 @@ void GameController::Retract() {
 
 void GameController::Restart() {
   ClearRoute();
+  hintMove_ = kNoMove;
   JudgePosition();
   Q_EMIT PositionChanged();
   Q_EMIT StateChanged();
@@ -144,6 +147,7 @@ void GameController::Restart() {
 
 void GameController::AfterMove() {
   ClearRoute();
+  hintMove_ = kNoMove;
   JudgePosition();
   if (end_.Over() && game_->currentPly == RecordedMoves()) {
     // The result goes into the record, so a saved or copied game carries it.
@@ -158,7 +162,7 @@ void GameController::AfterMove() {
 // ---- Move entry -------------------------------------------------------------------------------
 
 StepResult GameController::EnterStep(int from, int to) {
-  if (Thinking() || setupMode_) return StepResult::kRefused;
+  if (Thinking() || setupMode_ || ResignedSide() >= 0) return StepResult::kRefused;
   if (!route_.empty() && from != route_.back()) return StepResult::kRefused;
   const Board& start = route_.empty() ? board_ : routeStart_;
   const int origin = route_.empty() ? from : routeFrom_;
@@ -186,8 +190,9 @@ StepResult GameController::EnterStep(int from, int to) {
   }
   if (!goesOn) return StepResult::kRefused;
   if (route_.empty()) {
-    // The analysis of the position before the move ends with the move's first landing.
-    if (analysing_) StopSearch();
+    // The analysis (or the hint) of the position before the move ends with its first landing.
+    if (analysing_ || HintPending()) StopSearch();
+    hintMove_ = kNoMove;
     routeStart_ = board_;
     routeFrom_ = from;
   }
@@ -198,17 +203,17 @@ StepResult GameController::EnterStep(int from, int to) {
 }
 
 bool GameController::PlayMove(Move move) {
-  if (Thinking() || setupMode_ || !route_.empty() || !IsLegal(board_, move)) return false;
+  if (Thinking() || setupMode_ || !route_.empty() || ResignedSide() >= 0 || !IsLegal(board_, move)) return false;
   if (game_->currentPly >= kMaxGameMoves) {
     // Past the record's end a move could be shown but neither saved nor searched from.
     Q_EMIT Message(QString("The game record is full (%1 moves): save it and start a new game.").arg(kMaxGameMoves));
     return false;
   }
-  if (analysing_) StopSearch();
+  if (analysing_ || HintPending()) StopSearch();
   ApplyMove(board_, move);
   AppendMove(*game_, move);
   AfterMove();
-  if (!end_.Over() && computerSide_ == board_.sideToMove) SubmitSearch(SearchMode::kPlay);
+  if (!end_.Over() && computerSide_ == board_.sideToMove) SubmitSearch(SearchMode::kPlay, Waiting::kMove);
   MaybeSearch();
   Q_EMIT StateChanged();
   return true;
@@ -219,6 +224,7 @@ bool GameController::PlayMove(Move move) {
 void GameController::BeginSetup() {
   StopSearch();
   ClearRoute();
+  hintMove_ = kNoMove;
   setupMode_ = true;
   Q_EMIT StateChanged();
   Q_EMIT PositionChanged();
@@ -234,6 +240,7 @@ void GameController::EditSetup(const Board& board) {
 void GameController::EndSetup() {
   if (!setupMode_) return;
   setupMode_ = false;
+  resignedSide_ = -1;
   RecomputeDerived(board_);
   StartGameFrom(*game_, board_);
   nextMemory_ = SearchMemory::kForgetHistories;
@@ -242,7 +249,7 @@ void GameController::EndSetup() {
 
 // ---- The computer -----------------------------------------------------------------------------
 
-void GameController::SubmitSearch(SearchMode mode) {
+void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   if (!engineReady_) return;  // the search follows once the engine has started
   SearchRequest request;
   request.id = ++searchId_;
@@ -260,13 +267,13 @@ void GameController::SubmitSearch(SearchMode mode) {
   request.memory = nextMemory_;
   if (!service_.Submit(request)) return;
   nextMemory_ = SearchMemory::kKeep;
-  waiting_ = mode == SearchMode::kAnalyse ? Waiting::kAnalysis : Waiting::kMove;
+  waiting_ = waiting;
   analysisMove_ = kNoMove;
 }
 
 void GameController::MaybeSearch() {
   if (!engineReady_ || setupMode_ || Searching() || !route_.empty()) return;
-  if (analysing_) SubmitSearch(SearchMode::kAnalyse);
+  if (analysing_) SubmitSearch(SearchMode::kAnalyse, Waiting::kAnalysis);
   Q_EMIT StateChanged();
 }
 
@@ -287,7 +294,12 @@ void GameController::TakeReport(const SearchReport& report) {
 void GameController::TakeAnswer(const SearchAnswer& answer) {
   if (waiting_ == Waiting::kNothing || answer.id != searchId_) return;  // an earlier search's
   const bool play = waiting_ == Waiting::kMove;
+  const bool hint = waiting_ == Waiting::kHint;
   waiting_ = Waiting::kNothing;
+  if (hint) {
+    hintMove_ = IsLegal(board_, answer.move) ? answer.move : kNoMove;
+    Q_EMIT HintReady(hintMove_);
+  }
   if (!answer.error.empty()) Q_EMIT Message(QString::fromStdString("The engine refused the search: " + answer.error));
   if (play && answer.move != kNoMove && IsLegal(board_, answer.move) && game_->currentPly < kMaxGameMoves) {
     const Board before = board_;
@@ -320,11 +332,16 @@ void GameController::Go() {
   const bool wasAnalysing = analysing_, wasSettingUp = setupMode_;
   EndSetup();
   if (wasAnalysing && wasSettingUp) return;  // ending the set-up restarted the analysis
+  if (ResignedSide() >= 0) {
+    Q_EMIT Message("The game is over: it ended by resignation. New Game starts another.");
+    return;
+  }
   SetAnalysis(false);
   if (Thinking()) {
     MoveNow();
     return;
   }
+  if (HintPending()) StopSearch();
   if (!engineReady_) {
     Q_EMIT Message("The engine is still starting; try again in a moment.");
     return;
@@ -332,7 +349,7 @@ void GameController::Go() {
   // The computer takes over the side to move, and the menu says so.
   computerSide_ = board_.sideToMove;
   ClearRoute();
-  SubmitSearch(SearchMode::kPlay);
+  SubmitSearch(SearchMode::kPlay, Waiting::kMove);
   Q_EMIT PositionChanged();
   Q_EMIT StateChanged();
 }
@@ -385,7 +402,7 @@ void GameController::ResizeHash(int megabytes) {
             Q_EMIT Message(QString("Couldn't allocate a %1 MB hash table, so it's still %2 MB.\n").arg(megabytes).arg(old));
           Q_EMIT StateChanged();
           // The computer's search, stopped for the change, starts again on the same position.
-          if (resume && computerSide_ == board_.sideToMove && !Searching()) SubmitSearch(SearchMode::kPlay);
+          if (resume && computerSide_ == board_.sideToMove && !Searching()) SubmitSearch(SearchMode::kPlay, Waiting::kMove);
           MaybeSearch();
         },
         Qt::QueuedConnection);
@@ -401,6 +418,58 @@ void GameController::ClearHash() {
   StopSearch();
   service_.ClearTable();
   MaybeSearch();
+}
+
+// ---- Hint and resignation ----------------------------------------------------------------------
+
+int GameController::ResignedSide() const {
+  if (resignedSide_ < 0 || game_->currentPly != resignedPly_ || RecordedMoves() != resignedPly_) return -1;
+  const RecordResult result = resignedSide_ == kBlack ? RecordResult::kWhiteWins : RecordResult::kBlackWins;
+  return game_->result == result ? resignedSide_ : -1;
+}
+
+bool GameController::RequestHint() {
+  QString refusal;
+  if (!engineReady_)
+    refusal = "The engine is still starting; try again in a moment.";
+  else if (setupMode_)
+    refusal = "No hint while setting up a position.";
+  else if (Finished())
+    refusal = "The game is over: there is no move to hint.";
+  else if (Thinking())
+    refusal = "The computer is thinking about its own move.";
+  else if (analysing_)
+    refusal = "The analysis already shows the best move as an arrow.";
+  else if (!route_.empty())
+    refusal = "Finish the jump first.";
+  if (!refusal.isEmpty()) {
+    Q_EMIT Message(refusal);
+    return false;
+  }
+  if (HintPending()) return true;
+  hintMove_ = kNoMove;
+  SubmitSearch(SearchMode::kPlay, Waiting::kHint);
+  Q_EMIT StateChanged();
+  return HintPending();
+}
+
+void GameController::Resign() {
+  if (setupMode_ || Finished()) return;
+  StopSearch();
+  if (!route_.empty()) board_ = routeStart_;  // a jump half entered is taken back
+  const bool computerPlays = computerSide_ == kComputerBlack || computerSide_ == kComputerWhite;
+  const int side = computerPlays ? 1 - computerSide_ : board_.sideToMove;
+  // The game ends at the shown position: moves recorded after it (the player stepped back) go.
+  const int ply = game_->currentPly;
+  for (int i = ply; i < kGameSlots; ++i) game_->moves[i] = kNoMove;
+  game_->result = side == kBlack ? RecordResult::kWhiteWins : RecordResult::kBlackWins;
+  resignedSide_ = side;
+  resignedPly_ = ply;
+  ClearRoute();
+  hintMove_ = kNoMove;
+  Q_EMIT PositionChanged();
+  Q_EMIT Resigned(side);
+  Q_EMIT StateChanged();
 }
 
 }  // namespace korvel

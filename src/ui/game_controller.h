@@ -54,6 +54,21 @@ class GameController : public QObject {
   void Retract();
   // The end the shown position has reached by the rules (no move, repetition, 80 plies).
   GameEnd End() const { return end_; }
+  // The side that resigned when the shown position is where the game ended that way, else -1.
+  int ResignedSide() const;
+  // Over by the rules or by a resignation: no more moves are entered here.
+  bool Finished() const { return end_.Over() || ResignedSide() >= 0; }
+
+  // ---- Hint and resignation ----
+  // Asks the engine for the side to move's best move within the play limits, without playing
+  // it; HintReady follows. False (with a Message saying why) when no hint can be given now.
+  bool RequestHint();
+  // The hint for the shown position, kNoMove when there is none.
+  Move HintMove() const { return hintMove_; }
+  bool HintPending() const { return waiting_ == Waiting::kHint; }
+  // The player gives up: the computer's side wins, or with two players the side to move loses.
+  // The moves after the shown position go, and the record carries the result.
+  void Resign();
 
   // ---- Move entry ----
   // Enters the landing square `to` (a bit) for the piece on `from`; a multiple jump square by
@@ -117,16 +132,18 @@ class GameController : public QObject {
   void StateChanged();
   // The shown position ends the game.
   void GameOver(const GameEnd& end);
+  void Resigned(int side);
+  void HintReady(Move move);
   void Message(const QString& text);
 
  private:
-  enum class Waiting { kNothing, kMove, kAnalysis };
+  enum class Waiting { kNothing, kMove, kAnalysis, kHint };
 
   void Restart();                 // after any change of the position: stop, judge, search again
   void AfterMove();               // after a whole move of either side
   void JudgePosition();           // sets end_ from the shown position and the record
   void MaybeSearch();             // starts the search the mode asks for, if none runs
-  void SubmitSearch(SearchMode mode);
+  void SubmitSearch(SearchMode mode, Waiting waiting);
   void ReplayTo(int ply);
   void ClearRoute();
 
@@ -153,6 +170,9 @@ class GameController : public QObject {
   Waiting waiting_ = Waiting::kNothing;
   std::uint64_t searchId_ = 0;
   Move analysisMove_ = kNoMove;
+  Move hintMove_ = kNoMove;
+  int resignedSide_ = -1;  // valid only with the record ending at resignedPly_ with its result
+  int resignedPly_ = 0;
   SearchMemory nextMemory_ = SearchMemory::kForgetHistories;
 };
 

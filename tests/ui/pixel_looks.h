@@ -27,9 +27,17 @@ struct FoundBoard {
 inline std::optional<FoundBoard> FindBoard(const QImage& shot) {
   const QRgb background = qRgb(64, 64, 64);
   const int y = shot.height() / 3;
-  int left = 0, right = shot.width() - 1;
+  int left = 0;
   while (left < shot.width() && shot.pixel(left, y) == background) ++left;
-  while (right > left && shot.pixel(right, y) == background) --right;
+  // The board ends where the background starts again (the move column follows it): a run of
+  // background pixels, since a single one could be a shade inside a picture.
+  auto backgroundRun = [&](int x) {
+    for (int i = x; i < x + 4; ++i)
+      if (i >= shot.width() || shot.pixel(i, y) != background) return i >= shot.width();
+    return true;
+  };
+  int right = left;
+  while (right + 1 < shot.width() && !backgroundRun(right + 1)) ++right;
   const int width = right - left + 1;
   if (left >= shot.width() || width < 8 * 24) return std::nullopt;
   int top = y;

@@ -12,6 +12,7 @@
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
 #include "ui/checkers_window.h"
+#include "ui/move_column.h"
 #include "ui/result_banner.h"
 
 namespace korvel {
@@ -77,7 +78,10 @@ TEST_F(OpenWindow, ResizingLaysOutBoardAndPanelAndKeepsAMinimum) {
     window->resize(c.width, c.height);
     QApplication::processEvents();
     const QWidget* central = window->centralWidget();
-    const int w = central->width(), h = central->height();
+    const int h = central->height();
+    // The board's area is what the move column right of it leaves.
+    const int w = central->width() - window->moveColumn()->width();
+    EXPECT_EQ(window->moveColumn()->x(), w);
     const int panelHeight = window->panel()->PanelHeight();
     EXPECT_EQ(view().QWidget::geometry(), QRect(0, 0, w, h - panelHeight)) << c.width;
     BoardGeometry expected;
@@ -85,7 +89,7 @@ TEST_F(OpenWindow, ResizingLaysOutBoardAndPanelAndKeepsAMinimum) {
     EXPECT_EQ(view().geometry.squareSize, expected.squareSize) << c.width;
     EXPECT_EQ(view().geometry.boardLeft, expected.boardLeft);
     EXPECT_EQ(view().geometry.boardTop, expected.boardTop);
-    EXPECT_EQ(window->panel()->geometry(), QRect(0, h - panelHeight, w, panelHeight));
+    EXPECT_EQ(window->panel()->geometry(), QRect(0, h - panelHeight, central->width(), panelHeight));
     const QImage frame = view().ComposeCurrentFrame();
     EXPECT_EQ(frame.width(), 8 * expected.squareSize);
   }

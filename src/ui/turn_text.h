@@ -1,0 +1,35 @@
+#pragma once
+// Whose turn it is, said in words for the column beside the board: a headline ("Your move",
+// "Computer is thinking", "Red wins", "Draw by repetition") and a line that says more (which
+// side you play, that a capture is forced, why the game ended). Plain text from plain facts, so
+// the tests call it without a window.
+#include <string>
+
+#include "board/board.h"
+#include "board/game_end.h"
+
+namespace korvel {
+
+struct TurnFacts {
+  int sideToMove = kBlack;
+  int computerSide = 1;  // 0 Red, 1 White, 2 nobody
+  bool analysing = false;
+  bool thinking = false;  // the computer searches for its move
+  bool settingUp = false;
+  bool routeInProgress = false;  // a multiple jump entered part of the way
+  bool mustCapture = false;      // the side to move has only captures
+  GameEnd end;
+  int resignedSide = -1;  // the side that resigned when the game ended that way, else -1
+};
+
+struct TurnText {
+  std::string headline;
+  std::string detail;
+};
+
+TurnText DescribeTurn(const TurnFacts& facts);
+
+// True when every legal move of the side to move is a capture (and it has one).
+bool CaptureIsForced(const Board& board);
+
+}  // namespace korvel
