@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "board/apply_move.h"
@@ -65,6 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case PdnGameStatus::kNulByte:
       if (text.find('\0') == std::string_view::npos) std::abort();
       break;
+    case PdnGameStatus::kImpossiblePosition:
+      if (text.find("[FEN \"") == std::string_view::npos) std::abort();
+      break;
+  }
+  // Every stop short of the end is described with its line.
+  if (status != PdnGameStatus::kRead) {
+    std::size_t stop = 0;
+    std::string problem;
+    ReadWholePdnGame(*whole, text, nullptr, stop, &problem);
+    if (stop > text.size() || !DescribePdnStop(status, *whole, text, stop, problem).starts_with("line ")) std::abort();
+    if ((status == PdnGameStatus::kImpossiblePosition) == problem.empty()) std::abort();
   }
 
   // The transcript of what was read reads back to the same start and moves.

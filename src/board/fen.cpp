@@ -1,16 +1,36 @@
 #include "board/fen.h"
 
-namespace korvel {
+#include <bit>
 
-bool ReadFen(std::string_view text, Board& board) {
+namespace korvel {
+namespace {
+
+// The rows where a man is crowned: squares 29 to 32 for Black, 1 to 4 for White.
+constexpr Bitboard kCrowningRow[2] = {0xF0000000u, 0x0000000Fu};
+
+bool Refuse(std::string* problem, std::string text) {
+  if (problem) *problem = std::move(text);
+  return false;
+}
+
+}  // namespace
+
+bool BeginsLikeFen(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
-  if (i + 1 >= text.size() || (text[i] != 'B' && text[i] != 'W') || text[i + 1] != ':') return false;
+  return i + 1 < text.size() && (text[i] == 'B' || text[i] == 'W') && text[i + 1] == ':';
+}
+
+bool ReadFen(std::string_view text, Board& board, std::string* problem) {
+  if (!BeginsLikeFen(text)) return Refuse(problem, "it doesn't begin with the side to move (\"B:\" or \"W:\")");
+  std::size_t i = 0;
+  while (text[i] == ' ') ++i;
 
   Board result{};
   result.sideToMove = text[i] == 'W' ? kWhite : kBlack;
   int side = result.sideToMove;
   bool kingMark = false;
+  Bitboard named = 0;
   while (i < text.size() && text[i] != '.') {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
@@ -18,12 +38,13 @@ bool ReadFen(std::string_view text, Board& board) {
       int square = c - '0';
       ++i;
       if (i < text.size() && text[i] >= '0' && text[i] <= '9') square = square * 10 + (text[i++] - '0');
-      if (square < 1 || square > 32) return false;
+      if (square < 1 || square > 32) return Refuse(problem, "square " + std::to_string(square) + " is outside 1 to 32");
       const Bitboard mask = 1u << BitOfSquare(square);
+      // Two pieces cannot stand on one square.
+      if (named & mask) return Refuse(problem, "square " + std::to_string(square) + " is named twice");
+      named |= mask;
       result.pieces[side] |= mask;
-      result.pieces[side ^ 1] &= ~mask;
       if (kingMark) result.kings |= mask;
-      else result.kings &= ~mask;
       kingMark = false;
       continue;
     }
@@ -31,6 +52,18 @@ bool ReadFen(std::string_view text, Board& board) {
     if (c == 'W') side = kWhite;
     else if (c == 'B') side = kBlack;
     ++i;
+  }
+  for (int s : {kBlack, kWhite}) {
+    const char* name = s == kBlack ? "Black" : "White";
+    const int count = std::popcount(result.pieces[s]);
+    if (count > 12)
+      return Refuse(problem, std::string(name) + " has " + std::to_string(count) + " pieces, more than 12");
+    const Bitboard crownedMen = result.pieces[s] & ~result.kings & kCrowningRow[s];
+    if (crownedMen) {
+      const int square = SquareOfBit(std::countr_zero(crownedMen));
+      return Refuse(problem, "the " + std::string(name) + " man on square " + std::to_string(square) +
+                                 " stands where it would have been crowned");
+    }
   }
   RecomputeDerived(result);
   board = result;

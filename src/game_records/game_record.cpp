@@ -16,6 +16,7 @@ void StartGameFrom(GameRecord& record, const Board& start) {
   record.moveEvals[0] = kNoEval;
   record.currentPly = 0;
   record.result = RecordResult::kOpen;
+  record.tags = GameTags{};
 }
 
 void AppendMove(GameRecord& record, Move move) {

@@ -1,8 +1,10 @@
 #pragma once
-// One game: a start position, the moves played from it with an optional evaluation each, and
-// how far into the game the shown position lies. A plain value, copied and owned whole.
+// One game: a start position, the moves played from it with an optional evaluation each, how
+// far into the game the shown position lies, and the tags a player gave it. A value, copied and
+// owned whole.
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "board/board.h"
 #include "board/move.h"
@@ -16,18 +18,29 @@ constexpr std::int16_t kNoEval = -9999;
 // How the game ended, once the rules or the players say so; open while it goes on.
 enum class RecordResult : std::uint8_t { kOpen, kBlackWins, kWhiteWins, kDraw };
 
+// The tags of a game a player sees and expects back: read from a loaded game and written again
+// when it is saved. Empty when the game gave none.
+struct GameTags {
+  std::string event;
+  std::string date;
+  std::string black;
+  std::string white;
+  bool operator==(const GameTags&) const = default;
+};
+
 struct GameRecord {
   Board startPosition;
   Move moves[kGameSlots];              // recorded moves; the word after the last one is 0
   std::int16_t moveEvals[kGameSlots];  // evaluation noted for each move, kNoEval for none
   std::int32_t currentPly;             // moves from startPosition to the current position
   RecordResult result;                 // of the game after its last recorded move
+  GameTags tags;
 };
 
-// A game from the standard start position with no moves.
+// A game from the standard start position with no moves and no tags.
 void ResetGame(GameRecord& record);
 
-// A game from `start` with no moves.
+// A game from `start` with no moves and no tags.
 void StartGameFrom(GameRecord& record, const Board& start);
 
 // Records `move` at the current ply and cuts off any moves that followed it (and with them the

@@ -1,5 +1,6 @@
 #include "game_records/pdn_reader.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "board/apply_move.h"
@@ -29,26 +30,74 @@ bool IsResultToken(std::string_view token) {
   return false;
 }
 
-// Tags that matter: FEN restarts the game from its position, Result gives the outcome.
-void ReadTag(std::string_view body, GameRecord& record, Board& board, double* resultOut) {
+constexpr std::size_t kMaxTagValueLength = 1000;
+
+// The value of a tag body such as `Event "Open 2024"` when the body names the tag `name`: the
+// text between the first double quote and the last one (or the body's end).
+bool TagValue(std::string_view body, std::string_view name, std::string_view& value) {
+  if (!body.starts_with(name) || body.size() <= name.size() || body[name.size()] != ' ') return false;
+  std::size_t i = name.size();
+  while (i < body.size() && body[i] == ' ') ++i;
+  if (i >= body.size() || body[i] != '"') return false;
+  value = body.substr(i + 1);
+  const std::size_t close = value.rfind('"');
+  if (close != std::string_view::npos) value = value.substr(0, close);
+  return true;
+}
+
+// The result a Result tag's value or a closing token gives; open for any other value ("2-0" style
+// match scores are not results of a checkers game).
+RecordResult ResultOfTag(std::string_view value) {
+  if (value.starts_with("1-0")) return RecordResult::kBlackWins;
+  if (value.starts_with("0-1")) return RecordResult::kWhiteWins;
+  if (value.starts_with("1/2-1/2")) return RecordResult::kDraw;
+  return RecordResult::kOpen;
+}
+
+// The tags a player gave the game: kept to be written back.
+void ReadPlayerTag(std::string_view body, GameTags& tags, RecordResult& result) {
+  const struct {
+    std::string_view name;
+    std::string GameTags::*field;
+  } kKept[] = {{"Event", &GameTags::event}, {"Date", &GameTags::date}, {"Black", &GameTags::black},
+               {"White", &GameTags::white}};
+  std::string_view value;
+  for (const auto& kept : kKept)
+    if (TagValue(body, kept.name, value)) tags.*kept.field = std::string(value.substr(0, kMaxTagValueLength));
+  if (TagValue(body, "Result", value)) result = ResultOfTag(value);
+}
+
+// Tags that matter to the moves: FEN restarts the game from its position, Result gives the
+// outcome. False when the FEN tag holds no possible position; the previous start then stays.
+bool ReadTag(std::string_view body, GameRecord& record, Board& board, double* resultOut, GameTags& tags,
+             RecordResult& result, std::string& positionProblem) {
+  ReadPlayerTag(body, tags, result);
   if (body.starts_with("FEN \"")) {
     std::string_view value = body.substr(5);
     value = value.substr(0, value.find('"'));
     value = value.substr(0, kMaxFenLength);
     record.currentPly = 0;
     record.moves[0] = kNoMove;
-    ReadFen(value, record.startPosition);  // a rejected position keeps the previous start
+    const bool possible = ReadFen(value, record.startPosition, &positionProblem);
     board = record.startPosition;
-  } else if (body.starts_with("Result \"") && resultOut) {
-    const std::string_view value = body.substr(8);
-    // Only the scores a checkers game can end with; "2-0" style match scores are not results.
-    if (value.starts_with("1-0"))
-      *resultOut = 1.0;
-    else if (value.starts_with("0-1"))
-      *resultOut = 0.0;
-    else if (value.starts_with("1/2-1/2"))
-      *resultOut = 0.5;
+    return possible;
   }
+  if (body.starts_with("Result \"") && resultOut) {
+    switch (ResultOfTag(body.substr(8))) {
+      case RecordResult::kBlackWins:
+        *resultOut = 1.0;
+        break;
+      case RecordResult::kWhiteWins:
+        *resultOut = 0.0;
+        break;
+      case RecordResult::kDraw:
+        *resultOut = 0.5;
+        break;
+      case RecordResult::kOpen:
+        break;
+    }
+  }
+  return true;
 }
 
 // Reads a decimal integer with optional leading white space and sign, saturating far beyond the
@@ -153,9 +202,10 @@ bool MatchPdnMove(GameRecord& record, std::span<const int> squares, Board& board
 namespace {
 
 // The reader behind both entry points. `whole` asks for the training tools' strictness: a game
-// longer than the record or cut by a NUL byte is reported instead of being read shortened.
+// longer than the record or cut by a NUL byte is reported instead of being read shortened, and
+// so is a FEN tag that holds no possible position (the lenient reader ignores that tag).
 PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset,
-                       bool whole) {
+                       bool whole, GameTags& tags, RecordResult& result, std::string& positionProblem) {
   ResetGame(record);
   Board board = record.startPosition;  // moves are matched and played here, not in the record
   const std::size_t nul = text.find('\0');
@@ -175,10 +225,12 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
       const std::size_t close = text.find(c == '[' ? ']' : '}', i + 1);
       if (close == std::string_view::npos) return ranOut;  // the text was cut off here
       const std::string_view body = text.substr(i + 1, close - i - 1);
-      if (c == '[')
-        ReadTag(body, record, board, resultOut);
-      else
+      if (c == '[') {
+        if (!ReadTag(body, record, board, resultOut, tags, result, positionProblem) && whole)
+          return PdnGameStatus::kImpossiblePosition;
+      } else {
         ReadComment(body, record, lastMoveStored);
+      }
       i = close + 1;
       continue;
     }
@@ -189,7 +241,11 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
     std::size_t end = i;
     while (end < text.size() && !IsTokenEnd(text[end])) ++end;
     const std::string_view token = text.substr(i, end - i);
-    if (IsResultToken(token)) return PdnGameStatus::kRead;
+    if (IsResultToken(token)) {
+      // The game's closing result stands for a missing Result tag.
+      if (result == RecordResult::kOpen) result = ResultOfTag(token);
+      return PdnGameStatus::kRead;
+    }
     int squares[kMaxMoveNumbers];
     int count = 0;
     switch (ReadMoveToken(token, squares, count)) {
@@ -212,7 +268,39 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
   return ranOut;
 }
 
+// Reads the game and then gives the record the tags and the result it found. They come last
+// because the moves are appended after the Result tag was read, and a new move clears the result.
+PdnGameStatus ReadGameWithTags(GameRecord& record, std::string_view text, double* resultOut,
+                               std::size_t& stopOffset, bool whole, std::string& positionProblem) {
+  GameTags tags;
+  RecordResult result = RecordResult::kOpen;
+  const PdnGameStatus status = ReadGame(record, text, resultOut, stopOffset, whole, tags, result, positionProblem);
+  record.tags = std::move(tags);
+  record.result = result;
+  return status;
+}
+
 }  // namespace
+
+GameTags ReadGameTags(std::string_view text, RecordResult* result) {
+  GameTags tags;
+  RecordResult tagResult = RecordResult::kOpen;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\0') break;
+    if (c != '[' && c != '{') {
+      ++i;
+      continue;
+    }
+    const std::size_t close = text.find(c == '[' ? ']' : '}', i + 1);
+    if (close == std::string_view::npos) break;
+    if (c == '[') ReadPlayerTag(text.substr(i + 1, close - i - 1), tags, tagResult);
+    i = close + 1;
+  }
+  if (result) *result = tagResult;
+  return tags;
+}
 
 const char* SkipReason(PdnGameStatus status) {
   switch (status) {
@@ -224,6 +312,8 @@ const char* SkipReason(PdnGameStatus status) {
       return "longer than 2047 moves";
     case PdnGameStatus::kNulByte:
       return "NUL byte";
+    case PdnGameStatus::kImpossiblePosition:
+      return "impossible position";
   }
   return "?";
 }
@@ -234,17 +324,51 @@ bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut) {
 }
 
 bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset) {
-  return ReadGame(record, text, resultOut, stopOffset, false) != PdnGameStatus::kIllegalMove;
+  std::string positionProblem;
+  return ReadGameWithTags(record, text, resultOut, stopOffset, false, positionProblem) !=
+         PdnGameStatus::kIllegalMove;
 }
 
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
-                               std::size_t& stopOffset) {
-  return ReadGame(record, text, resultOut, stopOffset, true);
+                               std::size_t& stopOffset, std::string* positionProblem) {
+  std::string problem;
+  const PdnGameStatus status = ReadGameWithTags(record, text, resultOut, stopOffset, true, problem);
+  if (positionProblem) *positionProblem = std::move(problem);
+  return status;
 }
 
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut) {
   std::size_t stopOffset = 0;
   return ReadWholePdnGame(record, text, resultOut, stopOffset);
+}
+
+std::string DescribePdnStop(PdnGameStatus status, const GameRecord& record, std::string_view text,
+                            std::size_t stopOffset, std::string_view positionProblem, int firstLine) {
+  stopOffset = std::min(stopOffset, text.size());
+  std::string where = "line " + std::to_string(firstLine + std::count(text.begin(), text.begin() + stopOffset, '\n'));
+  switch (status) {
+    case PdnGameStatus::kRead:
+      return {};
+    case PdnGameStatus::kIllegalMove: {
+      // Counted as the game numbers its moves: a game that starts with White to move begins at
+      // White's half of move 1.
+      const int ply = record.currentPly + (record.startPosition.sideToMove == kWhite ? 1 : 0);
+      std::size_t end = stopOffset;
+      while (end < text.size() && !IsTokenEnd(text[end])) ++end;
+      std::string word;
+      for (char c : text.substr(stopOffset, std::min<std::size_t>(end - stopOffset, 24)))
+        word += c >= ' ' && c < 127 ? c : '?';
+      return where + ": move " + std::to_string(ply / 2 + 1) + " (" + (ply % 2 == 0 ? "Black's" : "White's") +
+             "), \"" + word + "\", isn't legal";
+    }
+    case PdnGameStatus::kTooLong:
+      return where + ": the game goes on past 2047 moves, more than a game can hold";
+    case PdnGameStatus::kNulByte:
+      return where + ": a NUL byte, which no PDN text holds";
+    case PdnGameStatus::kImpossiblePosition:
+      return where + ": the FEN tag holds no possible position (" + std::string(positionProblem) + ")";
+  }
+  return where;
 }
 
 }  // namespace korvel

@@ -4,6 +4,7 @@
 // a legal move of the position reached so far.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "board/board.h"
@@ -17,9 +18,10 @@ namespace korvel {
 inline constexpr std::size_t kMaxGameTextBytes = 1u << 20;
 
 // Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
-// start or from the last FEN tag. Stops at the first result token, "*" or unterminated tag or
-// comment. Returns false at the first move that names no legal move; the record then holds the
-// moves before it. `resultOut`, when given, is overwritten only by a recognised Result tag:
+// start or from the last FEN tag, its Event, Date, Black and White tags into record.tags and its
+// Result tag (or closing result) into record.result. Stops at the first result token, "*" or unterminated tag or comment. Returns
+// false at the first move that names no legal move; the record then holds the moves before it.
+// A FEN tag that holds no possible position is passed over (ReadWholePdnGame reports it). `resultOut`, when given, is overwritten only by a recognised Result tag:
 // 1.0 Black won, 0.0 White won, 0.5 a draw.
 bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut);
 
@@ -35,17 +37,30 @@ enum class PdnGameStatus {
   kIllegalMove,  // a move names no legal move
   kTooLong,      // more moves than the record holds (2,047)
   kNulByte,      // the game text holds a NUL byte before the game ends
+  kImpossiblePosition,  // a FEN tag holds text that is no position, or a position no game reaches
 };
 
-// Text for the reason a game was skipped: "illegal move", "longer than 2047 moves", "NUL byte".
+// Text for the reason a game was skipped: "illegal move", "longer than 2047 moves", "NUL byte",
+// "impossible position".
 const char* SkipReason(PdnGameStatus status);
 
 // Reads like ReadPdnGame, but stops with kTooLong at the first move that does not fit into the
-// record, and with kNulByte when reading runs into a NUL byte instead of a result token, "*" or
-// the text's end. `stopOffset` is where reading stopped.
+// record, with kNulByte when reading runs into a NUL byte instead of a result token, "*" or the
+// text's end, and with kImpossiblePosition at a FEN tag that ReadFen refuses (`positionProblem`
+// then says why). `stopOffset` is where reading stopped: the offset of the move or tag at fault.
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
-                               std::size_t& stopOffset);
+                               std::size_t& stopOffset, std::string* positionProblem = nullptr);
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut);
+
+// Where and why ReadWholePdnGame stopped short, for a message: "line 4: move 3 (White's),
+// \"22-17\", isn't legal", "line 2: the FEN tag holds no possible position (square 5 is named
+// twice)". `text` begins on line `firstLine`. Empty for kRead.
+std::string DescribePdnStop(PdnGameStatus status, const GameRecord& record, std::string_view text,
+                            std::size_t stopOffset, std::string_view positionProblem, int firstLine = 1);
+
+// The Event, Date, Black and White tags of a game's text, and in `result`, when given, what its
+// Result tag says, without reading its moves (for a list of the games of a file).
+GameTags ReadGameTags(std::string_view text, RecordResult* result = nullptr);
 
 // Finds the legal move of `board` named by two or more square numbers (from-square, then either
 // the final or first landing square, or every landing square), plays it on `board` and appends

@@ -22,8 +22,8 @@ std::size_t ResultTokenAt(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::vector<std::string> SplitPdnGames(std::string_view text) {
-  std::vector<std::string> games;
+std::vector<PdnGameSpan> SplitPdnGameSpans(std::string_view text) {
+  std::vector<PdnGameSpan> games;
   std::size_t gameStart = 0;
   bool digitSeen = false;
   std::size_t v = 0;
@@ -32,7 +32,7 @@ std::vector<std::string> SplitPdnGames(std::string_view text) {
     if (c == '[' || c == '{') {
       if (c == '[' && digitSeen) {
         // A game without a result token ends where the next game's tags begin.
-        games.emplace_back(text.substr(gameStart, v - gameStart));
+        games.push_back({gameStart, v - gameStart});
         gameStart = v;
         digitSeen = false;
       }
@@ -43,7 +43,7 @@ std::vector<std::string> SplitPdnGames(std::string_view text) {
     }
     if (c >= '0' && c <= '9') digitSeen = true;
     if (const std::size_t length = ResultTokenAt(text, v)) {
-      games.emplace_back(text.substr(gameStart, v + length - gameStart));
+      games.push_back({gameStart, v + length - gameStart});
       v += length;
       gameStart = v;
       digitSeen = false;
@@ -51,7 +51,13 @@ std::vector<std::string> SplitPdnGames(std::string_view text) {
     }
     ++v;
   }
-  if (digitSeen) games.emplace_back(text.substr(gameStart));
+  if (digitSeen) games.push_back({gameStart, text.size() - gameStart});
+  return games;
+}
+
+std::vector<std::string> SplitPdnGames(std::string_view text) {
+  std::vector<std::string> games;
+  for (const PdnGameSpan& span : SplitPdnGameSpans(text)) games.emplace_back(text.substr(span.offset, span.length));
   return games;
 }
 

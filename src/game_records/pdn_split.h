@@ -1,6 +1,7 @@
 #pragma once
 // Cutting the text of a PDN file into the texts of its games, in file order, each to be read on
 // its own with ReadPdnGame.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,5 +12,12 @@ namespace korvel {
 // as a word of its own), or, when it has none, at the first tag after a digit of its move text.
 // Digits inside tags and comments do not count, and trailing text without a digit is dropped.
 std::vector<std::string> SplitPdnGames(std::string_view text);
+
+// The same games as places in the text, for callers that say where a game stands in its file.
+struct PdnGameSpan {
+  std::size_t offset;
+  std::size_t length;
+};
+std::vector<PdnGameSpan> SplitPdnGameSpans(std::string_view text);
 
 }  // namespace korvel

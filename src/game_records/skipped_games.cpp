@@ -15,6 +15,9 @@ void SkippedGames::Count(PdnGameStatus status) {
     case PdnGameStatus::kNulByte:
       ++nulByte;
       break;
+    case PdnGameStatus::kImpossiblePosition:
+      ++impossiblePosition;
+      break;
   }
 }
 
@@ -25,6 +28,8 @@ std::string SkippedGamesText(const SkippedGames& skipped, const char* separator)
   std::string text = part(skipped.illegalMove, PdnGameStatus::kIllegalMove);
   if (skipped.tooLong != 0) text += separator + part(skipped.tooLong, PdnGameStatus::kTooLong);
   if (skipped.nulByte != 0) text += separator + part(skipped.nulByte, PdnGameStatus::kNulByte);
+  if (skipped.impossiblePosition != 0)
+    text += separator + part(skipped.impossiblePosition, PdnGameStatus::kImpossiblePosition);
   return text;
 }
 

@@ -13,9 +13,10 @@ struct SkippedGames {
   long long illegalMove = 0;
   long long tooLong = 0;
   long long nulByte = 0;
+  long long impossiblePosition = 0;
 
   void Count(PdnGameStatus status);
-  long long Total() const { return illegalMove + tooLong + nulByte; }
+  long long Total() const { return illegalMove + tooLong + nulByte + impossiblePosition; }
 };
 
 // "1 skipped (illegal move)", then e.g. `separator` + "2 skipped (longer than 2047 moves)".

@@ -1,40 +1,96 @@
 #include "game_records/transcript.h"
 
+#include "board/apply_move.h"
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "game_records/pdn_move_text.h"
 #include "settings/program_name.h"
 
 namespace korvel {
+namespace {
+
+// A tag value as the reader takes it back: the value ends at the tag's last double quote and the
+// tag at the first "]", so those become look-alikes; line ends and other control bytes become
+// blanks.
+std::string TagValueText(std::string_view value) {
+  std::string text;
+  for (char c : value) {
+    if (c == '"')
+      text += '\'';
+    else if (c == ']')
+      text += ')';
+    else if (c == '[')
+      text += '(';
+    else if (static_cast<unsigned char>(c) < ' ' || c == 127)
+      text += ' ';
+    else
+      text += c;
+  }
+  return text;
+}
+
+void AppendTag(std::string& text, const char* name, std::string_view value) {
+  text += "[";
+  text += name;
+  text += " \"" + TagValueText(value) + "\"]\r\n";
+}
+
+bool WrittenMove(const GameRecord& record, int i) {
+  return i < record.currentPly && i < kMaxGameMoves && record.moves[i] != kNoMove;
+}
+
+}  // namespace
+
+const char* RecordResultText(RecordResult result) {
+  switch (result) {
+    case RecordResult::kBlackWins:
+      return "1-0";
+    case RecordResult::kWhiteWins:
+      return "0-1";
+    case RecordResult::kDraw:
+      return "1/2-1/2";
+    default:
+      return "*";
+  }
+}
+
+std::string GameResultText(const GameRecord& record) {
+  Board board = record.startPosition;
+  int i = 0;
+  for (; WrittenMove(record, i); ++i) ApplyMove(board, record.moves[i]);
+  // The side to move without a move has lost, whatever the tags said.
+  MoveList moves;
+  GenerateMoves(board, moves);
+  if (moves.count == 0) return board.sideToMove == kBlack ? "0-1" : "1-0";
+  // The result belongs to the whole game: a transcript that stops before its end leaves it open.
+  const bool wholeGame = i >= kMaxGameMoves || record.moves[i] == kNoMove;
+  return wholeGame ? RecordResultText(record.result) : "*";
+}
 
 std::string WriteTranscript(const GameRecord& record) {
-  std::string text = "[Event \"";
-  text += kProgramBanner;
-  text += " game\"]\r\n";
+  std::string text;
+  const GameTags& tags = record.tags;
+  AppendTag(text, "Event", tags.event.empty() ? std::string(kProgramBanner) + " game" : tags.event);
+  if (!tags.date.empty()) AppendTag(text, "Date", tags.date);
+  if (!tags.black.empty()) AppendTag(text, "Black", tags.black);
+  if (!tags.white.empty()) AppendTag(text, "White", tags.white);
+  const std::string result = GameResultText(record);
+  AppendTag(text, "Result", result);
   const std::string fen = WriteFen(record.startPosition);
   if (fen != kStartPositionFen) text += "[SetUp \"1\"]\r\n[FEN \"" + fen + "\"]\r\n";
-  // Numbering counts two plies per number from the first move, whichever side made it.
-  int i = 0;
-  for (; i < record.currentPly && i < kMaxGameMoves && record.moves[i] != kNoMove; ++i) {
-    if (i % 2 == 0) text += std::to_string(i / 2 + 1) + ". ";
+  // Two plies to a move number, Black's first: a game that starts with White to move begins
+  // with "1..." and White's half of move 1.
+  const int first = record.startPosition.sideToMove == kWhite ? 1 : 0;
+  for (int i = 0; WrittenMove(record, i); ++i) {
+    const int ply = i + first;
+    if (ply % 2 == 0)
+      text += std::to_string(ply / 2 + 1) + ". ";
+    else if (i == 0)
+      text += "1... ";
     text += PdnMoveText(record.moves[i]) + " ";
-    if ((i + 1) % 12 == 0) text += "\r\n";
+    if ((ply + 1) % 12 == 0) text += "\r\n";
   }
-  // The result belongs to the whole game: a transcript that stops before its end leaves it open.
-  const bool whole = i == kMaxGameMoves || record.moves[i] == kNoMove;
-  switch (whole ? record.result : RecordResult::kOpen) {
-    case RecordResult::kBlackWins:
-      text += "1-0";
-      break;
-    case RecordResult::kWhiteWins:
-      text += "0-1";
-      break;
-    case RecordResult::kDraw:
-      text += "1/2-1/2";
-      break;
-    default:
-      text += "*";
-      break;
-  }
+  text += result;
   return text;
 }
 

@@ -11,9 +11,17 @@ namespace korvel {
 inline constexpr const char* kStartPositionFen =
     "B:W24,23,22,21,28,27,26,25,32,31,30,29:B4,3,2,1,8,7,6,5,12,11,10,9.";
 
-// An Event tag, SetUp and FEN tags when the game does not start from the standard position, the
-// moves up to currentPly six full moves to a line, and the result ("*" while the game is open or
-// the transcript stops before its end; no final line end).
+// "1-0", "0-1", "1/2-1/2", or "*" for a game still open.
+const char* RecordResultText(RecordResult result);
+
+// The result of the game up to currentPly: "0-1" or "1-0" when the side to move there has no
+// move, else the record's result when the transcript holds the whole game, else "*".
+std::string GameResultText(const GameRecord& record);
+
+// The tags (Event, the game's own or "Korvel Checkers 2.4 avx2 game"; Date, Black and White when
+// the game has them; Result always; SetUp and FEN when the game does not start from the standard
+// position), then the moves up to currentPly six full moves to a line, then the result (no final
+// line end). A game that starts with White to move begins "1... ".
 std::string WriteTranscript(const GameRecord& record);
 
 }  // namespace korvel

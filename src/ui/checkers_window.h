@@ -82,6 +82,8 @@ class CheckersWindow : public QMainWindow {
   static std::function<QString(QWidget* parent, bool save, const QString& filter)> fileDialog;
   // Runs the level dialog; false when cancelled. Tests replace it the same way.
   static std::function<bool(QWidget* parent, int& depth, float& seconds, bool& setTime)> levelDialog;
+  // The list of a file's games to load one of: the chosen row, or -1 when the user cancelled.
+  static std::function<int(QWidget* parent, const QStringList& games)> gameChooser;
 
  protected:
   void PutClipboardText(const std::string& text);

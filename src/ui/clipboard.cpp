@@ -19,6 +19,10 @@ constexpr int kClipboardTextLimit = static_cast<int>(kMaxGameTextBytes);
 constexpr const char* kTooManyMovesText =
     "That game is longer than 2047 moves, more than a game can hold, so it can't be pasted.";
 
+std::string ImpossiblePositionMessage(const std::string& problem) {
+  return "That game's FEN tag holds no possible position (" + problem + "), so it can't be pasted.";
+}
+
 }  // namespace
 
 void CheckersWindow::PutClipboardText(const std::string& text) {
@@ -57,9 +61,10 @@ void CheckersWindow::PastePosition() {
   std::string text;
   if (!GetClipboardText(kClipboardTextLimit, text)) return;
   Board position{};
-  if (!ReadFen(text, position)) {
+  std::string problem;
+  if (!ReadFen(text, position, &problem)) {
     // Never the text itself: it may be anything, binary bytes included.
-    ShowMessageText("Not a position");
+    ShowMessageText(BeginsLikeFen(text) ? QString::fromStdString("Not a position: " + problem) : "Not a position");
     return;
   }
   view_->ClearSelection();
@@ -71,8 +76,15 @@ void CheckersWindow::PastePosition() {
 void CheckersWindow::LoadGameText(const std::string& text) {
   // A game longer than the record would lose its end without a word: refuse it whole.
   auto scratch = std::make_unique<GameRecord>();
-  if (ReadWholePdnGame(*scratch, text, nullptr) == PdnGameStatus::kTooLong) {
+  std::size_t stop = 0;
+  std::string problem;
+  const PdnGameStatus status = ReadWholePdnGame(*scratch, text, nullptr, stop, &problem);
+  if (status == PdnGameStatus::kTooLong) {
     ShowMessageText(kTooManyMovesText);
+    return;
+  }
+  if (status == PdnGameStatus::kImpossiblePosition) {
+    ShowMessageText(QString::fromStdString(ImpossiblePositionMessage(problem)));
     return;
   }
   // The reader keeps the moves before an illegal one; the game's own start position (a FEN tag)
@@ -112,13 +124,18 @@ std::string PasteFailureMessage(const std::string& text, bool readOk, const Game
 void CheckersWindow::PasteGame() {
   std::string text;
   if (!GetClipboardText(kClipboardTextLimit, text)) return;
-  Board position{};
-  if (ReadFen(text, position)) {
+  // Position text goes to the position paste, which says what is wrong with it if anything is.
+  if (BeginsLikeFen(text)) {
     PastePosition();
     return;
   }
   auto scratch = std::make_unique<GameRecord>();
-  ResetGame(*scratch);
+  std::size_t stop = 0;
+  std::string problem;
+  if (ReadWholePdnGame(*scratch, text, nullptr, stop, &problem) == PdnGameStatus::kImpossiblePosition) {
+    ShowMessageText(QString::fromStdString(ImpossiblePositionMessage(problem)));
+    return;
+  }
   const bool ok = ReadPdnGame(*scratch, text, nullptr);
   if (ok && (scratch->moves[0] != kNoMove || text.find("[FEN") != std::string::npos)) {
     LoadGameText(text);

@@ -29,7 +29,7 @@ TEST(ApplyMove, ResultsAndCountersFollowTheMoveKind) {
       {"B:W32:BK14.", "14-18", false, 1, "W:W32:BK18."},                   // plain king move
       {"B:W32:B14.", "14-18", true, 0, "W:W32:B18."},                      // man move
       {"B:W32:B27.", "27-31", true, 0, "W:W32:BK31."},                     // crowning step
-      {"W:W5:B30.", "5-1", true, 0, "B:WK1:B30."},                         // White crowns on row 0
+      {"W:W5:B26.", "5-1", true, 0, "B:WK1:B26."},                         // White crowns on row 0
       {"B:W18,28:B14.", "14x23", true, 0, "W:W28:B23."},                   // capture
       {"B:W18,K27:BK14.", "14x32", true, 0, "W:W:BK32."},                  // king takes a man and a king
       {"B:W18,27:B9,14.", "14x32", true, 0, "W:W:B9,K32."},                // double jump, crowns

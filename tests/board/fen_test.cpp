@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "board/fen.h"
 #include "board/hash_keys.h"
 
@@ -65,8 +67,7 @@ TEST(Fen, AcceptsLooseTexts) {
   const Case cases[] = {
       {"B:W21:B1", sq(1), sq(21), kBlack},                       // no final "."
       {"W:W21:B1-12.", sq(1) | sq(12), sq(21), kWhite},          // a dash joins two single squares
-      {"B:W5,5:B5.", sq(5), 0, kBlack},                          // the last mention wins
-      {"B:W123.", 0, sq(12) | sq(3), kBlack},                    // a third digit starts a number
+      {"B:W125.", 0, sq(12) | sq(5), kBlack},                    // a third digit starts a number
       {"W:W:B1,2.", sq(1) | sq(2), 0, kWhite},                   // a side without pieces
       {"B:B1.W2", sq(1), 0, kBlack},                             // "." ends the scan
   };
@@ -82,9 +83,45 @@ TEST(Fen, AcceptsLooseTexts) {
 
 TEST(Fen, KingMarkAppliesOnlyToTheNumberRightAfterIt) {
   Board board{};
-  ASSERT_TRUE(ReadFen("B:WK5,K 6,7:BK1,K1,2.", board));
+  ASSERT_TRUE(ReadFen("B:WK5,K 6,7:BK1,K3,2.", board));
   auto sq = [](int n) { return 1u << BitOfSquare(n); };
-  EXPECT_EQ(board.kings, sq(5) | sq(1));
+  EXPECT_EQ(board.kings, sq(5) | sq(1) | sq(3));
+}
+
+TEST(Fen, PositionsNoGameReachesAreRefusedWithTheReason) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"hello", "it doesn't begin with the side to move (\"B:\" or \"W:\")"},
+      {"B:W0:B2.", "square 0 is outside 1 to 32"},
+      {"W:W21:B99", "square 99 is outside 1 to 32"},
+      {"B:W5,5:B9.", "square 5 is named twice"},
+      {"B:W5:B5.", "square 5 is named twice"},
+      {"B:WK5:BK5.", "square 5 is named twice"},
+      {"B:W9:B1,1-12.", "square 1 is named twice"},
+      {"B:W21:B1,2,3,4,5,6,7,8,9,10,11,12,13.", "Black has 13 pieces, more than 12"},
+      {"W:WK1,K2,K3,K4,5,6,7,8,9,10,11,12,13,14:BK32.", "White has 14 pieces, more than 12"},
+      {"B:W21:B30.", "the Black man on square 30 stands where it would have been crowned"},
+      {"W:W2:B12.", "the White man on square 2 stands where it would have been crowned"},
+      {"B:W21,4:B1.", "the White man on square 4 stands where it would have been crowned"},
+  };
+  for (const auto& c : cases) {
+    Board board{};
+    SetStartPosition(board);
+    const Board before = board;
+    std::string problem;
+    EXPECT_FALSE(ReadFen(c.text, board, &problem)) << c.text;
+    EXPECT_EQ(problem, c.problem) << c.text;
+    EXPECT_EQ(board, before) << c.text;
+  }
+  // Kings on those rows, twelve pieces a side, and a side without pieces are all possible.
+  for (const char* text : {"B:WK1,K2,K3,K4:BK29,K30,K31,K32.", "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.",
+                           "W:W:B1.", "B:W:B."}) {
+    Board board{};
+    std::string problem;
+    EXPECT_TRUE(ReadFen(text, board, &problem)) << text << ": " << problem;
+  }
 }
 
 TEST(Hash, SideKeySeparatesSideToMove) {

@@ -116,7 +116,8 @@ TEST_F(BuiltinDb, AnswersKnownPositions) {
       {"B:WK5:B1,2,3.", kDbUnknown},   // three pieces on a side: no table
       {"W:WK1:B29.", kDbDraw},         // a Black man on its crowning row: illegal, entry 0
   };
-  for (const auto& c : cases) EXPECT_EQ(ProbeBuiltinDb(FromFen(c.fen)), c.value) << c.fen;
+  // PlacedBoard: the last case is a board no game reaches, which ReadFen refuses.
+  for (const auto& c : cases) EXPECT_EQ(ProbeBuiltinDb(testing::PlacedBoard(c.fen)), c.value) << c.fen;
 }
 
 TEST(BuiltinDbTables, HoldZeroWhereNoPositionReachesAndNeverUnknown) {

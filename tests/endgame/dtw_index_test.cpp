@@ -109,11 +109,11 @@ TEST(DtwFiles, FilesAreNumberedInLoadOrderByPieceCount) {
 }
 
 TEST(DtwFiles, PositionsOutsideTheFilesHaveNoFile) {
-  EXPECT_EQ(DtwFileFor(FromFen("W:WK1,2:B.")), kNoDtwFile);          // Black has no pieces
+  EXPECT_EQ(DtwFileFor(FromFen("W:WK1,6:B.")), kNoDtwFile);          // Black has no pieces
   EXPECT_EQ(DtwFileFor(FromFen("B:W:BK1.")), kNoDtwFile);            // White has none
   EXPECT_EQ(DtwFileFor(FromFen("W:W10,11,12,13:B1.")), kNoDtwFile);  // four on one side
-  EXPECT_EQ(DtwFileFor(FromFen("W:W3:B10.")), kNoDtwFile);           // a White man on row 1
-  EXPECT_EQ(DtwFileFor(FromFen("B:W10:B30.")), kNoDtwFile);          // a Black man on row 8
+  EXPECT_EQ(DtwFileFor(testing::PlacedBoard("W:W3:B10.")), kNoDtwFile);           // a White man on row 1
+  EXPECT_EQ(DtwFileFor(testing::PlacedBoard("B:W10:B30.")), kNoDtwFile);          // a Black man on row 8
   EXPECT_EQ(DtwFileFor(FromFen("B:WK1,22,23:BK30,K31,K32.")), FileNamed("db_06_(3K0C_1K2C)"));
 }
 

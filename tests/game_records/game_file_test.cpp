@@ -41,8 +41,8 @@ TEST(GameFile, SavedGameIsTheTranscriptByteForByteAndLoadsBack) {
   EXPECT_EQ(bytes.back(), '*');
 
   auto loaded = NewGame();
-  std::string problem;
-  ASSERT_TRUE(LoadGameFile(*loaded, path, problem)) << problem;
+  std::string message;
+  ASSERT_TRUE(LoadGameFile(*loaded, path, message)) << message;
   EXPECT_EQ(MovesText(*loaded), "1x10x19x28 30-26 3-7 26-22");
   EXPECT_EQ(WriteFen(loaded->startPosition), WriteFen(record->startPosition));
 }
@@ -128,43 +128,103 @@ TEST(GameFile, AnUnreadableFileLeavesTheRecordAsItWasAndSaysWhy) {
       {big.string(), "is larger than 67108864 bytes, more than a game file can be"},
   };
   for (const auto& c : cases) {
+    const std::string expected = "Couldn't read " + c.path + ": it " + c.problem;
     // In a child: before the check, opening the pipe waited for a writer and /dev/zero never ended.
     const int code = InChild([&] {
       auto record = NewGame();
       if (!ReadPdnGame(*record, "11-15 23-19", nullptr)) return 3;
-      std::string problem;
-      if (LoadGameFile(*record, c.path, problem)) return 1;
-      return problem == c.problem && MovesText(*record) == "11-15 23-19" ? 0 : 2;
+      std::string message;
+      if (LoadGameFile(*record, c.path, message)) return 1;
+      return message == expected && MovesText(*record) == "11-15 23-19" ? 0 : 2;
     });
     EXPECT_EQ(code, 0) << c.path;
     // And once more here, for the message itself.
     if (c.path == pipe.string() || c.path == "/dev/zero") continue;
     auto record = NewGame();
-    std::string problem;
-    EXPECT_FALSE(LoadGameFile(*record, c.path, problem)) << c.path;
-    EXPECT_EQ(problem, c.problem);
+    std::string message;
+    EXPECT_FALSE(LoadGameFile(*record, c.path, message)) << c.path;
+    EXPECT_EQ(message, expected);
   }
 }
 
-TEST(GameFile, LoadingTakesTheFirstGameAndKeepsTheMovesBeforeAnIllegalOne) {
+TEST(GameFile, AFileThatIsNoGameOrHoldsAFaultIsRefusedSayingWhichAndWhere) {
   TempFolder folder;
+  const std::string path = (folder.path() / "games.pdn").string();
+  const std::string twoGames =
+      "[Event \"a\"]\n1. 11-15 23-19 1-0\n\n[Event \"b\"]\n1. 9-14 22-18\n2. 14-23 *\n";
   const struct {
-    const char* text;
-    const char* moves;
+    const char* what;
+    std::string text;
+    std::size_t game;  // which game to read
+    std::string message;
   } cases[] = {
-      {"[Event \"a\"]\r\n1. 11-15 23-19 1-0\r\n\r\n[Event \"b\"]\r\n1. 9-14 *\r\n", "11-15 23-19"},
-      {"1. 11-15 23-19 2. 23-18 *", "11-15 23-19"},
-      {"", ""},
+      {"an empty file", "", 0, "Couldn't load " + path + ": it holds no PDN game"},
+      {"prose", "Dear diary, today 3 games, 2 won.\n", 0, "Couldn't load " + path + ": it holds no PDN game"},
+      {"binary bytes", std::string("PK\x03\x04\n\n11-15\0\x01", 13), 0,
+       "Couldn't load " + path + ": line 3 holds a NUL byte, so it is no PDN text"},
+      {"an illegal move in the second game", twoGames, 1,
+       "Couldn't load " + path + ": game 2, line 6: move 2 (Black's), \"14-23\", isn't legal"},
+      {"an impossible position", "[Event \"a\"]\n[FEN \"B:W5,5:B1.\"]\n1-6 *", 0,
+       "Couldn't load " + path + ": game 1, line 2: the FEN tag holds no possible position (square 5 is named twice)"},
+      {"a game too long for the record", "\n\n" + KingsWalkText(kMaxGameMoves + 1), 0,
+       "Couldn't load " + path + ": game 1, line 3: the game goes on past 2047 moves, more than a game can hold"},
   };
   for (const auto& c : cases) {
-    const std::filesystem::path path = folder.path() / "game.pdn";
     WriteFile(path, c.text);
     auto record = NewGame();
-    ASSERT_TRUE(ReadPdnGame(*record, "9-13", nullptr));
-    std::string problem;
-    EXPECT_TRUE(LoadGameFile(*record, path.string(), problem)) << c.text;
-    EXPECT_EQ(MovesText(*record), c.moves) << c.text;
+    ASSERT_TRUE(ReadPdnGame(*record, "[Black \"kept\"] 9-13", nullptr));
+    std::string message;
+    GameFileContents file;
+    const bool read = OpenGameFile(path, file, message) && ReadGameOfFile(file, c.game, *record, message);
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_EQ(message, c.message) << c.what;
+    EXPECT_EQ(MovesText(*record), "9-13") << c.what;
+    EXPECT_EQ(record->tags.black, "kept") << c.what;
   }
+}
+
+TEST(GameFile, AnyGameOfAFileLoadsWithItsTags) {
+  TempFolder folder;
+  const std::string path = (folder.path() / "games.pdn").string();
+  WriteFile(path,
+            "[Event \"a\"]\r\n[Black \"Ann\"]\r\n[White \"Bob\"]\r\n[Result \"1-0\"]\r\n1. 11-15 23-19 1-0\r\n"
+            "\r\n[Event \"b\"]\r\n[Date \"2026.12.15\"]\r\n[FEN \"W:W21,22:B9,10.\"]\r\n1... 22-18 2. 10-14 *\r\n");
+  GameFileContents file;
+  std::string message;
+  ASSERT_TRUE(OpenGameFile(path, file, message)) << message;
+  ASSERT_EQ(file.games.size(), 2u);
+  EXPECT_EQ(file.games[1].tags.date, "2026.12.15");
+  auto record = NewGame();
+  ASSERT_TRUE(ReadGameOfFile(file, 1, *record, message)) << message;
+  EXPECT_EQ(MovesText(*record), "22-18 10-14");
+  EXPECT_EQ(WriteFen(record->startPosition), "W:W22,21:B10,9.");
+  EXPECT_EQ(record->tags, (GameTags{"b", "2026.12.15", "", ""}));
+  EXPECT_EQ(record->result, RecordResult::kOpen);
+  ASSERT_TRUE(LoadGameFile(*record, path, message)) << message;
+  EXPECT_EQ(MovesText(*record), "11-15 23-19");
+  EXPECT_EQ(record->tags, (GameTags{"a", "", "Ann", "Bob"}));
+  EXPECT_EQ(record->result, RecordResult::kBlackWins);
+  // Saved and loaded again, the game keeps its tags and result.
+  const std::string saved = (folder.path() / "saved.pdn").string();
+  ASSERT_TRUE(SaveGameFile(*record, saved));
+  EXPECT_NE(ReadWholeFile(saved).find("[Result \"1-0\"]\r\n"), std::string::npos);
+  auto again = NewGame();
+  ASSERT_TRUE(LoadGameFile(*again, saved, message)) << message;
+  EXPECT_EQ(again->tags, record->tags);
+  EXPECT_EQ(MovesText(*again), MovesText(*record));
+}
+
+TEST(GameFile, ASaveNameWithoutExtensionGetsPdn) {
+  const struct {
+    const char* chosen;
+    const char* path;
+  } cases[] = {
+      {"/home/ann/game", "/home/ann/game.pdn"},     {"/home/ann/game.pdn", "/home/ann/game.pdn"},
+      {"/home/ann/game.txt", "/home/ann/game.txt"}, {"/home/ann.d/game", "/home/ann.d/game.pdn"},
+      {"game", "game.pdn"},                         {"/home/ann/.hidden", "/home/ann/.hidden.pdn"},
+      {"/home/ann/my.game.PDN", "/home/ann/my.game.PDN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithPdnExtension(c.chosen), c.path) << c.chosen;
 }
 
 }  // namespace

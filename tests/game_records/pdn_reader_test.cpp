@@ -209,14 +209,76 @@ TEST(PdnReader, TheTrainingToolsReadOnlyGamesTheyCanHoldWhole) {
       {"a NUL byte after the result", "1. 11-15 23-19 1-0" + nul, PdnGameStatus::kRead, 2},
       {"a NUL byte after the asterisk", "1. 11-15 *" + nul + "22-17", PdnGameStatus::kRead, 1},
       {"no result token", "1. 11-15 23-19", PdnGameStatus::kRead, 2},
+      {"a FEN tag with two pieces on a square", "[FEN \"B:W5:B5.\"]\n1. 11-15 *", PdnGameStatus::kImpossiblePosition, 0},
+      {"a FEN tag that is no position", "1. 11-15 [FEN \"X:W21:B1\"] 11-15 *", PdnGameStatus::kImpossiblePosition, 0},
   };
   for (const auto& c : cases) {
     auto record = NewGame();
     EXPECT_EQ(ReadWholePdnGame(*record, c.text, nullptr), c.status) << c.what;
     EXPECT_EQ(record->currentPly, c.moves) << c.what;
-    // The lenient reader of the window takes what it can: only an illegal move fails it.
+    // The lenient reader takes what it can: only an illegal move fails it.
     EXPECT_EQ(ReadPdnGame(*record, c.text, nullptr), c.status != PdnGameStatus::kIllegalMove) << c.what;
   }
+}
+
+TEST(PdnReader, KeepsThePlayersTags) {
+  auto record = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*record,
+                          "[Event  \"Open\"]\n[Site \"Here\"]\n[Date \"2026.01.02\"]\n[Black \"Ann\"]\n"
+                          "[White \"Bob \"the\" fox\"]\n[Result \"1-0\"]\n[Blackish \"no\"]\n1. 11-15 1-0",
+                          nullptr));
+  EXPECT_EQ(record->tags, (GameTags{"Open", "2026.01.02", "Ann", "Bob \"the\" fox"}));
+  EXPECT_EQ(record->result, RecordResult::kBlackWins);
+  // Reading another game forgets them; a tag without a quoted value is no tag.
+  ASSERT_TRUE(ReadPdnGame(*record, "[Event Open]\n[Black \"Cy\"]\n11-15 *", nullptr));
+  EXPECT_EQ(record->tags, (GameTags{"", "", "Cy", ""}));
+  EXPECT_EQ(record->result, RecordResult::kOpen);
+  // A new move makes it another game than the one the result was given for.
+  ASSERT_TRUE(ReadPdnGame(*record, "[Result \"0-1\"] 11-15 *", nullptr));
+  EXPECT_EQ(record->result, RecordResult::kWhiteWins);
+  Board board;
+  ReplayGame(*record, board, {});
+  AppendMove(*record, testing::FindPdnMove(board, "23-19"));
+  EXPECT_EQ(record->result, RecordResult::kOpen);
+  RecordResult result = RecordResult::kDraw;
+  EXPECT_EQ(ReadGameTags("[Black \"A\"] {[White \"not a tag\"]} [White \"B\"] 11-15", &result),
+            (GameTags{"", "", "A", "B"}));
+  EXPECT_EQ(result, RecordResult::kOpen);
+}
+
+TEST(PdnReader, SaysWhereAndWhyAGameCannotBeReadWhole) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* description;
+  } cases[] = {
+      {"an illegal third move", "[Event \"x\"]\n1. 11-15 23-19\n2. 11-12 *",
+       "line 3: move 2 (Black's), \"11-12\", isn't legal"},
+      {"an illegal move of White", "1. 11-15 23-23 *", "line 1: move 1 (White's), \"23-23\", isn't legal"},
+      {"White's first move of a game White begins", "[FEN \"W:W21,22:B9,10.\"]\n1... 24-20 *",
+       "line 2: move 1 (White's), \"24-20\", isn't legal"},
+      {"a long word is shortened", "\n\n11-15 22-17-13-9-5-1-6-10-14-18-23 *",
+       "line 3: move 1 (White's), \"22-17-13-9-5-1-6-10-14-1\", isn't legal"},
+      {"an impossible FEN tag", "[Event \"x\"]\n[FEN \"B:W21:B30.\"]\n",
+       "line 2: the FEN tag holds no possible position (the Black man on square 30 stands where it would have been "
+       "crowned)"},
+      {"too many moves", "\n" + ShufflingKings(kMaxGameMoves + 1),
+       "line 2: the game goes on past 2047 moves, more than a game can hold"},
+  };
+  for (const auto& c : cases) {
+    auto record = NewGame();
+    std::size_t stop = 0;
+    std::string problem;
+    const PdnGameStatus status = ReadWholePdnGame(*record, c.text, nullptr, stop, &problem);
+    ASSERT_NE(status, PdnGameStatus::kRead) << c.what;
+    EXPECT_EQ(DescribePdnStop(status, *record, c.text, stop, problem), c.description) << c.what;
+  }
+  // Lines are counted from the line the text begins on in its file.
+  auto record = NewGame();
+  std::size_t stop = 0;
+  ASSERT_EQ(ReadWholePdnGame(*record, "\n11-12", nullptr, stop), PdnGameStatus::kIllegalMove);
+  EXPECT_EQ(DescribePdnStop(PdnGameStatus::kIllegalMove, *record, "\n11-12", stop, "", 40),
+            "line 41: move 1 (Black's), \"11-12\", isn't legal");
 }
 
 }  // namespace

@@ -74,25 +74,94 @@ TEST(PdnMoveText, NamesEveryLandingSquareOfACapture) {
   }
 }
 
-TEST(Transcript, EmptyGameIsTheEventLineAndAnAsterisk) {
+TEST(Transcript, EmptyGameIsTheEventAndResultLinesAndAnAsterisk) {
   auto record = NewGame();
-  EXPECT_EQ(WriteTranscript(*record), "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n*");
+  EXPECT_EQ(WriteTranscript(*record), "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n[Result \"*\"]\r\n*");
 }
 
 TEST(Transcript, WritesNumberedMovesWithoutSetUpFromTheStandardStart) {
   auto record = NewGame();
   Play(*record, {"11-15", "23-19", "8-11"});
   EXPECT_EQ(WriteTranscript(*record),
-            "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n1. 11-15 23-19 2. 8-11 *");
+            "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n[Result \"*\"]\r\n1. 11-15 23-19 2. 8-11 *");
 }
 
-TEST(Transcript, OtherStartsGetSetUpAndFenTags) {
+TEST(Transcript, OtherStartsGetSetUpAndFenTagsAndWhiteBeginsWithAnEllipsis) {
   auto record = NewGame();
   record->startPosition = Position("W:W21:B1.");
   Play(*record, {"21-17", "1-5"});
   EXPECT_EQ(WriteTranscript(*record),
-            "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n[SetUp \"1\"]\r\n[FEN \"W:W21:B1.\"]\r\n"
-            "1. 21-17 1-5 *");
+            "[Event \"Korvel Checkers 2.4 avx2 game\"]\r\n[Result \"*\"]\r\n[SetUp \"1\"]\r\n"
+            "[FEN \"W:W21:B1.\"]\r\n1... 21-17 2. 1-5 *");
+  // Lines still hold six full moves: the first ends after Black's half of move 6.
+  auto longer = NewGame();
+  longer->startPosition = Position("W:WK27:BK10.");
+  std::vector<std::string> steps;
+  for (int i = 0; i < 14; ++i) steps.push_back(std::vector<std::string>{"27-23", "10-15", "23-27", "15-10"}[i % 4]);
+  Play(*longer, steps);
+  const std::string text = WriteTranscript(*longer);
+  const std::string moves = text.substr(text.find("1... "));
+  EXPECT_EQ(moves.substr(0, moves.find("\r\n")),
+            "1... 27-23 2. 10-15 23-27 3. 15-10 27-23 4. 10-15 23-27 5. 15-10 27-23 6. 10-15 23-27 ");
+  auto back = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*back, text, nullptr));
+  EXPECT_EQ(MovesText(*back), MovesText(*longer));
+}
+
+TEST(Transcript, WritesBackTheGamesTagsAndItsResult) {
+  auto record = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*record,
+                          "[Event \"Club \"final\"\"]\n[Date \"2026.12.01\"]\n[Black \"Ann\"]\n"
+                          "[White \"Bo]b\"]\n[Site \"x\"]\n[Result \"0-1\"]\n1. 11-15 23-19 0-1",
+                          nullptr));
+  EXPECT_EQ(record->tags, (GameTags{"Club \"final\"", "2026.12.01", "Ann", "Bo"}));
+  EXPECT_EQ(record->result, RecordResult::kWhiteWins);
+  record->tags.white = "Bo]b\r\n[Evil \"1\"";
+  const std::string text = WriteTranscript(*record);
+  // Characters that would end the value or the tag early are written as look-alikes.
+  EXPECT_EQ(text,
+            "[Event \"Club 'final'\"]\r\n[Date \"2026.12.01\"]\r\n[Black \"Ann\"]\r\n"
+            "[White \"Bo)b  (Evil '1'\"]\r\n[Result \"0-1\"]\r\n1. 11-15 23-19 0-1");
+  auto back = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*back, text, nullptr));
+  EXPECT_EQ(back->tags, (GameTags{"Club 'final'", "2026.12.01", "Ann", "Bo)b  (Evil '1'"}));
+  EXPECT_EQ(back->result, RecordResult::kWhiteWins);
+  EXPECT_EQ(MovesText(*back), "11-15 23-19");
+}
+
+TEST(Transcript, TheResultBelongsToTheGameAsItWasRead) {
+  const struct {
+    const char* what;
+    const char* text;
+    int ply;                    // shown ply when written (-1: the end)
+    const char* extraMove;      // a move played after reading, or nullptr
+    const char* result;
+  } cases[] = {
+      {"the tag's result", "[Result \"1/2-1/2\"] 1. 11-15 23-19 *", -1, nullptr, "1/2-1/2"},
+      {"the closing token stands for a missing tag", "1. 11-15 23-19 1-0", -1, nullptr, "1-0"},
+      {"an unknown value is not kept", "[Result \"2-0\"] 1. 11-15 23-19 *", -1, nullptr, "*"},
+      {"stepped back: not that game's end", "[Result \"1-0\"] 1. 11-15 23-19 *", 1, nullptr, "*"},
+      {"a new move: another game", "[Result \"1-0\"] 1. 11-15 23-19 *", -1, "8-11", "*"},
+      // The board decides over the tag: the side to move without a move has lost ("1-0": Black won).
+      {"no piece left for Black", "[FEN \"B:W18:B.\"] [Result \"1-0\"]", -1, nullptr, "0-1"},
+      {"no piece left for White", "[FEN \"W:W:B14.\"]", -1, nullptr, "1-0"},
+      {"White blocked", "[FEN \"W:W5:B1.\"] [Result \"1/2-1/2\"]", -1, nullptr, "1-0"},
+  };
+  for (const auto& c : cases) {
+    auto record = NewGame();
+    ReadPdnGame(*record, c.text, nullptr);
+    if (c.ply >= 0) record->currentPly = c.ply;
+    if (c.extraMove) {
+      Board board;
+      ReplayGame(*record, board, {});
+      const Move move = FindPdnMove(board, c.extraMove);
+      ASSERT_NE(move, kNoMove) << c.what;
+      AppendMove(*record, move);
+    }
+    const std::string text = WriteTranscript(*record);
+    EXPECT_NE(text.find(std::string("[Result \"") + c.result + "\"]\r\n"), std::string::npos) << c.what << "\n" << text;
+    EXPECT_TRUE(text.ends_with(c.result)) << c.what << "\n" << text;
+  }
 }
 
 TEST(Transcript, EndsWithTheResultOnlyWhenItShowsTheWholeGame) {
@@ -143,11 +212,10 @@ TEST(Transcript, SixFullMovesToALine) {
   EXPECT_EQ(text.substr(text.size() - 4), " \r\n*");
   EXPECT_EQ(text.find("7. "), std::string::npos);
   EXPECT_NE(text.find("6. "), std::string::npos);
-  // The event line, one line of six full moves, and the asterisk alone.
-  const std::size_t firstEnd = text.find("\r\n");
-  const std::size_t secondEnd = text.find("\r\n", firstEnd + 2);
-  EXPECT_EQ(text.substr(firstEnd + 2, 3), "1. ");
-  EXPECT_EQ(text.substr(secondEnd), "\r\n*");
+  // The tag lines, one line of six full moves, and the asterisk alone.
+  const std::size_t movesStart = text.find("\r\n1. ") + 2;
+  const std::size_t movesEnd = text.find("\r\n", movesStart);
+  EXPECT_EQ(text.substr(movesEnd), "\r\n*");
 }
 
 TEST(Transcript, ReadsBackToTheSameMovesWithMultiJumps) {

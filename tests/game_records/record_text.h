@@ -1,11 +1,22 @@
 #pragma once
 // Test helpers: the moves of a record as PDN move texts, and a record built from move texts.
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "board/movegen.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_move_text.h"
+
+namespace korvel {
+
+// Tags in test failures as text rather than bytes.
+inline void PrintTo(const GameTags& tags, std::ostream* out) {
+  *out << "{event \"" << tags.event << "\", date \"" << tags.date << "\", black \"" << tags.black << "\", white \""
+       << tags.white << "\"}";
+}
+
+}  // namespace korvel
 
 namespace korvel::testing {
 

@@ -153,8 +153,8 @@ TEST(Accumulator, CrowningCapturesAndTheSideInputChangeTheRightInputs) {
     const char* what;
   };
   const Case cases[] = {
-      {"B:W1,3:B25,26.", "Black man crowns by a step (code 1 -> 5)"},
-      {"W:W5,6:B30,K10.", "White man crowns by a step (code 2 -> 6)"},
+      {"B:WK1,K3:B25,26.", "Black man crowns by a step (code 1 -> 5)"},
+      {"W:W5,6:BK30,K10.", "White man crowns by a step (code 2 -> 6)"},
       {"B:WK18,K27,K26:BK14,5.", "a Black king takes two White kings"},
       {"W:W10,K32:B7,K28.", "a White man captures onto the crowning row"},
   };
@@ -233,7 +233,7 @@ TEST(Accumulator, OwnerSharingFollowsThePhaseSets) {
   };
   const Case cases[] = {
       // 17 pieces, no kings (Early) -> 16 pieces (EarlyMid): both use net 1's accumulator.
-      {"B:W18,21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,15.", "W:W21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,22.",
+      {"B:W18,21,22,23,24,25,26,27,28,29:B1,2,3,4,5,6,15.", "W:W21,23,24,25,26,27,28,29:B1,2,3,4,5,6,22.",
        true},
       // EarlyMid -> Mid: the first king changes the accumulator set.
       {"B:W5,21,22,23,24,25,26,27:B1,2,3,4,6,7,8,9.", "W:W21,22,23,24,25,26,27:B1,2,3,4,6,7,8,9,K5.", false},

@@ -79,7 +79,7 @@ TEST(IsRepetition, ComparesOnlyEarlierPositionsWithTheSameSideToMove) {
 }
 
 TEST(Search, NoMoveMeansNoResult) {
-  const RootResult result = Search("B:W1,2:B.", 6);
+  const RootResult result = Search("B:WK1,K2:B.", 6);
   EXPECT_EQ(result.move, kNoMove);
   EXPECT_EQ(result.score, 0);
 }

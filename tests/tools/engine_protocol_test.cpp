@@ -73,7 +73,7 @@ TEST(EngineProtocol, RejectsBadLinesAndGoesOn) {
   const auto lines = RunProtocol(
       std::string("hello\n") + "go\n" + "go depth 99 " + start + "\n" + "go -1 " + start + "\n" +
       "go depth 2 nonsense\n" + "go depth 2 " + start + " 11-16 11-15\n" + "go depth 2 " + start + " 9x\n" +
-      std::string("\x01\xff garbage \x7f\n") + "go depth 2 W:W21:B1.\n" + "go depth 2 W:W1:B5.\n");
+      std::string("\x01\xff garbage \x7f\n") + "go depth 2 W:W21:B1.\n" + "go depth 2 W:W5:B1.\n");
   ASSERT_EQ(lines.size(), 10u);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(lines[i].rfind("error ", 0), 0u) << i << ": " << lines[i];
   EXPECT_EQ(lines[8].rfind("bestmove 21-17 ", 0), 0u) << lines[8];

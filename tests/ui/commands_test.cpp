@@ -379,11 +379,97 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   window->OnCommand(kSaveGameCommand);
   EXPECT_EQ(Status(), "Couldn't write " + chosenPath);
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
-  // A file that is no game loads as an empty game from the start.
-  { std::ofstream((folder.path() / "junk.pdn").string()) << "\x01\x02 garbage \xff"; }
-  chosenPath = (folder.path() / "junk.pdn").string();
+  // A file that is no game, or a game with a fault, is refused saying which and where.
+  const struct {
+    const char* name;
+    const char* text;
+    std::string why;
+  } refused[] = {
+      {"junk.pdn", "\x01\x02 garbage \xff", "it holds no PDN game"},
+      {"illegal.pdn", "[Event \"x\"]\n1. 11-15 23-19\n2. 9-9 *", "game 1, line 3: move 2 (Black's), \"9-9\", isn't legal"},
+      {"impossible.pdn", "[FEN \"B:W1:B9.\"]\n9-13 *",
+       "game 1, line 1: the FEN tag holds no possible position (the White man on square 1 stands where it would "
+       "have been crowned)"},
+  };
+  for (const auto& c : refused) {
+    { std::ofstream((folder.path() / c.name).string()) << c.text; }
+    chosenPath = (folder.path() / c.name).string();
+    window->OnCommand(kLoadGameCommand);
+    EXPECT_EQ(Status(), "Couldn't load " + chosenPath + ": " + c.why);
+    EXPECT_EQ(Fen(), position);
+    EXPECT_EQ(Record(*window).currentPly, 3);
+  }
+}
+
+TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {
+  korvel::testing::TempFolder folder;
+  const std::string games =
+      "[Event \"Club\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n[Result \"1-0\"]\n1. 11-15 23-19 1-0\n\n"
+      "[Event \"Club\"]\n[Black \"Bob\"]\n[White \"Ann\"]\n[Date \"2026.12.15\"]\n1. 9-14 22-18 2. 5-9 *\n\n"
+      "1. 10-15 0-1\n";
+  { std::ofstream((folder.path() / "club.pdn").string()) << games; }
+  std::vector<QStringList> offered;
+  int choice = 1;
+  const auto savedChooser = CheckersWindow::gameChooser;
+  CheckersWindow::gameChooser = [&](QWidget*, const QStringList& rows) {
+    offered.push_back(rows);
+    return choice;
+  };
+  chosenPath = (folder.path() / "club.pdn").string();
   window->OnCommand(kLoadGameCommand);
+  ASSERT_EQ(offered.size(), 1u);
+  EXPECT_EQ(offered[0], (QStringList{"1.  Ann - Bob  1-0  Club", "2.  Bob - Ann  *  Club", "3.  ? - ?  0-1"}));
+  EXPECT_EQ(Record(*window).currentPly, 3);
+  EXPECT_EQ(Record(*window).tags.date, "2026.12.15");
+  // Cancelling the list loads nothing.
+  window->OnCommand(kNewGameCommand);
+  choice = -1;
+  window->OnCommand(kLoadGameCommand);
+  EXPECT_EQ(Record(*window).currentPly, 0);
   EXPECT_EQ(Fen(), kStartPositionFen);
+  // The first game, saved under a name without extension, comes back with its tags and result.
+  choice = 0;
+  window->OnCommand(kLoadGameCommand);
+  chosenPath = (folder.path() / "kept").string();
+  window->OnCommand(kSaveGameCommand);
+  CheckersWindow::gameChooser = savedChooser;
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "kept"));
+  EXPECT_EQ(ReadWholeFile(folder.path() / "kept.pdn"),
+            "[Event \"Club\"]\r\n[Black \"Ann\"]\r\n[White \"Bob\"]\r\n[Result \"1-0\"]\r\n1. 11-15 23-19 1-0");
+  // A file of the name with the extension is not replaced unasked.
+  window->OnCommand(kNewGameCommand);
+  window->OnCommand(kSaveGameCommand);
+  EXPECT_EQ(Status(), "Didn't save: " + chosenPath + ".pdn already exists; choose that name to replace it.");
+  EXPECT_NE(ReadWholeFile(folder.path() / "kept.pdn").find("11-15"), std::string::npos);
+}
+
+TEST_F(Commands, ImpossiblePositionsAreRefusedWhereverTheyArePasted) {
+  Play({{11, 15}});
+  const std::string before = Fen();
+  const struct {
+    std::string clipboard;
+    bool control;
+    std::string message;
+  } cases[] = {
+      {"B:W5,5:B9.", false, "Not a position: square 5 is named twice"},
+      {"B:W5,5:B9.", true, "Not a position: square 5 is named twice"},
+      {"  W:W21:B1,2,3,4,5,6,7,8,9,10,11,12,13.", true, "Not a position: Black has 13 pieces, more than 12"},
+      {"B:W33:B1.", true, "Not a position: square 33 is outside 1 to 32"},
+      {"[FEN \"B:W21:BK5,29.\"]\n1. 5-9 *", true,
+       "That game's FEN tag holds no possible position (the Black man on square 29 stands where it would have "
+       "been crowned), so it can't be pasted."},
+  };
+  for (const auto& c : cases) {
+    SetClipboard(c.clipboard);
+    PressKey(*window, Qt::Key_V, c.control ? Qt::ControlModifier : Qt::NoModifier);
+    EXPECT_EQ(Status(), c.message) << c.clipboard;
+    EXPECT_EQ(Fen(), before) << c.clipboard;
+  }
+  // Paste Transcript from the menu too.
+  SetClipboard("[FEN \"B:W21:BK5,29.\"]\n1. 5-9 *");
+  window->OnCommand(kPasteTranscriptCommand);
+  EXPECT_EQ(Fen(), before);
+  EXPECT_NE(Status().find("holds no possible position"), std::string::npos) << Status();
 }
 
 TEST_F(Commands, AnImpossibleHashSizeKeepsTheOldTable) {
