@@ -132,7 +132,7 @@ TEST(AnnotateTool, CommentsAndMarksAgreeWithAnIndependentSearchAtTheSameDepth) {
   const auto fromStart = PlayedGame(kStartPositionFen, 14, false);
   const auto whiteFirst = PlayedGame("W:W21,22,23,25,26,27:B5,6,7,9,10,11.", 9, true);
   std::string input = "[Event \"test \\\"one\\\"\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n[Result \"1-0\"]\n" +
-                      WriteTranscript(*fromStart).substr(WriteTranscript(*fromStart).find('\n') + 1);
+                      WriteTranscript(*fromStart).substr(WriteTranscript(*fromStart).find("\n1. ") + 1);
   input.replace(input.rfind('*'), 1, "1-0");
   input += "\n\n" + WriteTranscript(*whiteFirst) + "\n";
   std::ofstream(folder.path() / "in.pdn") << input;
