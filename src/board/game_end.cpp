@@ -39,4 +39,10 @@ const char* ResultText(GameResult result) {
   }
 }
 
+std::optional<GameResult> ResultOfText(std::string_view text) {
+  for (const GameResult result : {GameResult::kBlackWins, GameResult::kWhiteWins, GameResult::kDraw})
+    if (text.starts_with(ResultText(result))) return result;
+  return std::nullopt;
+}
+
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 
 #include "board/board.h"
@@ -61,5 +62,9 @@ GameEnd JudgeGame(const Board& board, int timesSeen, int quietPlies, int pliesPl
 
 // "1-0", "0-1" or "1/2-1/2".
 const char* ResultText(GameResult result);
+
+// The result a text such as a PDN Result tag's value begins with ("1-0", "0-1", "1/2-1/2");
+// nothing for any other text ("*", or "2-0" style match scores, which no checkers game ends with).
+std::optional<GameResult> ResultOfText(std::string_view text);
 
 }  // namespace korvel

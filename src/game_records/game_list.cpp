@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "game_records/pdn_reader.h"
 #include "game_records/pdn_split.h"
@@ -55,20 +56,15 @@ std::vector<PdnGameEntry> ListPdnGames(std::string_view text) {
     // Lines are counted on from the previous game, so listing a file stays one pass over it.
     line += static_cast<int>(std::count(text.begin() + lineStart, text.begin() + first, '\n'));
     lineStart = first;
-    RecordResult result = RecordResult::kOpen;
+    std::optional<GameResult> result;
     GameTags tags = ReadGameTags(game, &result);
-    // A game without a Result tag may still close with its result.
-    constexpr struct {
-      std::string_view token;
-      RecordResult result;
-    } kClosing[] = {{"1-0", RecordResult::kBlackWins}, {"0-1", RecordResult::kWhiteWins},
-                    {"1/2-1/2", RecordResult::kDraw}};
-    if (result == RecordResult::kOpen)
-      for (const auto& closing : kClosing)
-        if (game.ends_with(closing.token) &&
-            (game.size() == closing.token.size() ||
-             std::isspace(static_cast<unsigned char>(game[game.size() - closing.token.size() - 1]))))
-          result = closing.result;
+    // A game without a Result tag may still close with its result: its last word.
+    if (!result) {
+      std::size_t word = game.size();
+      while (word > 0 && !std::isspace(static_cast<unsigned char>(game[word - 1]))) --word;
+      const std::optional<GameResult> closing = ResultOfText(game.substr(word));
+      if (closing && game.size() - word == std::strlen(ResultText(*closing))) result = closing;
+    }
     games.push_back({static_cast<int>(games.size()) + 1, std::move(tags), result, span.offset, span.length, line});
   }
   return games;

@@ -11,7 +11,7 @@ namespace korvel {
 struct PdnGameEntry {
   int number;          // 1 for the file's first game
   GameTags tags;        // Event, Date, Black, White as the game's tags give them
-  RecordResult result;  // as its Result tag or closing result gives it
+  std::optional<GameResult> result;  // as its Result tag or closing result gives it
   std::size_t offset;  // the game's text within the file's text
   std::size_t length;
   int line;  // the line, from 1, on which the game's text begins (its first non-blank character)

@@ -15,7 +15,7 @@ void StartGameFrom(GameRecord& record, const Board& start) {
   record.moves[0] = kNoMove;
   record.moveEvals[0] = kNoEval;
   record.currentPly = 0;
-  record.result = RecordResult::kOpen;
+  record.result.reset();
   record.tags = GameTags{};
 }
 
@@ -28,7 +28,7 @@ void AppendMove(GameRecord& record, Move move) {
   record.moves[ply] = move;
   record.currentPly = ply + 1;
   record.moves[ply + 1] = kNoMove;
-  record.result = RecordResult::kOpen;
+  record.result.reset();
 }
 
 void ReplayGame(GameRecord& record, Board& board, std::span<std::uint64_t> keys) {

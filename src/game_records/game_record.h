@@ -3,10 +3,12 @@
 // far into the game the shown position lies, and the tags a player gave it. A value, copied and
 // owned whole.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "board/board.h"
+#include "board/game_end.h"
 #include "board/move.h"
 
 namespace korvel {
@@ -14,9 +16,6 @@ namespace korvel {
 constexpr int kGameSlots = 2048;
 constexpr int kMaxGameMoves = kGameSlots - 1;  // one slot always holds the terminating 0
 constexpr std::int16_t kNoEval = -9999;
-
-// How the game ended, once the rules or the players say so; open while it goes on.
-enum class RecordResult : std::uint8_t { kOpen, kBlackWins, kWhiteWins, kDraw };
 
 // The tags of a game a player sees and expects back: read from a loaded game and written again
 // when it is saved. Empty when the game gave none.
@@ -33,7 +32,9 @@ struct GameRecord {
   Move moves[kGameSlots];              // recorded moves; the word after the last one is 0
   std::int16_t moveEvals[kGameSlots];  // evaluation noted for each move, kNoEval for none
   std::int32_t currentPly;             // moves from startPosition to the current position
-  RecordResult result;                 // of the game after its last recorded move
+  // How the game after its last recorded move ended: by the rules, a resignation or the Result
+  // tag of the game as it was read. Nothing while the game goes on.
+  std::optional<GameResult> result;
   GameTags tags;
 };
 

@@ -45,17 +45,8 @@ bool TagValue(std::string_view body, std::string_view name, std::string_view& va
   return true;
 }
 
-// The result a Result tag's value or a closing token gives; open for any other value ("2-0" style
-// match scores are not results of a checkers game).
-RecordResult ResultOfTag(std::string_view value) {
-  if (value.starts_with("1-0")) return RecordResult::kBlackWins;
-  if (value.starts_with("0-1")) return RecordResult::kWhiteWins;
-  if (value.starts_with("1/2-1/2")) return RecordResult::kDraw;
-  return RecordResult::kOpen;
-}
-
 // The tags a player gave the game: kept to be written back.
-void ReadPlayerTag(std::string_view body, GameTags& tags, RecordResult& result) {
+void ReadPlayerTag(std::string_view body, GameTags& tags, std::optional<GameResult>& result) {
   const struct {
     std::string_view name;
     std::string GameTags::*field;
@@ -64,13 +55,13 @@ void ReadPlayerTag(std::string_view body, GameTags& tags, RecordResult& result) 
   std::string_view value;
   for (const auto& kept : kKept)
     if (TagValue(body, kept.name, value)) tags.*kept.field = std::string(value.substr(0, kMaxTagValueLength));
-  if (TagValue(body, "Result", value)) result = ResultOfTag(value);
+  if (TagValue(body, "Result", value)) result = ResultOfText(value);
 }
 
 // Tags that matter to the moves: FEN restarts the game from its position, Result gives the
 // outcome. False when the FEN tag holds no possible position; the previous start then stays.
 bool ReadTag(std::string_view body, GameRecord& record, Board& board, double* resultOut, GameTags& tags,
-             RecordResult& result, std::string& positionProblem) {
+             std::optional<GameResult>& result, std::string& positionProblem) {
   ReadPlayerTag(body, tags, result);
   if (body.starts_with("FEN \"")) {
     std::string_view value = body.substr(5);
@@ -83,19 +74,8 @@ bool ReadTag(std::string_view body, GameRecord& record, Board& board, double* re
     return possible;
   }
   if (body.starts_with("Result \"") && resultOut) {
-    switch (ResultOfTag(body.substr(8))) {
-      case RecordResult::kBlackWins:
-        *resultOut = 1.0;
-        break;
-      case RecordResult::kWhiteWins:
-        *resultOut = 0.0;
-        break;
-      case RecordResult::kDraw:
-        *resultOut = 0.5;
-        break;
-      case RecordResult::kOpen:
-        break;
-    }
+    if (const std::optional<GameResult> result = ResultOfText(body.substr(8)))
+      *resultOut = *result == GameResult::kBlackWins ? 1.0 : *result == GameResult::kWhiteWins ? 0.0 : 0.5;
   }
   return true;
 }
@@ -205,7 +185,8 @@ namespace {
 // longer than the record or cut by a NUL byte is reported instead of being read shortened, and
 // so is a FEN tag that holds no possible position (the lenient reader ignores that tag).
 PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset,
-                       bool whole, GameTags& tags, RecordResult& result, std::string& positionProblem) {
+                       bool whole, GameTags& tags, std::optional<GameResult>& result,
+                       std::string& positionProblem) {
   ResetGame(record);
   Board board = record.startPosition;  // moves are matched and played here, not in the record
   const std::size_t nul = text.find('\0');
@@ -243,7 +224,7 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
     const std::string_view token = text.substr(i, end - i);
     if (IsResultToken(token)) {
       // The game's closing result stands for a missing Result tag.
-      if (result == RecordResult::kOpen) result = ResultOfTag(token);
+      if (!result) result = ResultOfText(token);
       return PdnGameStatus::kRead;
     }
     int squares[kMaxMoveNumbers];
@@ -273,7 +254,7 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
 PdnGameStatus ReadGameWithTags(GameRecord& record, std::string_view text, double* resultOut,
                                std::size_t& stopOffset, bool whole, std::string& positionProblem) {
   GameTags tags;
-  RecordResult result = RecordResult::kOpen;
+  std::optional<GameResult> result;
   const PdnGameStatus status = ReadGame(record, text, resultOut, stopOffset, whole, tags, result, positionProblem);
   record.tags = std::move(tags);
   record.result = result;
@@ -282,9 +263,9 @@ PdnGameStatus ReadGameWithTags(GameRecord& record, std::string_view text, double
 
 }  // namespace
 
-GameTags ReadGameTags(std::string_view text, RecordResult* result) {
+GameTags ReadGameTags(std::string_view text, std::optional<GameResult>* result) {
   GameTags tags;
-  RecordResult tagResult = RecordResult::kOpen;
+  std::optional<GameResult> tagResult;
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];

@@ -60,7 +60,7 @@ std::string DescribePdnStop(PdnGameStatus status, const GameRecord& record, std:
 
 // The Event, Date, Black and White tags of a game's text, and in `result`, when given, what its
 // Result tag says, without reading its moves (for a list of the games of a file).
-GameTags ReadGameTags(std::string_view text, RecordResult* result = nullptr);
+GameTags ReadGameTags(std::string_view text, std::optional<GameResult>* result = nullptr);
 
 // Finds the legal move of `board` named by two or more square numbers (from-square, then either
 // the final or first landing square, or every landing square), plays it on `board` and appends

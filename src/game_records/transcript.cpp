@@ -41,19 +41,6 @@ bool WrittenMove(const GameRecord& record, int i) {
 
 }  // namespace
 
-const char* RecordResultText(RecordResult result) {
-  switch (result) {
-    case RecordResult::kBlackWins:
-      return "1-0";
-    case RecordResult::kWhiteWins:
-      return "0-1";
-    case RecordResult::kDraw:
-      return "1/2-1/2";
-    default:
-      return "*";
-  }
-}
-
 std::string GameResultText(const GameRecord& record) {
   Board board = record.startPosition;
   int i = 0;
@@ -64,7 +51,7 @@ std::string GameResultText(const GameRecord& record) {
   if (moves.count == 0) return board.sideToMove == kBlack ? "0-1" : "1-0";
   // The result belongs to the whole game: a transcript that stops before its end leaves it open.
   const bool wholeGame = i >= kMaxGameMoves || record.moves[i] == kNoMove;
-  return wholeGame ? RecordResultText(record.result) : "*";
+  return wholeGame && record.result ? ResultText(*record.result) : "*";
 }
 
 std::string WriteTranscript(const GameRecord& record) {

@@ -11,9 +11,6 @@ namespace korvel {
 inline constexpr const char* kStartPositionFen =
     "B:W24,23,22,21,28,27,26,25,32,31,30,29:B4,3,2,1,8,7,6,5,12,11,10,9.";
 
-// "1-0", "0-1", "1/2-1/2", or "*" for a game still open.
-const char* RecordResultText(RecordResult result);
-
 // The result of the game up to currentPly: "0-1" or "1-0" when the side to move there has no
 // move, else the record's result when the transcript holds the whole game, else "*".
 std::string GameResultText(const GameRecord& record);

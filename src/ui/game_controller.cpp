@@ -151,9 +151,7 @@ void GameController::AfterMove() {
   JudgePosition();
   if (end_.Over() && game_->currentPly == RecordedMoves()) {
     // The result goes into the record, so a saved or copied game carries it.
-    game_->result = end_.result == GameResult::kDraw        ? RecordResult::kDraw
-                    : end_.result == GameResult::kBlackWins ? RecordResult::kBlackWins
-                                                            : RecordResult::kWhiteWins;
+    game_->result = end_.result;
   }
   Q_EMIT PositionChanged();
   if (end_.Over()) Q_EMIT GameOver(end_);
@@ -424,7 +422,7 @@ void GameController::ClearHash() {
 
 int GameController::ResignedSide() const {
   if (resignedSide_ < 0 || game_->currentPly != resignedPly_ || RecordedMoves() != resignedPly_) return -1;
-  const RecordResult result = resignedSide_ == kBlack ? RecordResult::kWhiteWins : RecordResult::kBlackWins;
+  const GameResult result = resignedSide_ == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
   return game_->result == result ? resignedSide_ : -1;
 }
 
@@ -462,7 +460,7 @@ void GameController::Resign() {
   // The game ends at the shown position: moves recorded after it (the player stepped back) go.
   const int ply = game_->currentPly;
   for (int i = ply; i < kGameSlots; ++i) game_->moves[i] = kNoMove;
-  game_->result = side == kBlack ? RecordResult::kWhiteWins : RecordResult::kBlackWins;
+  game_->result = side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
   resignedSide_ = side;
   resignedPly_ = ply;
   ClearRoute();

@@ -10,7 +10,6 @@
 #include "book/builtin_book.h"
 #include "book/opening_book.h"
 #include "game_records/game_file.h"
-#include "game_records/transcript.h"
 #include "search/engine.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
@@ -60,7 +59,7 @@ QString GameRow(const PdnGameEntry& entry) {
   };
   QString row = QString("%1.  %2 - %3  %4")
                     .arg(entry.number)
-                    .arg(orElse(tags.black, "?"), orElse(tags.white, "?"), RecordResultText(entry.result));
+                    .arg(orElse(tags.black, "?"), orElse(tags.white, "?"), entry.result ? ResultText(*entry.result) : "*");
   if (!tags.event.empty()) row += "  " + QString::fromStdString(tags.event);
   return row;
 }

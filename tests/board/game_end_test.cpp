@@ -104,10 +104,16 @@ TEST(GameEnd, PositionCountsSeeTheSamePositionComeRound) {
   EXPECT_EQ(counts.Count(board), 0);
 }
 
-TEST(GameEnd, ResultTexts) {
+TEST(GameEnd, ResultTextsAreWrittenAndReadBack) {
   EXPECT_STREQ(ResultText(GameResult::kBlackWins), "1-0");
   EXPECT_STREQ(ResultText(GameResult::kWhiteWins), "0-1");
   EXPECT_STREQ(ResultText(GameResult::kDraw), "1/2-1/2");
+  for (const GameResult result : {GameResult::kBlackWins, GameResult::kWhiteWins, GameResult::kDraw})
+    EXPECT_EQ(ResultOfText(ResultText(result)), result);
+  // A tag value may carry more after the result; anything else is no result of a game.
+  EXPECT_EQ(ResultOfText("1-0 (time)"), GameResult::kBlackWins);
+  for (const char* other : {"", "*", "2-0", "0-2", "1-1", "1/2", " 1-0", "10"})
+    EXPECT_EQ(ResultOfText(other), std::nullopt) << other;
 }
 
 }  // namespace

@@ -199,11 +199,11 @@ TEST(GameFile, AnyGameOfAFileLoadsWithItsTags) {
   EXPECT_EQ(MovesText(*record), "22-18 10-14");
   EXPECT_EQ(WriteFen(record->startPosition), "W:W22,21:B10,9.");
   EXPECT_EQ(record->tags, (GameTags{"b", "2026.12.15", "", ""}));
-  EXPECT_EQ(record->result, RecordResult::kOpen);
+  EXPECT_EQ(record->result, std::nullopt);
   ASSERT_TRUE(LoadGameFile(*record, path, message)) << message;
   EXPECT_EQ(MovesText(*record), "11-15 23-19");
   EXPECT_EQ(record->tags, (GameTags{"a", "", "Ann", "Bob"}));
-  EXPECT_EQ(record->result, RecordResult::kBlackWins);
+  EXPECT_EQ(record->result, GameResult::kBlackWins);
   // Saved and loaded again, the game keeps its tags and result.
   const std::string saved = (folder.path() / "saved.pdn").string();
   ASSERT_TRUE(SaveGameFile(*record, saved));

@@ -21,12 +21,12 @@ TEST(GameList, ListsEachGameWithItsTagsAndLine) {
   const struct {
     int number;
     GameTags tags;
-    RecordResult result;
+    std::optional<GameResult> result;
     int line;
   } expected[] = {
-      {1, {"Club", "", "Ann", "Bob"}, RecordResult::kBlackWins, 1},
-      {2, {"Club", "", "Bob", "Ann"}, RecordResult::kOpen, 7},
-      {3, {"", "", "", ""}, RecordResult::kWhiteWins, 12},
+      {1, {"Club", "", "Ann", "Bob"}, GameResult::kBlackWins, 1},
+      {2, {"Club", "", "Bob", "Ann"}, std::nullopt, 7},
+      {3, {"", "", "", ""}, GameResult::kWhiteWins, 12},
   };
   for (std::size_t i = 0; i < games.size(); ++i) {
     EXPECT_EQ(games[i].number, expected[i].number) << i;

@@ -228,22 +228,22 @@ TEST(PdnReader, KeepsThePlayersTags) {
                           "[White \"Bob \"the\" fox\"]\n[Result \"1-0\"]\n[Blackish \"no\"]\n1. 11-15 1-0",
                           nullptr));
   EXPECT_EQ(record->tags, (GameTags{"Open", "2026.01.02", "Ann", "Bob \"the\" fox"}));
-  EXPECT_EQ(record->result, RecordResult::kBlackWins);
+  EXPECT_EQ(record->result, GameResult::kBlackWins);
   // Reading another game forgets them; a tag without a quoted value is no tag.
   ASSERT_TRUE(ReadPdnGame(*record, "[Event Open]\n[Black \"Cy\"]\n11-15 *", nullptr));
   EXPECT_EQ(record->tags, (GameTags{"", "", "Cy", ""}));
-  EXPECT_EQ(record->result, RecordResult::kOpen);
+  EXPECT_EQ(record->result, std::nullopt);
   // A new move makes it another game than the one the result was given for.
   ASSERT_TRUE(ReadPdnGame(*record, "[Result \"0-1\"] 11-15 *", nullptr));
-  EXPECT_EQ(record->result, RecordResult::kWhiteWins);
+  EXPECT_EQ(record->result, GameResult::kWhiteWins);
   Board board;
   ReplayGame(*record, board, {});
   AppendMove(*record, testing::FindPdnMove(board, "23-19"));
-  EXPECT_EQ(record->result, RecordResult::kOpen);
-  RecordResult result = RecordResult::kDraw;
+  EXPECT_EQ(record->result, std::nullopt);
+  std::optional<GameResult> result = GameResult::kDraw;
   EXPECT_EQ(ReadGameTags("[Black \"A\"] {[White \"not a tag\"]} [White \"B\"] 11-15", &result),
             (GameTags{"", "", "A", "B"}));
-  EXPECT_EQ(result, RecordResult::kOpen);
+  EXPECT_EQ(result, std::nullopt);
 }
 
 TEST(PdnReader, SaysWhereAndWhyAGameCannotBeReadWhole) {

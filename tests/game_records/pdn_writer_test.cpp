@@ -115,7 +115,7 @@ TEST(Transcript, WritesBackTheGamesTagsAndItsResult) {
                           "[White \"Bo]b\"]\n[Site \"x\"]\n[Result \"0-1\"]\n1. 11-15 23-19 0-1",
                           nullptr));
   EXPECT_EQ(record->tags, (GameTags{"Club \"final\"", "2026.12.01", "Ann", "Bo"}));
-  EXPECT_EQ(record->result, RecordResult::kWhiteWins);
+  EXPECT_EQ(record->result, GameResult::kWhiteWins);
   record->tags.white = "Bo]b\r\n[Evil \"1\"";
   const std::string text = WriteTranscript(*record);
   // Characters that would end the value or the tag early are written as look-alikes.
@@ -125,7 +125,7 @@ TEST(Transcript, WritesBackTheGamesTagsAndItsResult) {
   auto back = NewGame();
   ASSERT_TRUE(ReadPdnGame(*back, text, nullptr));
   EXPECT_EQ(back->tags, (GameTags{"Club 'final'", "2026.12.01", "Ann", "Bo)b  (Evil '1'"}));
-  EXPECT_EQ(back->result, RecordResult::kWhiteWins);
+  EXPECT_EQ(back->result, GameResult::kWhiteWins);
   EXPECT_EQ(MovesText(*back), "11-15 23-19");
 }
 
@@ -166,13 +166,13 @@ TEST(Transcript, TheResultBelongsToTheGameAsItWasRead) {
 
 TEST(Transcript, EndsWithTheResultOnlyWhenItShowsTheWholeGame) {
   const struct {
-    RecordResult result;
+    std::optional<GameResult> result;
     int shownPly;
     const char* ending;
   } cases[] = {
-      {RecordResult::kDraw, 3, "2. 8-11 1/2-1/2"},     {RecordResult::kBlackWins, 3, "2. 8-11 1-0"},
-      {RecordResult::kWhiteWins, 3, "2. 8-11 0-1"},    {RecordResult::kOpen, 3, "2. 8-11 *"},
-      {RecordResult::kDraw, 2, "1. 11-15 23-19 *"},  // stepped back: the result is not reached
+      {GameResult::kDraw, 3, "2. 8-11 1/2-1/2"},     {GameResult::kBlackWins, 3, "2. 8-11 1-0"},
+      {GameResult::kWhiteWins, 3, "2. 8-11 0-1"},    {std::nullopt, 3, "2. 8-11 *"},
+      {GameResult::kDraw, 2, "1. 11-15 23-19 *"},  // stepped back: the result is not reached
   };
   for (const auto& c : cases) {
     auto record = NewGame();
@@ -185,12 +185,12 @@ TEST(Transcript, EndsWithTheResultOnlyWhenItShowsTheWholeGame) {
   // A move recorded over the end (here from a step back) reopens the game.
   auto record = NewGame();
   Play(*record, {"11-15", "23-19"});
-  record->result = RecordResult::kDraw;
+  record->result = GameResult::kDraw;
   record->currentPly = 1;
   Board board = record->startPosition;
   ApplyMove(board, record->moves[0]);
   AppendMove(*record, FindPdnMove(board, "22-18"));
-  EXPECT_EQ(record->result, RecordResult::kOpen);
+  EXPECT_EQ(record->result, std::nullopt);
 }
 
 TEST(Transcript, StopsAtTheCurrentPly) {
