@@ -94,6 +94,7 @@ bool CheckersWindow::Create() {
   setCentralWidget(central);
   menuBar()->setObjectName("MenuBar");
   menu_ = new CheckMenu(menuBar(), [this](int id) { OnCommand(id); });
+  AddRecentGamesMenu();
 
   connect(panel_, &BottomPanel::ButtonClicked, this, [this](int id) { OnCommand(id); });
   auto* forwarder = new ArrowKeyForwarder(this);

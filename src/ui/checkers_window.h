@@ -8,12 +8,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "game_records/game_list.h"
 #include "game_records/game_record.h"
 #include "ui/board_images.h"
 #include "ui/board_view.h"
 #include "ui/game_controller.h"
 #include "ui/status_text.h"
+
+class QMenu;
 
 namespace korvel {
 
@@ -21,6 +25,7 @@ struct Engine;
 struct SearchThreadState;
 class BottomPanel;
 class CheckMenu;
+enum class UnsavedChoice;
 class MoveColumn;
 
 // The one message that says why the clipboard text could not be pasted as a game.
@@ -62,7 +67,16 @@ class CheckersWindow : public QMainWindow {
   void ShowEval(const Board& board);
   void ShowTableEntry();
   void LoadGame();
-  void SaveGame();
+  // Loads a game of the file at `path` (the chooser picks one when it holds several), asking
+  // first when that would drop an unsaved game. False, with a message, when nothing was loaded.
+  bool LoadGameFrom(const QString& path);
+  // True when the game was written.
+  bool SaveGame();
+  // Whether the game on the board has moves that no save or load has kept as they are now.
+  bool GameUnsaved() const;
+  // True when the game on the board may go: it is saved, or the user saved it or let it go now.
+  bool ConfirmDropGame(const QString& action);
+  QStringList RecentGames() const;
   void ChooseLevel();
   QString FileFilter() const;
   virtual bool LoadImages();
@@ -82,8 +96,12 @@ class CheckersWindow : public QMainWindow {
   static std::function<QString(QWidget* parent, bool save, const QString& filter)> fileDialog;
   // Runs the level dialog; false when cancelled. Tests replace it the same way.
   static std::function<bool(QWidget* parent, int& depth, float& seconds, bool& setTime)> levelDialog;
-  // The list of a file's games to load one of: the chosen row, or -1 when the user cancelled.
-  static std::function<int(QWidget* parent, const QStringList& games)> gameChooser;
+  // The list of a file's games to load one of: the chosen game's index, or -1 when the user
+  // cancelled. Tests replace it the same way.
+  static std::function<int(QWidget* parent, const QString& fileName, const std::vector<PdnGameEntry>& games)>
+      gameChooser;
+  // The question before an unsaved game is dropped; tests replace it.
+  static std::function<UnsavedChoice(QWidget* parent, const QString& action)> unsavedPrompt;
 
  protected:
   void PutClipboardText(const std::string& text);
@@ -92,6 +110,12 @@ class CheckersWindow : public QMainWindow {
   void LoadGameText(const std::string& text);
   void OnReport(const SearchReport& report);
   void OnStateChanged();
+  void closeEvent(QCloseEvent* event) override;
+  // The Game menu's Recent Games, after Save Game.
+  void AddRecentGamesMenu();
+  void RememberGameFile(const QString& path);
+  void ForgetGameFile(const QString& path);
+  void FillRecentGamesMenu(const QStringList& paths);
   // The column follows the game; the status file gets the new turn.
   void FollowGame();
   // KORVEL_STATUS_FILE, when set, names a file that always holds the status text and the turn.
@@ -109,6 +133,8 @@ class CheckersWindow : public QMainWindow {
   ReportText reportText_;
   std::uint64_t reportedSearch_ = 0;  // the search whose reports the text shows
   std::string engineText_;            // the report lines shown under the first line
+  std::string keptTranscript_;        // the game as the last save or load left it
+  QMenu* recentMenu_ = nullptr;
   std::unique_ptr<SearchThreadState> evalState_;  // Show Eval's own buffers, apart from the search's
 };
 

@@ -1,15 +1,11 @@
 // Everything the user orders from the menu bar, the panel's buttons or the keyboard.
 #include <QApplication>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QInputDialog>
 
 #include "board/board.h"
 #include "board/move_text.h"
 #include "book/book_file.h"
 #include "book/builtin_book.h"
 #include "book/opening_book.h"
-#include "game_records/game_file.h"
 #include "search/engine.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
@@ -17,18 +13,6 @@
 #include "ui/level_dialog.h"
 
 namespace korvel {
-
-std::function<QString(QWidget*, bool, const QString&)> CheckersWindow::fileDialog =
-    [](QWidget* parent, bool save, const QString& filter) {
-      if (!save) return QFileDialog::getOpenFileName(parent, "Load Game", QString(), filter);
-      // The dialog adds ".pdn" to a name without extension itself, so that it asks before
-      // replacing the file of that name.
-      QFileDialog dialog(parent, "Save Game", QString(), filter);
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setDefaultSuffix("pdn");
-      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                     : QString();
-    };
 
 std::function<bool(QWidget*, int&, float&, bool&)> CheckersWindow::levelDialog =
     [](QWidget* parent, int& depth, float& seconds, bool& setTime) {
@@ -41,28 +25,7 @@ std::function<bool(QWidget*, int&, float&, bool&)> CheckersWindow::levelDialog =
       return true;
     };
 
-std::function<int(QWidget*, const QStringList&)> CheckersWindow::gameChooser = [](QWidget* parent,
-                                                                               const QStringList& games) {
-  bool chosen = false;
-  const QString game =
-      QInputDialog::getItem(parent, "Load Game", "The file holds several games; load:", games, 0, false, &chosen);
-  return chosen ? static_cast<int>(games.indexOf(game)) : -1;
-};
-
 namespace {
-
-// One row of the chooser: "3.  Black - White  1-0  Event".
-QString GameRow(const PdnGameEntry& entry) {
-  const GameTags& tags = entry.tags;
-  const auto orElse = [](const std::string& text, const char* missing) {
-    return text.empty() ? QString(missing) : QString::fromStdString(text);
-  };
-  QString row = QString("%1.  %2 - %3  %4")
-                    .arg(entry.number)
-                    .arg(orElse(tags.black, "?"), orElse(tags.white, "?"), entry.result ? ResultText(*entry.result) : "*");
-  if (!tags.event.empty()) row += "  " + QString::fromStdString(tags.event);
-  return row;
-}
 
 constexpr const char* kSetupText =
     "BOARD SETUP MODE.       (Click GO to end) \n(shift+click to erase pieces) \n(alt+click on a piece to "
@@ -91,6 +54,7 @@ void CheckersWindow::OnCommand(int id) {
         close();
         break;
       case kNewGameCommand: {
+        if (!ConfirmDropGame("starting a new game")) break;
         Board start;
         SetStartPosition(start);
         view_->ClearSelection();
@@ -199,46 +163,6 @@ void CheckersWindow::OnCommand(int id) {
     }
   }
   UpdateMenuMarks();
-}
-
-void CheckersWindow::LoadGame() {
-  const QString path = fileDialog(this, false, FileFilter());
-  if (path.isEmpty()) return;
-  GameFileContents file;
-  std::string message;
-  if (!OpenGameFile(path.toStdString(), file, message)) {
-    ShowMessageText(QString::fromStdString(message));
-    return;
-  }
-  int index = 0;
-  if (file.games.size() > 1) {
-    QStringList rows;
-    for (const PdnGameEntry& entry : file.games) rows << GameRow(entry);
-    index = gameChooser(this, rows);
-    if (index < 0 || index >= rows.size()) return;
-  }
-  // Only a game that reads whole replaces the one on the board.
-  auto record = std::make_unique<GameRecord>();
-  if (!ReadGameOfFile(file, static_cast<std::size_t>(index), *record, message)) {
-    ShowMessageText(QString::fromStdString(message));
-    return;
-  }
-  view_->ClearSelection();
-  view_->EndBanner();
-  engineText_.clear();
-  controller_->LoadGame(*record);
-}
-
-void CheckersWindow::SaveGame() {
-  const QString chosen = fileDialog(this, true, FileFilter());
-  if (chosen.isEmpty()) return;
-  const QString path = QString::fromStdString(WithPdnExtension(chosen.toStdString()));
-  // Nobody was asked about replacing a file under the name with the extension added.
-  if (path != chosen && QFileInfo::exists(path)) {
-    ShowMessageText("Didn't save: " + path + " already exists; choose that name to replace it.");
-    return;
-  }
-  if (!SaveGameFile(controller_->game(), path.toStdString())) ShowMessageText("Couldn't write " + path);
 }
 
 void CheckersWindow::ChooseLevel() {

@@ -68,4 +68,31 @@ bool SaveWindowSettings(QSettings& store, const WindowSettings& settings) {
   return store.status() == QSettings::NoError;
 }
 
+namespace {
+
+QStringList CleanRecentGames(const QStringList& paths) {
+  QStringList kept;
+  for (const QString& path : paths)
+    if (!path.isEmpty() && !kept.contains(path) && kept.size() < kMaxRecentGames) kept << path;
+  return kept;
+}
+
+}  // namespace
+
+QStringList LoadRecentGames(QSettings& store) {
+  if (store.status() != QSettings::NoError) return {};
+  return CleanRecentGames(store.value("files/recentGames").toStringList());
+}
+
+void SaveRecentGames(QSettings& store, const QStringList& paths) {
+  store.setValue("files/recentGames", CleanRecentGames(paths));
+  store.sync();
+}
+
+QStringList WithRecentGame(QStringList paths, const QString& path) {
+  paths.removeAll(path);
+  paths.prepend(path);
+  return CleanRecentGames(paths);
+}
+
 }  // namespace korvel

@@ -6,6 +6,7 @@
 // be read at all gives every default.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -32,5 +33,14 @@ QString DefaultSettingsFile();
 WindowSettings LoadWindowSettings(QSettings& store);
 // Writes every value and flushes the store; false when it could not be written.
 bool SaveWindowSettings(QSettings& store, const WindowSettings& settings);
+
+// The game files loaded or saved last, newest first, for the Game menu's Recent Games (key
+// "files/recentGames", written as soon as the list changes). Empty entries and repeats are
+// dropped, and no more than kMaxRecentGames are kept.
+inline constexpr int kMaxRecentGames = 8;
+QStringList LoadRecentGames(QSettings& store);
+void SaveRecentGames(QSettings& store, const QStringList& paths);
+// `paths` with `path` moved or added to the front.
+QStringList WithRecentGame(QStringList paths, const QString& path);
 
 }  // namespace korvel

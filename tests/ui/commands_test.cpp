@@ -408,17 +408,19 @@ TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {
       "[Event \"Club\"]\n[Black \"Bob\"]\n[White \"Ann\"]\n[Date \"2026.12.15\"]\n1. 9-14 22-18 2. 5-9 *\n\n"
       "1. 10-15 0-1\n";
   { std::ofstream((folder.path() / "club.pdn").string()) << games; }
-  std::vector<QStringList> offered;
+  std::vector<std::string> offered;  // per offer: the file name and each game's Black player
   int choice = 1;
   const auto savedChooser = CheckersWindow::gameChooser;
-  CheckersWindow::gameChooser = [&](QWidget*, const QStringList& rows) {
-    offered.push_back(rows);
+  CheckersWindow::gameChooser = [&](QWidget*, const QString& fileName, const std::vector<PdnGameEntry>& games) {
+    std::string offer = fileName.toStdString();
+    for (const PdnGameEntry& game : games) offer += " " + std::to_string(game.number) + ":" + game.tags.black;
+    offered.push_back(offer);
     return choice;
   };
   chosenPath = (folder.path() / "club.pdn").string();
   window->OnCommand(kLoadGameCommand);
   ASSERT_EQ(offered.size(), 1u);
-  EXPECT_EQ(offered[0], (QStringList{"1.  Ann - Bob  1-0  Club", "2.  Bob - Ann  *  Club", "3.  ? - ?  0-1"}));
+  EXPECT_EQ(offered[0], "club.pdn 1:Ann 2:Bob 3:");
   EXPECT_EQ(Record(*window).currentPly, 3);
   EXPECT_EQ(Record(*window).tags.date, "2026.12.15");
   // Cancelling the list loads nothing.
