@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 3;
-inline constexpr unsigned long long kBenchSignature = 5111931;
+inline constexpr int kBuiltInNetsGeneration = 4;
+inline constexpr unsigned long long kBenchSignature = 4044377;
 
 }  // namespace korvel

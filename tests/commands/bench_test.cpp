@@ -4,6 +4,7 @@
 #include <sstream>
 #include <vector>
 
+#include "settings/build_facts.h"
 #include "support/process.h"
 
 namespace korvel {
@@ -50,6 +51,17 @@ TEST(Bench, OneThreadRepeatsItsNodeCountsAndKeepsItsFormat) {
       first.output,
       std::regex("\nNodes searched : \\d+\nTotal time     : \\d+ ms\nSpeed          : \\d+ kN/s\n")));
   EXPECT_EQ(first.output.find("Helper threads"), std::string::npos);
+}
+
+// The About box states the signature from build_facts.h; a nets or search change that moves the
+// node count must move that figure with it.
+TEST(Bench, DefaultRunSearchesTheNodesTheAboutBoxStates) {
+  TempFolder folder;
+  const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " bench");
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(result.output, match, std::regex("\nNodes searched : (\\d+)\n"))) << result.output;
+  EXPECT_EQ(std::stoull(match[1]), kBenchSignature);
 }
 
 TEST(Bench, ClampsItsArgumentsAndNamesHelperThreads) {
