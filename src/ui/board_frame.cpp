@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "board/squares.h"
 #include "game_records/move_path.h"
 #include "ui/result_banner.h"
 
@@ -55,20 +56,69 @@ void FrameCell(QPainter& painter, const BoardGeometry& geometry, int cell, QColo
   painter.restore();
 }
 
+namespace {
+
+// Small numbers in the top-left corner of each dark square, where a piece's round picture leaves
+// the square free; light on a dark shadow so they read on the square and on a piece's rim.
+void DrawSquareNumbers(QPainter& painter, const BoardGeometry& g) {
+  const int s = g.squareSize;
+  QFont font = painter.font();
+  font.setPixelSize(std::max(8, s / 5));
+  font.setBold(true);
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter.setFont(font);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  const int inset = std::max(1, s / 24);
+  for (int cell = 0; cell < 64; ++cell) {
+    const int bit = BitOfCell(cell);
+    if (bit == kLightCell) continue;
+    const PixelPoint corner = CellCorner(g, cell);
+    const QString number = QString::number(SquareOfBit(bit));
+    const QRect box(corner.x + inset, corner.y + inset, s, s);
+    painter.setPen(QColor(0, 0, 0, 170));
+    painter.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, number);
+    painter.setPen(QColor(245, 245, 235));
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, number);
+  }
+  painter.restore();
+}
+
+}  // namespace
+
 QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& request) {
   const BoardGeometry& g = request.geometry;
   const int s = g.squareSize;
   QImage frame(8 * s, 8 * s, QImage::Format_ARGB32_Premultiplied);
   frame.fill(Qt::black);
   QPainter painter(&frame);
+  const QColor tint = QColor::fromRgba(kLastMoveTint);
   for (int cell = 0; cell < 64; ++cell) {
     const PixelPoint corner = CellCorner(g, cell);
     images.DrawSquare(painter, IsDarkCell(cell) ? kDarkSquareCode : kLightSquareCode, corner.x, corner.y, s);
+    if (cell == request.lastFromCell || cell == request.lastToCell) {
+      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);  // the square copy may replace
+      painter.fillRect(corner.x, corner.y, s, s, tint);
+    }
     if (cell == request.heldCell) continue;
     const int bit = BitOfCell(cell);
     if (bit == kLightCell) continue;
     const int code = PieceCodeAt(request.board, bit);
     if (code != kEmptyCode) images.DrawPiece(painter, code, corner.x, corner.y, s);
+  }
+  if (request.squareNumbers) DrawSquareNumbers(painter, g);
+  if (!request.targetCells.empty()) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(kTargetDot));
+    const double radius = s * 0.16;
+    for (const int cell : request.targetCells) {
+      const PixelPoint corner = CellCorner(g, cell);
+      painter.drawEllipse(QPointF(corner.x + s / 2.0, corner.y + s / 2.0), radius, radius);
+    }
+    painter.restore();
   }
   const QColor white(255, 255, 255), red(255, 0, 0);
   FrameCell(painter, g, request.selectedCell, white, 1, g.boardLeft, g.boardTop);

@@ -26,6 +26,10 @@ struct FrameRequest {
   bool dragging = false;
   std::vector<int> dragPath;  // landing cells passed over while dragging
   Move arrowMove = kNoMove;
+  // The move that led to the position: its from and to cells are tinted.
+  int lastFromCell = kNoCell, lastToCell = kNoCell;
+  std::vector<int> targetCells;  // where the selected piece can land next: a dot on each
+  bool squareNumbers = false;    // the PDN number in a corner of every dark square
   int bannerWinner = 2;  // 0 Red, 1 White, 2 none, 3 a draw
   double bannerSeconds = 0;
 };
@@ -50,6 +54,10 @@ std::vector<int> MoveLandingCells(Move move);
 // (dx, dy) is subtracted from the window position, so a frame lands on the board picture.
 void FrameCell(QPainter& painter, const BoardGeometry& geometry, int cell, QColor colour, int weight, int dx,
                int dy);
+
+// The marks' colours, for the tests that look for them.
+constexpr QRgb kLastMoveTint = 0x5AFFC828;  // amber, alpha 90
+constexpr QRgb kTargetDot = 0xC8F0F0F0;     // light grey, alpha 200
 
 // Composes the frame, 8 x squareSize pixels a side.
 QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& request);

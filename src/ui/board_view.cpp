@@ -75,6 +75,18 @@ QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   if (dragging) request.dragPath = DragPathCells();
   // The analysis's best move, or else the hint the player asked for.
   request.arrowMove = controller_.AnalysisMove() != kNoMove ? controller_.AnalysisMove() : controller_.HintMove();
+  if (!controller_.SetupMode()) {
+    const GameRecord& game = controller_.game();
+    if (game.currentPly > 0 && game.currentPly <= kMaxGameMoves) {
+      const Move last = game.moves[game.currentPly - 1];
+      request.lastFromCell = CellOfBit(MoveFrom(last));
+      request.lastToCell = CellOfBit(FinalSquare(last));
+    }
+    if (selectedSquare != kNoCell && !dragging)
+      for (const int bit : controller_.NextLandings(BitOfCell(selectedSquare)))
+        request.targetCells.push_back(CellOfBit(bit));
+  }
+  request.squareNumbers = squareNumbers;
   request.bannerWinner = bannerState_;
   request.bannerSeconds = bannerSeconds_;
   return ComposeFrame(images_, arrow_, request);
@@ -100,6 +112,11 @@ void BoardView::resizeEvent(QResizeEvent*) {
 
 void BoardView::SetFlipped(bool flipped) {
   geometry.flipped = flipped;
+  update();
+}
+
+void BoardView::SetSquareNumbers(bool shown) {
+  squareNumbers = shown;
   update();
 }
 

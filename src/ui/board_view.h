@@ -33,6 +33,7 @@ class BoardView : public QWidget {
   int dropTarget = kNoCell;
   bool dragging = false;
   float animationSeconds = 0.25f;  // a computer move's slide, per jump
+  bool squareNumbers = false;      // the PDN numbers on the dark squares
   Qt::KeyboardModifiers clickModifiers;  // keys held with the latest button press
 
   int HitTest(int x, int y) const { return korvel::HitTest(geometry, x, y); }
@@ -40,6 +41,7 @@ class BoardView : public QWidget {
   // The frame that paints now, composed at once.
   QImage ComposeCurrentFrame();
   void SetFlipped(bool flipped);
+  void SetSquareNumbers(bool shown);
   void ClearSelection();
 
   // ---- The banner ----

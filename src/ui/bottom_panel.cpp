@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <algorithm>
 #include <climits>
 
@@ -61,14 +62,27 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
       label->setObjectName(ControlName(control.id));
       label->setTextFormat(Qt::PlainText);
       if (control.id == kStatusText) {
+        // Long report lines (a deep variation) wrap at the text's width, and what does not fit
+        // the template's height can be scrolled to: nothing is cut off.
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName("StatusArea");
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidget(label);
+        scroll->viewport()->setAutoFillBackground(false);
+        label->setAutoFillBackground(false);
         status_ = label;
+        widget = scroll;
       } else {
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         counter_ = label;
+        widget = label;
       }
-      widget = label;
     }
     const QPoint position(UnitsToPixelsX(control.x), UnitsToPixelsY(control.y));
     widget->setGeometry(position.x(), position.y(), UnitsToPixelsX(control.width),

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <cmath>
@@ -47,14 +48,20 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   bar->setObjectName("MenuBar");
   QMenu* game = bar->addMenu("&Game");
   game->setObjectName("GameMenu");
-  Add(game, kNewGameCommand, "&New Game");
+  Add(game, kNewGameCommand, "&New Game")->setShortcut(QKeySequence::New);
   game->addSeparator();
-  Add(game, kLoadGameCommand, "&Load Game");
-  Add(game, kSaveGameCommand, "&Save Game");
+  Add(game, kLoadGameCommand, "&Load Game")->setShortcut(QKeySequence::Open);
+  Add(game, kSaveGameCommand, "&Save Game")->setShortcut(QKeySequence::Save);
   game->addSeparator();
+  Add(game, kTakeBackCommand, "&Take Back")->setShortcut(QKeySequence::Undo);
+  Add(game, kForwardCommand, "&Forward")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  game->addSeparator();
+  Add(game, kHintCommand, "&Hint")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   Add(game, kMoveNowCommand, "&Move Now \t(m)");
+  Add(game, kResignCommand, "&Resign");
   game->addSeparator();
-  Add(game, kExitCommand, "E&xit");
+  Add(game, kExitCommand, "E&xit")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* edit = bar->addMenu("&Edit");
   edit->setObjectName("EditMenu");
@@ -70,7 +77,8 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   computer->setObjectName("ComputerMenu");
   QActionGroup* role = Group("ComputerRoleGroup");
   Add(computer, kComputerOffCommand, "&Off  (two players)", role);
-  Add(computer, kPlaysBlackCommand, "Plays &Black", role);
+  // Red and White, as the pieces on the board show them (Red is Black in PDN).
+  Add(computer, kPlaysBlackCommand, "Plays &Red", role);
   Add(computer, kPlaysWhiteCommand, "Plays &White", role);
   Add(computer, kAnalyzeCommand, "&Analyze  (two players)\t(a)", role);
   computer->addSeparator();
@@ -79,6 +87,7 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   QMenu* options = bar->addMenu("&Options");
   options->setObjectName("OptionsMenu");
   Add(options, kFlipBoardCommand, "Flip Board");
+  Add(options, kSquareNumbersCommand, "Square &Numbers")->setCheckable(true);
   options->addSeparator();
   QMenu* animation = options->addMenu("Computer Move &Animation");
   animation->setObjectName("AnimationMenu");
@@ -91,6 +100,11 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   developer->setObjectName("DeveloperMenu");
   developer->addSeparator();
   Add(developer, kClearHashCommand, "Clear Hash\t(h)");
+
+  QMenu* help = bar->addMenu("&Help");
+  help->setObjectName("HelpMenu");
+  Add(help, kControlsHelpCommand, "Mouse and &Keys")->setShortcut(QKeySequence::HelpContents);
+  Add(help, kAboutCommand, "&About Korvel Checkers");
 }
 
 QActionGroup* CheckMenu::Group(const char* name) {
@@ -197,6 +211,7 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
   if (QMenu* threads = PopupHolding(kFirstThreadsCommand))
     threads->setTitle(QString("&Threads : %1").arg(s.threads));
   for (int i = 0; i < 12; ++i) check(kFirstThreadsCommand + i, s.threads == kThreadChoices[i]);
+  check(kSquareNumbersCommand, s.squareNumbers);
   check(kAnimationOffCommand, s.animationSeconds == 0.0f);
   check(kAnimationQuarterCommand, s.animationSeconds == 0.25f);
   check(kAnimationHalfCommand, s.animationSeconds == 0.5f);
@@ -205,7 +220,7 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
 void CheckMenu::EnableEngineCommands(const EngineCommandState& state) {
   // What asks the engine for something waits until it has started; the table waits while it is
   // being re-sized. Everything else acts at once, stopping the computer where it must.
-  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand})
+  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand, kHintCommand})
     if (QAction* action = Action(id)) action->setEnabled(state.ready && !state.tableBusy);
   for (int i = 0; i < 9; ++i)
     if (QAction* action = Action(kFirstHashCommand + i)) action->setEnabled(state.ready && !state.tableBusy);

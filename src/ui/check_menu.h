@@ -35,6 +35,13 @@ enum CommandId : int {
   kAnimationQuarterCommand = 40039,
   kAnimationHalfCommand = 40040,
   kAnalyzeCommand = 40042,
+  kSquareNumbersCommand = 40070,
+  kHintCommand = 40071,
+  kResignCommand = 40072,
+  kTakeBackCommand = 40073,
+  kForwardCommand = 40074,
+  kControlsHelpCommand = 40075,
+  kAboutCommand = 40076,
   kShowEvalCommand = 50000,
   kFirstDepthCommand = 41000,
   kFirstTimeCommand = 41100,
@@ -66,6 +73,7 @@ struct MenuSettings {
   int hashMegabytes = 128;
   int threads = 1;
   float animationSeconds = 0.25f;
+  bool squareNumbers = false;
 };
 
 class CheckMenu : public QObject {

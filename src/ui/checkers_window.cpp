@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "game_records/pdn_move_text.h"
 #include "platform/show_message.h"
 #include "search/engine.h"
 #include "search/engine_report.h"
@@ -127,6 +128,16 @@ bool CheckersWindow::Create() {
   connect(&game, &GameController::GameOver, this,
           [this](const GameEnd& end) { view_->ShowBannerFor(controller_->board(), end); });
   connect(&game, &GameController::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  connect(&game, &GameController::Resigned, this, [this](int side) {
+    view_->ShowBanner(side == kBlack ? kWhite : kBlack);
+    UpdateStatus();
+  });
+  connect(&game, &GameController::HintReady, this, [this](Move move) {
+    const std::string hint = move == kNoMove ? "No hint: the engine found no move.\n"
+                                             : "Hint: " + PdnMoveText(move) + "  (the green arrow; nothing is played)\n";
+    ShowMessageText(QString::fromStdString(hint) + panel_->StatusText());
+    view_->update();
+  });
   connect(&game, &GameController::EngineStarted, this, [this](bool ok, const QString& failure) {
     if (!ok) {
       errorBox(this, "Error", failure);
@@ -134,15 +145,19 @@ bool CheckersWindow::Create() {
       return;
     }
     ShowMessageText(QString::fromStdString(EngineReport(engine_)));
+    // An engine started before this window (the tests') keeps its table: ask for the size.
+    if (recalledHash_ > 0 && controller_->HashMegabytes() != recalledHash_) controller_->ResizeHash(recalledHash_);
+    recalledHash_ = 0;
   });
 
   if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.
   resize(720 + column_->sizeHint().width(), menuBar()->sizeHint().height() + panel_->PanelHeight() + 8 * 64 + 40);
+  game.SetTimeLimit(1.0f);
+  RecallSettings();
   show();
   menu_->AddDynamicMenus(static_cast<int>(std::thread::hardware_concurrency()));
   menu_->InsertItem(kDeveloperMenuIndex, 0, kShowEvalCommand, "Show &Eval\t(e)");
-  game.SetTimeLimit(1.0f);
   Board start;
   SetStartPosition(start);
   game.NewGame(start);
@@ -201,8 +216,9 @@ void CheckersWindow::WriteStatusFile() {
 void CheckersWindow::UpdateStatus() {
   const GameController& game = *controller_;
   const StatusLimits limits{game.Analysing(), game.DepthLimit(), game.TimeLimit()};
-  const std::string text =
-      StatusLine(game.board(), limits, false) + GameEndLine(game.board(), game.End()) + engineText_;
+  std::string ending = GameEndLine(game.board(), game.End());
+  if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
+  const std::string text = StatusLine(game.board(), limits, false) + ending + engineText_;
   ShowMessageText(QString::fromStdString(text));
   UpdateMoveCounter();
 }
@@ -257,7 +273,9 @@ void CheckersWindow::UpdateMenuMarks() {
   settings.hashMegabytes = game.HashMegabytes();
   settings.threads = game.Threads();
   settings.animationSeconds = view_->animationSeconds;
+  settings.squareNumbers = view_->squareNumbers;
   menu_->UpdateMarks(settings);
+  RememberSettings();
 }
 
 }  // namespace korvel

@@ -16,6 +16,7 @@
 #include "ui/board_view.h"
 #include "ui/game_controller.h"
 #include "ui/status_text.h"
+#include "ui/window_settings.h"
 
 class QMenu;
 
@@ -78,6 +79,9 @@ class CheckersWindow : public QMainWindow {
   bool ConfirmDropGame(const QString& action);
   QStringList RecentGames() const;
   void ChooseLevel();
+  // The ply one step back (-1) or forward (+1) from the shown one; against the computer the step
+  // goes on to the player's own turn where the game allows (Take Back, Forward).
+  int PlayersTurnFrom(int direction) const;
   QString FileFilter() const;
   virtual bool LoadImages();
 
@@ -94,6 +98,17 @@ class CheckersWindow : public QMainWindow {
   // The open and save dialogs: a chosen path, or an empty text when the user cancelled. Tests
   // replace it so nothing waits for a choice.
   static std::function<QString(QWidget* parent, bool save, const QString& filter)> fileDialog;
+  // The settings kept between runs (window_settings.h): off in the tests, which turn it on with a
+  // store of their own; an empty file name means the program's standard store.
+  static bool rememberSettings;
+  static QString settingsFile;
+  // The store's file: settingsFile, or the standard one. Recent games are kept there too.
+  static QString SettingsFile();
+  // The folder the file dialogs open in: the last one a game was loaded from or saved to.
+  QString LastFolder() const { return lastFolder_; }
+  void SetLastFolder(const QString& folder);
+  // Writes the settings to the store when they differ from what it holds.
+  void RememberSettings();
   // Runs the level dialog; false when cancelled. Tests replace it the same way.
   static std::function<bool(QWidget* parent, int& depth, float& seconds, bool& setTime)> levelDialog;
   // The list of a file's games to load one of: the chosen game's index, or -1 when the user
@@ -108,6 +123,11 @@ class CheckersWindow : public QMainWindow {
   bool GetClipboardText(int maxLength, std::string& text);
   // Reads `text` as a game into a fresh record and shows its end.
   void LoadGameText(const std::string& text);
+  // Reads the store and applies what it holds before the engine starts (window_remember.cpp).
+  void RecallSettings();
+  WindowSettings CurrentSettings() const;
+  // The settings with the window's size and place, as the window closes.
+  void RememberSettingsOnClose();
   void OnReport(const SearchReport& report);
   void OnStateChanged();
   void closeEvent(QCloseEvent* event) override;
@@ -128,6 +148,9 @@ class CheckersWindow : public QMainWindow {
   BottomPanel* panel_ = nullptr;
   CheckMenu* menu_ = nullptr;
   MoveColumn* column_ = nullptr;
+  QString lastFolder_;
+  WindowSettings remembered_;  // what the store holds
+  int recalledHash_ = 0;        // the table size to ask for once the engine is ready
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0, belowCount_ = 0;
   ReportText reportText_;

@@ -200,6 +200,23 @@ StepResult GameController::EnterStep(int from, int to) {
   return StepResult::kStep;
 }
 
+std::vector<int> GameController::NextLandings(int from) const {
+  std::vector<int> landings;
+  if (setupMode_ || Finished() || (!route_.empty() && from != route_.back())) return landings;
+  const Board& start = route_.empty() ? board_ : routeStart_;
+  const int origin = route_.empty() ? from : routeFrom_;
+  MoveList moves;
+  GenerateMoves(start, moves);
+  for (int i = 0; i < moves.count; ++i) {
+    if (MoveFrom(moves.moves[i]) != origin) continue;
+    const std::vector<int> path = LandingSquares(moves.moves[i]);
+    if (path.size() <= route_.size() || !std::equal(route_.begin(), route_.end(), path.begin())) continue;
+    const int next = path[route_.size()];
+    if (std::find(landings.begin(), landings.end(), next) == landings.end()) landings.push_back(next);
+  }
+  return landings;
+}
+
 bool GameController::PlayMove(Move move) {
   if (Thinking() || setupMode_ || !route_.empty() || ResignedSide() >= 0 || !IsLegal(board_, move)) return false;
   if (game_->currentPly >= kMaxGameMoves) {

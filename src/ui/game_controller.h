@@ -76,6 +76,9 @@ class GameController : public QObject {
   // whole legal move, which is then played.
   StepResult EnterStep(int from, int to);
   bool RouteInProgress() const { return !route_.empty(); }
+  // The squares (bits) where the piece on `from` can land next: the first landings of its moves,
+  // or in a multiple jump entered part of the way, the next landings of the route.
+  std::vector<int> NextLandings(int from) const;
   // Plays a whole legal move of the side to move; false when it is not one.
   bool PlayMove(Move move);
 

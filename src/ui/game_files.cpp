@@ -19,14 +19,22 @@ namespace korvel {
 
 std::function<QString(QWidget*, bool, const QString&)> CheckersWindow::fileDialog =
     [](QWidget* parent, bool save, const QString& filter) {
-      if (!save) return QFileDialog::getOpenFileName(parent, "Load Game", QString(), filter);
-      // The dialog adds ".pdn" to a name without extension itself, so that it asks before
-      // replacing the file of that name.
-      QFileDialog dialog(parent, "Save Game", QString(), filter);
-      dialog.setAcceptMode(QFileDialog::AcceptSave);
-      dialog.setDefaultSuffix("pdn");
-      return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
-                                                                                     : QString();
+      // The dialogs open where the last game was loaded or saved, in this run or an earlier one.
+      auto* window = qobject_cast<CheckersWindow*>(parent);
+      const QString folder = window ? window->LastFolder() : QString();
+      QString path;
+      if (!save) {
+        path = QFileDialog::getOpenFileName(parent, "Load Game", folder, filter);
+      } else {
+        // The dialog adds ".pdn" to a name without extension itself, so that it asks before
+        // replacing the file of that name.
+        QFileDialog dialog(parent, "Save Game", folder, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("pdn");
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) path = dialog.selectedFiles().first();
+      }
+      if (window && !path.isEmpty()) window->SetLastFolder(QFileInfo(path).absolutePath());
+      return path;
     };
 
 std::function<int(QWidget*, const QString&, const std::vector<PdnGameEntry>&)> CheckersWindow::gameChooser =
@@ -43,7 +51,7 @@ std::string WholeTranscript(const GameRecord& game) {
   return WriteTranscript(*whole);
 }
 
-QSettings Store() { return QSettings(DefaultSettingsFile(), QSettings::IniFormat); }
+QSettings Store() { return QSettings(CheckersWindow::SettingsFile(), QSettings::IniFormat); }
 
 }  // namespace
 
@@ -125,6 +133,7 @@ void CheckersWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  RememberSettingsOnClose();
   QMainWindow::closeEvent(event);
 }
 

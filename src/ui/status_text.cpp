@@ -14,6 +14,10 @@ namespace {
 constexpr int kSmileDepth = 6;
 constexpr int kBroadSmileMargin = 200;
 constexpr int kSmileMargin = 40;
+// What an evaluation means in words, by its size.
+constexpr int kEvenMargin = 10;
+constexpr int kSlightMargin = 50;
+constexpr int kBetterMargin = 150;
 
 }  // namespace
 
@@ -49,6 +53,21 @@ std::string GameEndLine(const Board& board, const GameEnd& end) {
   return "";
 }
 
+std::string EvalMeaning(int redScore) {
+  char text[64];
+  if (IsDecisive(redScore)) {
+    std::snprintf(text, sizeof text, redScore > 0 ? "Red wins in %d" : "White wins in %d", PliesToEnd(redScore));
+    return text;
+  }
+  // About 100 is a man.
+  const int size = redScore < 0 ? -redScore : redScore;
+  if (size <= kEvenMargin) return "about even";
+  const char* side = redScore > 0 ? "Red" : "White";
+  const char* how = size <= kSlightMargin ? "slightly better" : size <= kBetterMargin ? "better" : "clearly ahead";
+  std::snprintf(text, sizeof text, "%s %s", side, how);
+  return text;
+}
+
 void ReportText::Reset() {
   shownMove_ = kNoMove;
   shownScore_ = 0;
@@ -68,13 +87,10 @@ std::string ReportText::Lines(const SearchReport& report, int computerSide) {
   }
   char line[512];
   std::string text = mood;
-  std::snprintf(line, sizeof line, "Eval: %d  Depth: %d/%d (%d/%d)  ", -shown, report.depth, report.selectiveDepth,
-                report.rootMovesDone, report.rootMoveCount);
+  std::snprintf(line, sizeof line, "Eval: %d (Red's view: %s)  Depth: %d/%d (%d/%d)  ", -shown,
+                EvalMeaning(-shown).c_str(), report.depth, report.selectiveDepth, report.rootMovesDone,
+                report.rootMoveCount);
   text += line;
-  if (IsDecisive(shown)) {
-    std::snprintf(line, sizeof line, shown < 0 ? "(Red wins in %d)" : "(White wins in %d)", PliesToEnd(shown));
-    text += line;
-  }
   text += "\n";
   std::snprintf(line, sizeof line, "Move: %s   Time: %.2fs   Speed %d KN/s   Nodes: %s (db: %s) \n",
                 MoveText(shownMove_).c_str(), report.seconds, report.speed, FormatCount(report.nodes).c_str(),

@@ -24,6 +24,10 @@ std::string StatusLine(const Board& board, const StatusLimits& limits, bool sear
 // The line that says how the shown position ended the game, empty while it goes on.
 std::string GameEndLine(const Board& board, const GameEnd& end);
 
+// What Red's evaluation means, in words: "about even", "White slightly better", "Red clearly
+// ahead", "Red wins in 7" (plies).
+std::string EvalMeaning(int redScore);
+
 // Turns one search's reports into the panel's report lines. The move and the score shown are
 // kept from one report to the next, so a report without them repeats the last ones.
 class ReportText {

@@ -10,6 +10,7 @@
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
 #include "ui/checkers_window.h"
+#include "ui/help_about.h"
 #include "ui/level_dialog.h"
 
 namespace korvel {
@@ -152,6 +153,36 @@ void CheckersWindow::OnCommand(int id) {
         view_->EndBanner();
         game.Retract();
         break;
+      case kTakeBackCommand:
+      case kForwardCommand:
+        view_->ClearSelection();
+        view_->EndBanner();
+        if (id == kTakeBackCommand && game.Thinking())
+          game.Retract();  // stops the computer and takes back the player's move
+        else
+          game.GoToPly(PlayersTurnFrom(id == kTakeBackCommand ? -1 : 1));
+        break;
+      case kSquareNumbersCommand:
+        view_->SetSquareNumbers(!view_->squareNumbers);
+        break;
+      case kHintCommand:
+        view_->ClearSelection();
+        if (game.RequestHint()) ShowMessageText("Looking for a hint ...");
+        break;
+      case kResignCommand:
+        view_->ClearSelection();
+        game.Resign();
+        break;
+      case kControlsHelpCommand:
+        ShowControlsHelp(this);
+        break;
+      case kAboutCommand:
+        if (!game.EngineReady()) {
+          ShowMessageText(kStartingText);
+          break;
+        }
+        ShowAbout(this, CurrentAboutFacts(engine_));
+        break;
       case kGoButton:
         if (game.SetupMode()) engineText_.clear();
         view_->ClearSelection();
@@ -163,6 +194,19 @@ void CheckersWindow::OnCommand(int id) {
     }
   }
   UpdateMenuMarks();
+}
+
+int CheckersWindow::PlayersTurnFrom(int direction) const {
+  const GameController& game = *controller_;
+  const int recorded = game.RecordedMoves();
+  int ply = std::clamp(game.ply() + direction, 0, recorded);
+  const int computer = game.ComputerSide();
+  if (computer != kComputerBlack && computer != kComputerWhite) return ply;  // one ply at a time
+  // Against the computer a step goes on past its moves to the player's next turn, where there is one.
+  const int first = game.game().startPosition.sideToMove;
+  auto sideToMoveAt = [first](int p) { return (p % 2 == 0) ? first : 1 - first; };
+  if (sideToMoveAt(ply) == computer && ply + direction >= 0 && ply + direction <= recorded) ply += direction;
+  return ply;
 }
 
 void CheckersWindow::ChooseLevel() {

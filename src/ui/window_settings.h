@@ -1,6 +1,6 @@
 #pragma once
 // The window's settings kept between runs in Qt's standard store (QSettings: on Linux
-// ~/.config/korvel/korvel.conf): the level, threads, hash size, flip, animation speed, square
+// ~/.config/korvel/korvel.ini): the level, threads, hash size, flip, animation speed, square
 // numbers, the window's geometry and the last folder of the file dialogs. Every value is checked
 // when read: a missing, damaged or out-of-range value gives its default, and a store that cannot
 // be read at all gives every default.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -38,21 +40,34 @@ struct MenuFixture : ::testing::Test {
 
 TEST_F(MenuFixture, FixedMenusHoldEveryItemWithItsIdentifierAndText) {
   using Lines = std::vector<std::string>;
-  ASSERT_EQ(bar->actions().size(), 5);
-  const char* titles[5] = {"&Game", "&Edit", "&Computer", "&Options", "&Developer"};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(bar->actions()[i]->text().toStdString(), titles[i]);
-  EXPECT_EQ(Items(menu.TopMenu(0)), (Lines{"40002 &New Game", "-", "40012 &Load Game", "40011 &Save Game",
-                                           "-", "40032 &Move Now \t(m)", "-", "40001 E&xit"}));
+  ASSERT_EQ(bar->actions().size(), 6);
+  const char* titles[6] = {"&Game", "&Edit", "&Computer", "&Options", "&Developer", "&Help"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->actions()[i]->text().toStdString(), titles[i]);
+  EXPECT_EQ(Items(menu.TopMenu(0)),
+            (Lines{"40002 &New Game", "-", "40012 &Load Game", "40011 &Save Game", "-", "40073 &Take Back",
+                   "40074 &Forward", "-", "40071 &Hint", "40032 &Move Now \t(m)", "40072 &Resign", "-",
+                   "40001 E&xit"}));
   EXPECT_EQ(Items(menu.TopMenu(1)),
             (Lines{"40019 Position &Edit", "-", "40023 &Copy Position\t(c)", "40022 &Paste Position\t(v)",
                    "-", "40028 Copy Transcript\t(ctrl+c)", "40029 Paste Transcript\t(ctrl+v)"}));
   EXPECT_EQ(Items(menu.TopMenu(2)),
-            (Lines{"40009 &Off  (two players)", "40030 Plays &Black", "40031 Plays &White",
+            (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
                    "40042 &Analyze  (two players)\t(a)", "-", "40024 &User-defined level..."}));
-  EXPECT_EQ(Items(menu.TopMenu(3)), (Lines{"40003 Flip Board", "-", "> Computer Move &Animation"}));
+  EXPECT_EQ(Items(menu.TopMenu(3)),
+            (Lines{"40003 Flip Board", "40070 Square &Numbers", "-", "> Computer Move &Animation"}));
   EXPECT_EQ(Items(static_cast<QMenu*>(menu.Action(40038)->parent())),
             (Lines{"40038 Off", "40039 0.25 Sec", "40040 0.5 Sec"}));
   EXPECT_EQ(Items(menu.TopMenu(4)), (Lines{"-", "40010 Clear Hash\t(h)"}));
+  EXPECT_EQ(Items(menu.TopMenu(5)), (Lines{"40075 Mouse and &Keys", "40076 &About Korvel Checkers"}));
+  // The standard keys of a desktop program.
+  const std::vector<std::pair<int, QKeySequence>> keys = {
+      {kNewGameCommand, QKeySequence("Ctrl+N")},   {kLoadGameCommand, QKeySequence("Ctrl+O")},
+      {kSaveGameCommand, QKeySequence("Ctrl+S")},  {kExitCommand, QKeySequence("Ctrl+Q")},
+      {kTakeBackCommand, QKeySequence("Ctrl+Z")},  {kForwardCommand, QKeySequence("Ctrl+Y")},
+      {kHintCommand, QKeySequence("Ctrl+H")},      {kControlsHelpCommand, QKeySequence("F1")},
+  };
+  for (const auto& [id, key] : keys) EXPECT_TRUE(menu.Action(id)->shortcuts().contains(key)) << id;
+  EXPECT_TRUE(menu.Action(kForwardCommand)->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
   menu.Action(kFlipBoardCommand)->trigger();
   EXPECT_EQ(chosen, std::vector<int>{kFlipBoardCommand});
 }
@@ -62,7 +77,7 @@ TEST_F(MenuFixture, DynamicMenusGoIntoTheComputerMenuByPosition) {
   menu.AddDynamicMenus(4);
   menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
   EXPECT_EQ(Items(menu.TopMenu(2)),
-            (Lines{"40009 &Off  (two players)", "40030 Plays &Black", "40031 Plays &White",
+            (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
                    "40042 &Analyze  (two players)\t(a)", "-", "> &Depth", "> &Time", "> &Threads",
                    "> Hash &Size", "-", "40024 &User-defined level..."}));
   EXPECT_EQ(Items(menu.TopMenu(4)), (Lines{"50000 Show &Eval\t(e)", "-", "40010 Clear Hash\t(h)"}));
@@ -171,7 +186,7 @@ TEST_F(MenuFixture, EveryActionHasItsOwnNameAndTheComputerMenuOneMark) {
     EXPECT_TRUE(names.insert(action->objectName()).second) << action->objectName().toStdString();
   }
   EXPECT_EQ(menu.Action(kNewGameCommand)->objectName(), "GameNewGameAction");
-  EXPECT_EQ(menu.Action(kPlaysBlackCommand)->objectName(), "ComputerPlaysBlackAction");
+  EXPECT_EQ(menu.Action(kPlaysBlackCommand)->objectName(), "ComputerPlaysRedAction");
   // Choosing one role unchecks the others, as the user sees it.
   menu.Action(kPlaysBlackCommand)->trigger();
   menu.Action(kAnalyzeCommand)->trigger();

@@ -306,9 +306,11 @@ TEST_F(Play, ModifierKeysDoNotTriggerTheBareKeyCommands) {
     int key;
     Qt::KeyboardModifiers modifiers;
   };
-  const Case cases[] = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_H, Qt::ControlModifier},
-                        {Qt::Key_S, Qt::ControlModifier}, {Qt::Key_G, Qt::AltModifier},
-                        {Qt::Key_M, Qt::ControlModifier}, {Qt::Key_E, Qt::ControlModifier}};
+  // (Ctrl+H and Ctrl+S are the Hint and Save shortcuts of the Game menu, tested with it.)
+  const Case cases[] = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_H, Qt::AltModifier},
+                        {Qt::Key_S, Qt::AltModifier},     {Qt::Key_G, Qt::AltModifier},
+                        {Qt::Key_M, Qt::ControlModifier}, {Qt::Key_E, Qt::ControlModifier},
+                        {Qt::Key_T, Qt::ControlModifier}};
   window->panel()->SetStatusText("unchanged");
   for (const Case& c : cases) {
     PressKey(*window, c.key, c.modifiers);

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTest>
 
+#include <QDialog>
+#include <QSettings>
+#include <fstream>
+
 #include "board/fen.h"
+#include "game_records/pdn_move_text.h"
+#include "support/process.h"
+#include "ui/board_frame.h"
+#include "ui/status_text.h"
+#include "board/score.h"
 #include "board/squares.h"
 #include "pixel_looks.h"
 #include "search/engine.h"
@@ -22,6 +32,8 @@ namespace korvel {
 namespace {
 
 using namespace korvel::testing;
+using korvel::testing::Classify;
+using korvel::testing::Looks;
 
 int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
 
@@ -243,6 +255,288 @@ TEST_F(PlayerWindow, TheTurnIsSaidInWordsAndAForcedCaptureToo) {
   ASSERT_TRUE(WaitUntilIdle(*window));
   EXPECT_EQ(Shown(*window).sideToMove, kBlack);
   EXPECT_EQ(Turn().rfind("Your move\n", 0), 0u) << Turn();
+}
+
+// The pixel a little inside a cell's top-left corner, where no piece reaches.
+QRgb CornerPixel(const QImage& frame, const BoardGeometry& g, int cell) {
+  const PixelPoint corner = CellCorner(g, cell);
+  return frame.pixel(corner.x + 3, corner.y + 3);
+}
+QRgb CentrePixel(const QImage& frame, const BoardGeometry& g, int cell) {
+  const PixelPoint corner = CellCorner(g, cell);
+  return frame.pixel(corner.x + g.squareSize / 2, corner.y + g.squareSize / 2);
+}
+
+TEST_F(PlayerWindow, TheLastMoveIsTintedAndASelectedPieceShowsWhereItCanGo) {
+  window->OnCommand(kComputerOffCommand);
+  const BoardGeometry& g = window->view()->geometry;
+  // Square 16 is a dark square nobody moves from or to here: the unmarked look of the spot.
+  const QRgb plain = CornerPixel(window->view()->ComposeCurrentFrame(), g, CellOfSquare(16));
+  PlaySquares(11, 15);
+  QImage frame = window->view()->ComposeCurrentFrame();
+  for (const int square : {11, 15}) {
+    const QRgb marked = CornerPixel(frame, g, CellOfSquare(square));
+    EXPECT_GT(qRed(marked), qRed(plain) + 40) << square;  // the amber tint
+    EXPECT_NE(Classify(marked), Looks::DarkSquare) << square;
+  }
+  EXPECT_EQ(CornerPixel(frame, g, CellOfSquare(16)), plain);
+  // Stepping back to the start leaves no move to mark.
+  PressKey(*window, Qt::Key_Left);
+  frame = window->view()->ComposeCurrentFrame();
+  EXPECT_EQ(CornerPixel(frame, g, CellOfSquare(11)), plain);
+  EXPECT_EQ(CornerPixel(frame, g, CellOfSquare(15)), plain);
+
+  // Red's man on 9 can go to 13 and 14: a light dot on each, none elsewhere.
+  ClickCell(*window, CellOfSquare(9));
+  frame = window->view()->ComposeCurrentFrame();
+  for (const int square : {13, 14}) EXPECT_EQ(Classify(CentrePixel(frame, g, CellOfSquare(square))), Looks::WhitePiece);
+  EXPECT_EQ(Classify(CentrePixel(frame, g, CellOfSquare(16))), Looks::DarkSquare);
+  window->view()->ClearSelection();
+  frame = window->view()->ComposeCurrentFrame();
+  EXPECT_EQ(Classify(CentrePixel(frame, g, CellOfSquare(13))), Looks::DarkSquare);
+
+  // A double jump shows its next landing square at each step.
+  QApplication::clipboard()->setText("B:W6,15,32:B1.");
+  window->OnCommand(kPastePositionCommand);
+  window->OnCommand(kComputerOffCommand);
+  ClickCell(*window, CellOfSquare(1));
+  EXPECT_EQ(window->controller().NextLandings(BitOfSquare(1)), std::vector<int>{BitOfSquare(10)});
+  ClickCell(*window, CellOfSquare(10));
+  EXPECT_EQ(window->controller().NextLandings(BitOfSquare(10)), std::vector<int>{BitOfSquare(19)});
+  frame = window->view()->ComposeCurrentFrame();
+  EXPECT_EQ(Classify(CentrePixel(frame, g, CellOfSquare(19))), Looks::WhitePiece);
+}
+
+TEST_F(PlayerWindow, SquareNumbersComeAndGoWithTheirMenuItem) {
+  const BoardGeometry& g = window->view()->geometry;
+  auto lightPixelsInCorner = [&](const QImage& frame, int cell) {
+    const PixelPoint corner = CellCorner(g, cell);
+    int light = 0;
+    for (int y = 0; y < g.squareSize / 4; ++y)
+      for (int x = 0; x < g.squareSize / 3; ++x) {
+        const QRgb p = frame.pixel(corner.x + x, corner.y + y);
+        light += qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 200;
+      }
+    return light;
+  };
+  const int cell = CellOfSquare(16);  // an empty dark square
+  const QImage without = window->view()->ComposeCurrentFrame();
+  EXPECT_EQ(lightPixelsInCorner(without, cell), 0);
+  window->menu()->Action(kSquareNumbersCommand)->trigger();
+  EXPECT_TRUE(window->view()->squareNumbers);
+  EXPECT_TRUE(window->menu()->Action(kSquareNumbersCommand)->isChecked());
+  EXPECT_GT(lightPixelsInCorner(window->view()->ComposeCurrentFrame(), cell), 5);
+  window->menu()->Action(kSquareNumbersCommand)->trigger();
+  EXPECT_FALSE(window->menu()->Action(kSquareNumbersCommand)->isChecked());
+  EXPECT_EQ(window->view()->ComposeCurrentFrame(), without);
+}
+
+TEST(EvalWords, TheEvaluationIsExplainedFromRedsPointOfView) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "about even"},          {-10, "about even"},        {35, "Red slightly better"},
+      {-35, "White slightly better"}, {120, "Red better"},    {-400, "White clearly ahead"},
+      {WinAt(7), "Red wins in 7"}, {LossAt(11), "White wins in 10"},
+  };
+  for (const auto& [score, words] : cases) EXPECT_EQ(EvalMeaning(score), words) << score;
+  // The report's line says it beside the number (reports carry White's point of view).
+  ReportText text;
+  SearchReport report;
+  report.hasScore = true;
+  report.score = -35;
+  report.depth = 3;
+  EXPECT_EQ(text.Lines(report, 1).rfind("Eval: 35 (Red's view: Red slightly better)  Depth: 3/", 0), 0u)
+      << text.Lines(report, 1);
+}
+
+TEST_F(PlayerWindow, StandardKeysTakeBackAndForwardAndTheBareKeysStillWork) {
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  PlaySquares(11, 15);  // the computer (White) answers
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  ASSERT_EQ(Record(*window).currentPly, 2);
+  // Ctrl+Z takes back the player's move with the computer's answer: Red's turn again.
+  QTest::keyClick(window->view(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Record(*window).currentPly, 0);
+  QTest::keyClick(window->view(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Record(*window).currentPly, 2);
+  QTest::keyClick(window->view(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(window->view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Record(*window).currentPly, 2);
+  EXPECT_FALSE(window->controller().Searching());
+  // With two players a step is one ply.
+  window->OnCommand(kComputerOffCommand);
+  QTest::keyClick(window->view(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Record(*window).currentPly, 1);
+  QTest::keyClick(window->view(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Record(*window).currentPly, 2);
+  // The bare H still clears the table; Ctrl+H asks for a hint instead.
+  QTest::keyClick(window->view(), Qt::Key_H);
+  EXPECT_EQ(window->panel()->StatusText().toStdString(), "Hash Cleared");
+  QTest::keyClick(window->view(), Qt::Key_H, Qt::ControlModifier);
+  EXPECT_TRUE(window->controller().HintPending() || window->controller().HintMove() != kNoMove);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->controller().HintMove() != kNoMove; }, 20000));
+}
+
+TEST_F(PlayerWindow, AHintShowsTheBestMoveAsAnArrowAndPlaysNothing) {
+  PlaySquares(11, 15);
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  const std::string before = WriteFen(Shown(*window));
+  const int ply = Record(*window).currentPly;
+  const QImage plain = window->view()->ComposeCurrentFrame();
+  window->OnCommand(kHintCommand);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().HintMove() != kNoMove; }, 20000));
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  const Move hint = window->controller().HintMove();
+  EXPECT_EQ(WriteFen(Shown(*window)), before);
+  EXPECT_EQ(Record(*window).currentPly, ply);
+  EXPECT_EQ(window->controller().RecordedMoves(), ply);
+  EXPECT_EQ(Shown(*window).sideToMove, kBlack);
+  const std::string status = window->panel()->StatusText().toStdString();
+  EXPECT_EQ(status.rfind("Hint: " + PdnMoveText(hint), 0), 0u) << status;
+  // The arrow: the frame differs half-way along the hinted move's first step.
+  const BoardGeometry& g = window->view()->geometry;
+  const PixelPoint from = window->view()->CellCentre(CellOfBit(MoveFrom(hint)));
+  const PixelPoint to = window->view()->CellCentre(MoveLandingCells(hint)[0]);
+  const int x = (from.x + to.x) / 2 - g.boardLeft, y = (from.y + to.y) / 2 - g.boardTop;
+  EXPECT_NE(window->view()->ComposeCurrentFrame().pixel(x, y), plain.pixel(x, y));
+  // Playing the hinted move takes the arrow away; the computer answers as usual.
+  EnterMove(*window, hint, false);
+  EXPECT_EQ(window->controller().HintMove(), kNoMove);
+  EXPECT_EQ(Record(*window).currentPly, ply + 1);
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  EXPECT_EQ(Record(*window).currentPly, ply + 2);
+  // No hint while the game is set up, and none for the computer's own turn.
+  window->OnCommand(kPositionEditCommand);
+  window->OnCommand(kHintCommand);
+  EXPECT_EQ(window->panel()->StatusText().toStdString(), "No hint while setting up a position.");
+  EXPECT_FALSE(window->controller().HintPending());
+}
+
+TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTurn) {
+  PlaySquares(11, 15);
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  window->OnCommand(kResignCommand);
+  EXPECT_EQ(window->controller().ResignedSide(), kBlack);
+  EXPECT_EQ(Record(*window).result, RecordResult::kWhiteWins);
+  EXPECT_EQ(window->view()->BannerState(), kWhite);
+  EXPECT_EQ(Turn(), "White wins\nRed resigned");
+  EXPECT_NE(window->panel()->StatusText().indexOf("Red resigned : White Wins"), -1)
+      << window->panel()->StatusText().toStdString();
+  // The game is over: no move is taken, GO says why, and the copied game carries the result.
+  const int ply = Record(*window).currentPly;
+  PlaySquares(9, 14);
+  EXPECT_EQ(Record(*window).currentPly, ply);
+  window->OnCommand(kGoButton);
+  EXPECT_FALSE(window->controller().Searching());
+  window->OnCommand(kCopyTranscriptCommand);
+  EXPECT_NE(QApplication::clipboard()->text().indexOf("0-1"), -1) << QApplication::clipboard()->text().toStdString();
+  // Taking the moves back goes on with the game.
+  window->OnCommand(kTakeBackCommand);
+  EXPECT_EQ(window->controller().ResignedSide(), -1);
+  EXPECT_EQ(Turn(), "Your move\nYou play Red");
+  // With two players the side to move resigns.
+  window->OnCommand(kComputerOffCommand);
+  PlaySquares(9, 14);
+  window->OnCommand(kResignCommand);
+  EXPECT_EQ(window->controller().ResignedSide(), kWhite);
+  EXPECT_EQ(Record(*window).result, RecordResult::kBlackWins);
+  EXPECT_EQ(window->view()->BannerState(), kBlack);
+}
+
+TEST_F(PlayerWindow, HelpShowsTheControlsAndAboutTheEnginesFacts) {
+  window->OnCommand(kControlsHelpCommand);
+  auto* help = window->findChild<QDialog*>("helpDialog");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  window->OnCommand(kAboutCommand);
+  auto* about = window->findChild<QDialog*>("aboutDialog");
+  ASSERT_NE(about, nullptr);
+  const QString text = about->findChild<QLabel*>("aboutDialogText")->text();
+  EXPECT_NE(text.indexOf("Bench signature"), -1);
+  EXPECT_NE(text.indexOf(QString::fromStdString(engine.nets.sourceLabel).toHtmlEscaped()), -1);
+  help->close();
+  about->close();
+}
+
+// ---- Remembered settings ----
+
+class RememberedSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CheckersWindow::rememberSettings = true;
+    CheckersWindow::settingsFile = QString::fromStdString((folder.path() / "korvel.conf").string());
+  }
+  void TearDown() override {
+    CheckersWindow::rememberSettings = false;
+    CheckersWindow::settingsFile.clear();
+    RestoreEngineSettings();
+  }
+  std::unique_ptr<CheckersWindow> Open() {
+    auto window = std::make_unique<CheckersWindow>(engine);
+    EXPECT_TRUE(window->Create());
+    EXPECT_TRUE(WaitUntilReady(*window));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->controller().TableBusy(); }, 30000));
+    return window;
+  }
+  korvel::testing::TempFolder folder;
+};
+
+TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
+  const int tableBefore = engine.table.SizeMegabytes();
+  {
+    auto first = Open();
+    first->OnCommand(kFirstDepthCommand + 4);  // 10 plies
+    first->OnCommand(kFirstTimeCommand + 3);   // 0.5 s
+    first->OnCommand(kFlipBoardCommand);
+    first->OnCommand(kSquareNumbersCommand);
+    first->OnCommand(kAnimationHalfCommand);
+    first->OnCommand(kFirstHashCommand + 1);  // 32 MB
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->controller().HashMegabytes() == 32; }, 30000));
+    first->SetLastFolder("/tmp/games");
+    first->resize(1000, 760);
+    first->close();
+  }
+  QSettings store(CheckersWindow::settingsFile, QSettings::IniFormat);
+  const WindowSettings saved = LoadWindowSettings(store);
+  EXPECT_EQ(saved.depthLimit, 10);
+  EXPECT_EQ(saved.hashMegabytes, 32);
+  EXPECT_FALSE(saved.geometry.isEmpty());
+  // The engine goes back to another table: the next window asks for the remembered one.
+  auto second = Open();
+  second->OnCommand(kFirstHashCommand + 3);  // 128 MB, then a new window again
+  ASSERT_TRUE(QTest::qWaitFor([&] { return second->controller().HashMegabytes() == 128; }, 30000));
+  second->close();
+  second.reset();
+  {
+    QSettings again(CheckersWindow::settingsFile, QSettings::IniFormat);
+    again.setValue("engine/hashMegabytes", 32);
+  }
+  auto third = Open();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return third->controller().HashMegabytes() == 32; }, 30000));
+  EXPECT_EQ(third->controller().DepthLimit(), 10);
+  EXPECT_EQ(third->controller().TimeLimit(), 0.5f);
+  EXPECT_TRUE(third->view()->geometry.flipped);
+  EXPECT_TRUE(third->view()->squareNumbers);
+  EXPECT_EQ(third->view()->animationSeconds, 0.5f);
+  EXPECT_TRUE(third->menu()->Action(kFirstDepthCommand + 4)->isChecked());
+  EXPECT_TRUE(third->menu()->Action(kSquareNumbersCommand)->isChecked());
+  EXPECT_EQ(third->LastFolder().toStdString(), "/tmp/games");
+  EXPECT_EQ(third->width(), 1000);
+  // Leave the engine's table as the other tests expect it.
+  third->controller().ResizeHash(tableBefore);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return third->controller().HashMegabytes() == tableBefore; }, 30000));
+}
+
+TEST_F(RememberedSettings, ABrokenStoreGivesTheDefaults) {
+  std::ofstream(CheckersWindow::settingsFile.toStdString(), std::ios::binary)
+      << std::string("\0\xff[[[\n=\x01", 8) << "[level\ndepth=abc\n[board]\nflipped=sideways\n";
+  auto window = Open();
+  EXPECT_EQ(window->controller().DepthLimit(), 64);
+  EXPECT_EQ(window->controller().TimeLimit(), 1.0f);
+  EXPECT_FALSE(window->view()->geometry.flipped);
+  EXPECT_FALSE(window->view()->squareNumbers);
+  EXPECT_EQ(window->view()->animationSeconds, 0.25f);
 }
 
 TEST_F(PlayerWindow, Screens) {

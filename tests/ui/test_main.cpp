@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   setenv("XDG_CONFIG_HOME", configFolder, 1);
   testing::InitGoogleTest(&argc, argv);
   QApplication application(argc, argv);
+  // The user's own settings are never read or written by a test; the tests of remembered
+  // settings give the window a store of their own.
+  korvel::CheckersWindow::rememberSettings = false;
   // No modal box may wait for a click during a test; the tests that expect one replace this.
   korvel::CheckersWindow::errorBox = [](QWidget*, const QString& title, const QString& text) {
     ADD_FAILURE() << "unexpected error box: " << title.toStdString() << ": " << text.toStdString();
