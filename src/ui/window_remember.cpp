@@ -17,12 +17,12 @@ QString CheckersWindow::settingsFile;
 namespace {
 
 std::unique_ptr<QSettings> OpenStore() {
-  const QString file =
-      CheckersWindow::settingsFile.isEmpty() ? DefaultSettingsFile() : CheckersWindow::settingsFile;
-  return std::make_unique<QSettings>(file, QSettings::IniFormat);
+  return std::make_unique<QSettings>(CheckersWindow::SettingsFile(), QSettings::IniFormat);
 }
 
 }  // namespace
+
+QString CheckersWindow::SettingsFile() { return settingsFile.isEmpty() ? DefaultSettingsFile() : settingsFile; }
 
 void CheckersWindow::RecallSettings() {
   if (!rememberSettings) return;

@@ -418,7 +418,7 @@ TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTur
   ASSERT_TRUE(WaitUntilIdle(*window));
   window->OnCommand(kResignCommand);
   EXPECT_EQ(window->controller().ResignedSide(), kBlack);
-  EXPECT_EQ(Record(*window).result, RecordResult::kWhiteWins);
+  EXPECT_EQ(Record(*window).result, GameResult::kWhiteWins);
   EXPECT_EQ(window->view()->BannerState(), kWhite);
   EXPECT_EQ(Turn(), "White wins\nRed resigned");
   EXPECT_NE(window->panel()->StatusText().indexOf("Red resigned : White Wins"), -1)
@@ -440,7 +440,7 @@ TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTur
   PlaySquares(9, 14);
   window->OnCommand(kResignCommand);
   EXPECT_EQ(window->controller().ResignedSide(), kWhite);
-  EXPECT_EQ(Record(*window).result, RecordResult::kBlackWins);
+  EXPECT_EQ(Record(*window).result, GameResult::kBlackWins);
   EXPECT_EQ(window->view()->BannerState(), kBlack);
 }
 
