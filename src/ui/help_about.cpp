@@ -28,6 +28,8 @@ QDialog* ShowText(QWidget* parent, const char* name, const QString& title, const
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   label->setMinimumWidth(420);
+  // A wrapped label in a dialog gets the height of its unwrapped text: ask for the wrapped one.
+  label->setMinimumHeight(label->heightForWidth(420));
   layout->addWidget(label);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
   QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
@@ -70,7 +72,10 @@ QString ControlsHelpText() {
          "landing square at a time.</li>"
          "<li>Or drag the piece onto its square; for a multiple jump drag it over each square it "
          "lands on.</li>"
-         "<li>A piece that cannot move (another one must capture) is framed in red when clicked.</li>"
+         "<li>A clicked piece is framed in white, with a dot on each square it can move to. A piece "
+         "that cannot move (another one must capture) is framed in red.</li>"
+         "<li>The last move's two squares are tinted; Options &gt; Square Numbers shows the squares' "
+         "numbers.</li>"
          "<li>Click a move in the move list, or a point of the evaluation graph, to show that "
          "position.</li>"
          "<li>Set-up mode (Edit &gt; Position Edit): left click places a red man, again a red king, "
@@ -79,8 +84,11 @@ QString ControlsHelpText() {
          "<h3>Keys</h3><table cellspacing=4>"
          "<tr><td>Ctrl+N</td><td>new game</td></tr>"
          "<tr><td>Ctrl+O / Ctrl+S</td><td>load / save a game (PDN)</td></tr>"
-         "<tr><td>Ctrl+Z / Ctrl+Y</td><td>take back one of your moves / forward again</td></tr>"
+         "<tr><td>Ctrl+Z / Ctrl+Y</td><td>take back one of your moves / forward again (also "
+         "Ctrl+Shift+Z)</td></tr>"
+         "<tr><td>Ctrl+H</td><td>a hint: the computer's best move as an arrow, not played</td></tr>"
          "<tr><td>Ctrl+Q</td><td>quit</td></tr>"
+         "<tr><td>F1</td><td>this help</td></tr>"
          "<tr><td>Left, Right</td><td>one move back, forward</td></tr>"
          "<tr><td>Home, End</td><td>start, end of the game (when the computer plays neither side)</td></tr>"
          "<tr><td>G</td><td>the computer moves for the side to move</td></tr>"
@@ -91,7 +99,8 @@ QString ControlsHelpText() {
          "<tr><td>Ctrl+C, Ctrl+V</td><td>copy the game (PDN), paste a position or a game</td></tr>"
          "<tr><td>H, T</td><td>clear the hash table, show its entry for the position</td></tr>"
          "<tr><td>2, 3, 4, 6, S</td><td>opening book: add the position (value -1, 0, +1), remove it, "
-         "save the book</td></tr></table>";
+         "save the book</td></tr></table>"
+         "<p>Game &gt; Resign gives the game up: the other side wins, in the record too.</p>";
 }
 
 QString AboutText(const AboutFacts& facts) {

@@ -233,7 +233,7 @@ TEST_F(SettingsFile, ABadValueGivesItsDefaultAndAnUnreadableStoreGivesAllDefault
 
 TEST(HelpAndAbout, TheHelpNamesEveryControlAndTheAboutBoxStatesTheEnginesFacts) {
   for (const char* control : {"Ctrl+N", "Ctrl+O", "Ctrl+S", "Ctrl+Z", "Ctrl+Y", "Ctrl+Q", "drag", "Shift+click",
-                              "move list", "evaluation graph"})
+                              "move list", "evaluation graph", "Ctrl+H", "Resign", "Square Numbers", "F1"})
     EXPECT_TRUE(ControlsHelpText().contains(control)) << control;
 
   auto owned = std::make_unique<Engine>();

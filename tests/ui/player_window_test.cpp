@@ -539,12 +539,47 @@ TEST_F(RememberedSettings, ABrokenStoreGivesTheDefaults) {
   EXPECT_EQ(window->view()->animationSeconds, 0.25f);
 }
 
-TEST_F(PlayerWindow, Screens) {
+// Pictures of every screen this window added, at 64 and 128 pixels a square, for people to look
+// at (build/tests/ui/artefacts); each checks the one thing it shows.
+TEST_F(PlayerWindow, ScreensAtTwoSquareSizes) {
   window->OnCommand(kComputerOffCommand);
   PlaySquares(11, 15);
   PlaySquares(22, 18);
   ClickCell(*window, CellOfSquare(15));
+  EXPECT_EQ(Turn(), "Red to move\nRed must capture");
   for (const int size : {64, 128}) SaveScreen("capture_forced", size);
+
+  window->view()->ClearSelection();
+  window->OnCommand(kSquareNumbersCommand);
+  ASSERT_TRUE(window->view()->squareNumbers);
+  for (const int size : {64, 128}) SaveScreen("square_numbers", size);
+  window->OnCommand(kSquareNumbersCommand);
+
+  window->OnCommand(kPlaysWhiteCommand);
+  window->OnCommand(kHintCommand);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().HintMove() != kNoMove; }, 20000));
+  for (const int size : {64, 128}) SaveScreen("hint", size);
+
+  // Analysis for a moment: the report's long variation wraps in the status text.
+  window->OnCommand(kAnalyzeCommand);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel()->StatusText().contains("Red's view"); }, 20000));
+  QTest::qWait(1500);
+  for (const int size : {64, 128}) SaveScreen("analysis_status", size);
+  window->OnCommand(kPlaysWhiteCommand);
+
+  window->OnCommand(kResignCommand);
+  EXPECT_EQ(Turn(), "White wins\nRed resigned");
+  for (const int size : {64, 128}) SaveScreen("resigned", size);
+
+  window->OnCommand(kControlsHelpCommand);
+  window->OnCommand(kAboutCommand);
+  for (const char* name : {"helpDialog", "aboutDialog"}) {
+    auto* dialog = window->findChild<QDialog*>(name);
+    ASSERT_NE(dialog, nullptr) << name;
+    QApplication::processEvents();
+    dialog->grab().save(QString(KORVEL_ARTEFACTS "/%1.png").arg(name));
+    dialog->close();
+  }
 }
 
 }  // namespace
