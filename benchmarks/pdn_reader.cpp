@@ -18,8 +18,9 @@
 namespace korvel {
 namespace {
 
-// `count` games of up to 120 plies each, varied by picking the move at a moving index.
-std::vector<std::string> MakeGames(int count) {
+// `count` games of up to 120 plies each, varied by picking the move at a moving index; with
+// `comments`, every move carries an evaluation comment as selfplay and the analysis write them.
+std::vector<std::string> MakeGames(int count, bool comments = false) {
   std::vector<std::string> games;
   auto record = std::make_unique<GameRecord>();
   for (int g = 0; g < count; ++g) {
@@ -32,14 +33,16 @@ std::vector<std::string> MakeGames(int count) {
       const Move move = list.moves[(g * 13 + ply * 7) % list.count];
       AppendMove(*record, move);
       ApplyMove(board, move);
+      if (comments) record->moveComments.push_back("eval " + std::to_string(ply * 7 - 300) + ", depth 12/20");
     }
     games.push_back(WriteTranscript(*record));
   }
   return games;
 }
 
+// Argument 1: every move with a comment, which the record keeps.
 void ReadGames(benchmark::State& state) {
-  const std::vector<std::string> games = MakeGames(100);
+  const std::vector<std::string> games = MakeGames(100, state.range(0) != 0);
   auto record = std::make_unique<GameRecord>();
   std::int64_t moves = 0;
   for (auto _ : state) {
@@ -52,7 +55,7 @@ void ReadGames(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * games.size()), benchmark::Counter::kIsRate);
   state.counters["moves/s"] = benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate);
 }
-BENCHMARK(ReadGames);
+BENCHMARK(ReadGames)->Arg(0)->Arg(1);
 
 void SplitFile(benchmark::State& state) {
   std::string file;

@@ -6,10 +6,7 @@
 #include <span>
 #include <thread>
 
-#include "board/apply_move.h"
 #include "board/fen.h"
-#include "board/movegen.h"
-#include "board/score.h"
 #include "commands/command_search.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/transcript.h"
@@ -56,14 +53,6 @@ class CancelWatch {
   std::jthread thread_;
 };
 
-int CountRecordedMoves(const GameRecord& game) {
-  int count = 0;
-  while (count < kMaxGameMoves && game.moves[count] != kNoMove) ++count;
-  return count;
-}
-
-bool Set(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
-
 // The engine's search of a position of the game, from an empty table and empty histories.
 bool EngineSearch(const Board& start, std::span<const Move> moves, const Board& position,
                   const AnnotationOptions& options, PlyRecord& result) {
@@ -75,55 +64,6 @@ bool EngineSearch(const Board& start, std::span<const Move> moves, const Board& 
 }
 
 }  // namespace
-
-bool IsMistake(const AnnotatedMove& move, bool blackMoved, int threshold) {
-  if (move.played == move.best) return false;
-  const int lost = blackMoved ? move.bestEval - move.playedEval : move.playedEval - move.bestEval;
-  return lost > threshold;
-}
-
-AnnotationOutcome AnnotateGameWith(const GameRecord& game, int mistakeThreshold, const PositionSearch& search,
-                                   const AnnotationProgress& progress, const std::atomic<bool>* cancel,
-                                   std::vector<AnnotatedMove>& moves) {
-  moves.clear();
-  const int count = CountRecordedMoves(game);
-  std::vector<Board> boards(1, game.startPosition);
-  for (int i = 0; i < count; ++i) {
-    Board next = boards.back();
-    if (!ApplyMove(next, game.moves[i])) break;  // a damaged record: analyse what is sound
-    boards.push_back(next);
-  }
-  const int positions = static_cast<int>(boards.size());
-  PlyRecord before{};
-  for (int k = 0; k < positions; ++k) {
-    if (progress) progress(k, positions);
-    if (Set(cancel)) return AnnotationOutcome::kCancelled;
-    PlyRecord searched{};
-    if (CountMoves(boards[k]) == 0) {
-      // Nothing to search: the side to move has lost, as the search scores it at its root.
-      searched.hasEval = 1;
-      searched.eval = boards[k].sideToMove == kWhite ? -LossAt(1) : LossAt(1);
-    } else {
-      if (!search(game.startPosition, std::span<const Move>(game.moves, k), boards[k], searched))
-        return AnnotationOutcome::kEngineBusy;
-      if (Set(cancel)) return AnnotationOutcome::kCancelled;  // a stopped search's result is no evaluation
-    }
-    if (k > 0) {
-      AnnotatedMove move;
-      move.played = game.moves[k - 1];
-      move.best = before.move;
-      move.bestEval = before.eval;
-      move.playedEval = searched.eval;
-      move.depth = searched.depth;
-      move.selDepth = searched.selDepth;
-      move.mistake = IsMistake(move, boards[k - 1].sideToMove == kBlack, mistakeThreshold);
-      moves.push_back(move);
-    }
-    before = searched;
-  }
-  if (progress) progress(positions, positions);
-  return AnnotationOutcome::kDone;
-}
 
 AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& options,
                                const AnnotationProgress& progress, const std::atomic<bool>* cancel,
@@ -191,16 +131,6 @@ std::string EscapedTagValue(const std::string& value) {
   return escaped;
 }
 
-std::string MoveComment(const AnnotatedMove& move) {
-  std::string text = "{eval " + std::to_string(move.playedEval) + ", depth " + std::to_string(move.depth) + "/" +
-                     std::to_string(move.selDepth);
-  if (move.played != move.best && move.best != kNoMove) {
-    if (move.mistake) text += ", mistake";
-    text += ", best " + PdnMoveText(move.best) + " eval " + std::to_string(move.bestEval);
-  }
-  return text + "}";
-}
-
 }  // namespace
 
 std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<AnnotatedMove>& moves,
@@ -227,7 +157,7 @@ std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<Annotate
       entry = std::to_string(ply / 2 + 1) + ". ";
     else if (i == 0)
       entry = "1... ";
-    entry += PdnMoveText(moves[i].played) + " " + MoveComment(moves[i]);
+    entry += PdnMoveText(moves[i].played) + " {" + AnnotationComment(moves[i]) + "}";
     // Lines of about 80 characters; a move and its comment stay together.
     if (!line.empty() && line.size() + 1 + entry.size() > 79) {
       text += line + "\n";

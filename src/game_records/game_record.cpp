@@ -17,6 +17,7 @@ void StartGameFrom(GameRecord& record, const Board& start) {
   record.currentPly = 0;
   record.result.reset();
   record.tags = GameTags{};
+  record.moveComments.clear();
 }
 
 void AppendMove(GameRecord& record, Move move) {
@@ -25,6 +26,7 @@ void AppendMove(GameRecord& record, Move move) {
   // ply can only come from a damaged record; storing at it would write outside the arrays.
   if (ply < 0 || ply > kMaxGameMoves - 1) return;
   record.moveEvals[ply] = kNoEval;
+  if (record.moveComments.size() > static_cast<std::size_t>(ply)) record.moveComments.resize(ply);
   record.moves[ply] = move;
   record.currentPly = ply + 1;
   record.moves[ply + 1] = kNoMove;

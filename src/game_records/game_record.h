@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "board/game_end.h"
@@ -36,6 +37,9 @@ struct GameRecord {
   // tag of the game as it was read. Nothing while the game goes on.
   std::optional<GameResult> result;
   GameTags tags;
+  // The comment written after each move (a game analysis's evaluation and marks, or a loaded
+  // game's own); none past the vector's end or where empty. Cut with the moves it follows.
+  std::vector<std::string> moveComments;
 };
 
 // A game from the standard start position with no moves and no tags.

@@ -95,11 +95,25 @@ bool ReadInteger(std::string_view text, long& value) {
   return true;
 }
 
-// "{eval 35, depth 12/20}" after a move notes the move's evaluation; other comments are words.
-// `lastMoveStored` is false past the record's end, where the evaluation has no slot: it must not
+// A comment after a move is kept with the move, so that a saved game writes it back: line ends
+// and other control bytes become blanks, and what one move's comments hold beyond
+// kMaxMoveCommentBytes is left out. "{eval 35, depth 12/20}" also notes the move's evaluation.
+// `lastMoveStored` is false past the record's end, where the comment has no slot: it must not
 // land on the last stored move.
 void ReadComment(std::string_view body, GameRecord& record, bool lastMoveStored) {
-  if (body.size() <= 4 || record.currentPly <= 0 || !lastMoveStored) return;
+  if (record.currentPly <= 0 || !lastMoveStored) return;
+  while (!body.empty() && IsSpace(body.front())) body.remove_prefix(1);
+  while (!body.empty() && IsSpace(body.back())) body.remove_suffix(1);
+  if (body.empty()) return;
+  const std::size_t move = record.currentPly - 1;
+  if (record.moveComments.size() <= move) record.moveComments.resize(move + 1);
+  std::string& kept = record.moveComments[move];
+  if (!kept.empty() && kept.size() < kMaxMoveCommentBytes) kept += ' ';
+  const std::size_t from = kept.size();
+  kept.append(body.substr(0, kMaxMoveCommentBytes - std::min(from, kMaxMoveCommentBytes)));
+  for (std::size_t i = from; i < kept.size(); ++i)
+    if (static_cast<unsigned char>(kept[i]) < ' ' || kept[i] == 127) kept[i] = ' ';
+  if (body.size() <= 4) return;
   const std::size_t at = body.find("eval ");
   if (at == std::string_view::npos) return;
   long value = 0;

@@ -17,9 +17,13 @@ namespace korvel {
 // a text longer than this is no game the record could hold, and is refused rather than cut.
 inline constexpr std::size_t kMaxGameTextBytes = 1u << 20;
 
+// The most of the comments after one move that a record keeps (an analysis comment is under 80).
+inline constexpr std::size_t kMaxMoveCommentBytes = 1000;
+
 // Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
 // start or from the last FEN tag, its Event, Date, Black and White tags into record.tags and its
-// Result tag (or closing result) into record.result. Stops at the first result token, "*" or unterminated tag or comment. Returns
+// Result tag (or closing result) into record.result, and the comments after each move into
+// record.moveComments. Stops at the first result token, "*" or unterminated tag or comment. Returns
 // false at the first move that names no legal move; the record then holds the moves before it.
 // A FEN tag that holds no possible position is passed over (ReadWholePdnGame reports it). `resultOut`, when given, is overwritten only by a recognised Result tag:
 // 1.0 Black won, 0.0 White won, 0.5 a draw.

@@ -29,6 +29,14 @@ std::string TagValueText(std::string_view value) {
   return text;
 }
 
+// A comment as the reader takes it back: it ends at the first "}", and a line end inside it
+// would only break the line, so those become a look-alike and blanks.
+std::string CommentText(std::string_view comment) {
+  std::string text;
+  for (char c : comment) text += c == '}' ? ')' : (static_cast<unsigned char>(c) < ' ' || c == 127) ? ' ' : c;
+  return text;
+}
+
 void AppendTag(std::string& text, const char* name, std::string_view value) {
   text += "[";
   text += name;
@@ -67,7 +75,11 @@ std::string WriteTranscript(const GameRecord& record) {
   if (fen != kStartPositionFen) text += "[SetUp \"1\"]\r\n[FEN \"" + fen + "\"]\r\n";
   // Two plies to a move number, Black's first: a game that starts with White to move begins
   // with "1..." and White's half of move 1.
+  // Each move's comment follows it in braces; a game with comments takes a line per move number.
   const int first = record.startPosition.sideToMove == kWhite ? 1 : 0;
+  bool commented = false;
+  for (int i = 0; WrittenMove(record, i) && i < static_cast<int>(record.moveComments.size()); ++i)
+    commented |= !record.moveComments[i].empty();
   for (int i = 0; WrittenMove(record, i); ++i) {
     const int ply = i + first;
     if (ply % 2 == 0)
@@ -75,7 +87,9 @@ std::string WriteTranscript(const GameRecord& record) {
     else if (i == 0)
       text += "1... ";
     text += PdnMoveText(record.moves[i]) + " ";
-    if ((ply + 1) % 12 == 0) text += "\r\n";
+    if (i < static_cast<int>(record.moveComments.size()) && !record.moveComments[i].empty())
+      text += "{" + CommentText(record.moveComments[i]) + "} ";
+    if (commented ? ply % 2 == 1 : (ply + 1) % 12 == 0) text += "\r\n";
   }
   text += result;
   return text;

@@ -90,7 +90,10 @@ SearchAnswer RunRequest(Engine& engine, const SearchRequest& request, const Sear
       reports(stamped);
     };
   }
+  const int useBook = engine.settings.UseBook;
+  if (!request.book) engine.settings.UseBook = 0;
   const RootResult result = SearchRoot(root, *engine.mainState);
+  engine.settings.UseBook = useBook;
   engine.reportSink = nullptr;
   answer.move = result.move;
   answer.score = result.score;

@@ -46,6 +46,9 @@ struct SearchRequest {
   SearchLimits limits;
   SearchMode mode = SearchMode::kPlay;
   SearchMemory memory = SearchMemory::kKeep;
+  // False: searched even where the opening book knows a move, which it would play unsearched
+  // with no evaluation (a game analysis wants the evaluation).
+  bool book = true;
 };
 
 struct SearchAnswer {

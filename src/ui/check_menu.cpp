@@ -52,6 +52,7 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   game->addSeparator();
   Add(game, kLoadGameCommand, "&Load Game")->setShortcut(QKeySequence::Open);
   Add(game, kSaveGameCommand, "&Save Game")->setShortcut(QKeySequence::Save);
+  Add(game, kAnalyseGameCommand, "&Analyse Game...");
   game->addSeparator();
   Add(game, kTakeBackCommand, "&Take Back")->setShortcut(QKeySequence::Undo);
   Add(game, kForwardCommand, "&Forward")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
@@ -83,6 +84,8 @@ CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
   Add(computer, kAnalyzeCommand, "&Analyze  (two players)\t(a)", role);
   computer->addSeparator();
   Add(computer, kUserLevelCommand, "&User-defined level...");
+  computer->addSeparator();
+  Add(computer, kBuildDatabaseCommand, "Build 6-piece &Database...");
 
   QMenu* options = bar->addMenu("&Options");
   options->setObjectName("OptionsMenu");
@@ -220,7 +223,7 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
 void CheckMenu::EnableEngineCommands(const EngineCommandState& state) {
   // What asks the engine for something waits until it has started; the table waits while it is
   // being re-sized. Everything else acts at once, stopping the computer where it must.
-  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand, kHintCommand})
+  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand, kHintCommand, kAnalyseGameCommand})
     if (QAction* action = Action(id)) action->setEnabled(state.ready && !state.tableBusy);
   for (int i = 0; i < 9; ++i)
     if (QAction* action = Action(kFirstHashCommand + i)) action->setEnabled(state.ready && !state.tableBusy);

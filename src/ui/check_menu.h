@@ -42,6 +42,8 @@ enum CommandId : int {
   kForwardCommand = 40074,
   kControlsHelpCommand = 40075,
   kAboutCommand = 40076,
+  kAnalyseGameCommand = 40050,
+  kBuildDatabaseCommand = 40051,
   kShowEvalCommand = 50000,
   kFirstDepthCommand = 41000,
   kFirstTimeCommand = 41100,

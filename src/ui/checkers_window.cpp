@@ -16,6 +16,7 @@
 #include "search/engine.h"
 #include "search/engine_report.h"
 #include "search/search_state.h"
+#include "ui/analysis_tools.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
 #include "ui/move_column.h"
@@ -149,6 +150,8 @@ bool CheckersWindow::Create() {
     if (recalledHash_ > 0 && controller_->HashMegabytes() != recalledHash_) controller_->ResizeHash(recalledHash_);
     recalledHash_ = 0;
   });
+  // After the column's own connections, so that the marks follow the list's refill.
+  analysisTools_ = new AnalysisTools(*this, game, engine_);
 
   if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.

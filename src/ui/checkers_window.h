@@ -24,6 +24,7 @@ namespace korvel {
 
 struct Engine;
 struct SearchThreadState;
+class AnalysisTools;
 class BottomPanel;
 class CheckMenu;
 enum class UnsavedChoice;
@@ -52,6 +53,8 @@ class CheckersWindow : public QMainWindow {
   // The column right of the board: the turn in words, the move list, and under it whatever is
   // added with AddUnderMoveList (the evaluation graph).
   MoveColumn* moveColumn() const { return column_; }
+  // Analyse Game, the evaluation graph under the move list, and Build Database.
+  AnalysisTools* analysisTools() const { return analysisTools_; }
   void AddUnderMoveList(QWidget* widget, int stretch = 0);
   // Room for more: a widget beside the board (right of the move column) or below the panel.
   void AddBeside(QWidget* widget);
@@ -151,6 +154,7 @@ class CheckersWindow : public QMainWindow {
   QString lastFolder_;
   WindowSettings remembered_;  // what the store holds
   int recalledHash_ = 0;        // the table size to ask for once the engine is ready
+  AnalysisTools* analysisTools_ = nullptr;
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0, belowCount_ = 0;
   ReportText reportText_;

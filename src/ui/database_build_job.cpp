@@ -1,7 +1,9 @@
 #include "ui/database_build_job.h"
 
 #include <cmath>
+#include <filesystem>
 
+#include "endgame/dtw_files.h"
 #include "endgame/dtw_generator.h"
 #include "platform/user_data_folder.h"
 
@@ -35,6 +37,17 @@ JobBody DatabaseBuildJob(int maxPieces, QString folder) {
                                   "; building again goes on from them."};
     return JobResult{false, "The endgame database could not be built: " + QString::fromStdString(error)};
   };
+}
+
+std::uint64_t DatabaseBytesToWrite(int maxPieces, const std::string& folder) {
+  std::uint64_t bytes = 0;
+  for (int file = 0; file < kDtwFileCount; ++file) {
+    if (DtwFilePieces(file) > maxPieces) continue;
+    std::error_code error;
+    const std::uintmax_t present = std::filesystem::file_size(std::filesystem::path(folder) / DtwFileName(file), error);
+    if (error || present != DtwFileSize(file)) bytes += DtwFileSize(file);
+  }
+  return bytes;
 }
 
 }  // namespace korvel

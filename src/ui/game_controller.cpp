@@ -130,6 +130,12 @@ void GameController::GoToPly(int ply) {
   Restart();
 }
 
+bool GameController::AnnotateMoves(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves) {
+  if (!NoteAnalysis(*game_, analysed, moves)) return false;
+  Q_EMIT PositionChanged();
+  return true;
+}
+
 void GameController::Retract() {
   // While the computer thinks it is its turn: the player's own last move is one ply back.
   const int back = Thinking() ? 1 : 2;

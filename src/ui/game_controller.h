@@ -15,6 +15,7 @@
 #include "board/board.h"
 #include "board/game_end.h"
 #include "board/move.h"
+#include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
 #include "search/search_report.h"
 #include "search/search_service.h"
@@ -52,6 +53,9 @@ class GameController : public QObject {
   // Takes back the last two moves; while the computer thinks, stops it and takes back the
   // player's last move, so that it is the player's turn again.
   void Retract();
+  // Writes a finished analysis of the game into the record (evaluations and comments, which a
+  // Save keeps); false, with nothing written, when the record no longer holds the game analysed.
+  bool AnnotateMoves(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves);
   // The end the shown position has reached by the rules (no move, repetition, 80 plies).
   GameEnd End() const { return end_; }
   // The side that resigned when the shown position is where the game ended that way, else -1.

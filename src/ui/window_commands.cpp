@@ -7,6 +7,7 @@
 #include "book/builtin_book.h"
 #include "book/opening_book.h"
 #include "search/engine.h"
+#include "ui/analysis_tools.h"
 #include "ui/bottom_panel.h"
 #include "ui/check_menu.h"
 #include "ui/checkers_window.h"
@@ -127,6 +128,12 @@ void CheckersWindow::OnCommand(int id) {
         break;
       case kShowEvalCommand:
         ShowEval(game.board());
+        break;
+      case kAnalyseGameCommand:
+        analysisTools_->AnalyseGame();
+        break;
+      case kBuildDatabaseCommand:
+        analysisTools_->BuildDatabase();
         break;
       case kFirstMoveButton:
         view_->ClearSelection();

@@ -109,6 +109,27 @@ TEST(SearchService, SearchesThePositionAfterTheRequestsMoves) {
   EXPECT_EQ(request.moves.size(), 3u);
 }
 
+// A game analysis wants an evaluation where the book would answer at once without one.
+TEST(SearchService, ARequestWithoutTheBookSearchesWhereTheBookKnowsAMove) {
+  Engine& e = StartedEngine();
+  ASSERT_TRUE(e.book && e.book->positionCount > 0);
+  e.settings.UseBook = 3;
+  SearchService service(e);
+  SearchRequest request;
+  request.start = StartBoard();
+  request.limits.depth = 4;
+  request.limits.seconds = kNoTimeLimit;
+  request.memory = SearchMemory::kForgetAll;
+  const SearchAnswer fromBook = service.Search(request);
+  EXPECT_EQ(fromBook.depth, 0);  // the book's move, unsearched
+  request.book = false;
+  const SearchAnswer searched = service.Search(request);
+  EXPECT_EQ(searched.depth, 4);
+  EXPECT_GT(searched.nodes, 0u);
+  EXPECT_EQ(e.settings.UseBook, 3);  // the engine's own setting is as it was
+  e.settings.UseBook = 0;
+}
+
 TEST(SearchService, RefusesRequestsItCannotSearch) {
   SearchService service(StartedEngine());
   struct Case {

@@ -44,15 +44,16 @@ TEST_F(MenuFixture, FixedMenusHoldEveryItemWithItsIdentifierAndText) {
   const char* titles[6] = {"&Game", "&Edit", "&Computer", "&Options", "&Developer", "&Help"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->actions()[i]->text().toStdString(), titles[i]);
   EXPECT_EQ(Items(menu.TopMenu(0)),
-            (Lines{"40002 &New Game", "-", "40012 &Load Game", "40011 &Save Game", "-", "40073 &Take Back",
-                   "40074 &Forward", "-", "40071 &Hint", "40032 &Move Now \t(m)", "40072 &Resign", "-",
-                   "40001 E&xit"}));
+            (Lines{"40002 &New Game", "-", "40012 &Load Game", "40011 &Save Game", "40050 &Analyse Game...", "-",
+                   "40073 &Take Back", "40074 &Forward", "-", "40071 &Hint", "40032 &Move Now \t(m)",
+                   "40072 &Resign", "-", "40001 E&xit"}));
   EXPECT_EQ(Items(menu.TopMenu(1)),
             (Lines{"40019 Position &Edit", "-", "40023 &Copy Position\t(c)", "40022 &Paste Position\t(v)",
                    "-", "40028 Copy Transcript\t(ctrl+c)", "40029 Paste Transcript\t(ctrl+v)"}));
   EXPECT_EQ(Items(menu.TopMenu(2)),
             (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
-                   "40042 &Analyze  (two players)\t(a)", "-", "40024 &User-defined level..."}));
+                   "40042 &Analyze  (two players)\t(a)", "-", "40024 &User-defined level...", "-",
+                   "40051 Build 6-piece &Database..."}));
   EXPECT_EQ(Items(menu.TopMenu(3)),
             (Lines{"40003 Flip Board", "40070 Square &Numbers", "-", "> Computer Move &Animation"}));
   EXPECT_EQ(Items(static_cast<QMenu*>(menu.Action(40038)->parent())),
@@ -79,7 +80,8 @@ TEST_F(MenuFixture, DynamicMenusGoIntoTheComputerMenuByPosition) {
   EXPECT_EQ(Items(menu.TopMenu(2)),
             (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
                    "40042 &Analyze  (two players)\t(a)", "-", "> &Depth", "> &Time", "> &Threads",
-                   "> Hash &Size", "-", "40024 &User-defined level..."}));
+                   "> Hash &Size", "-", "40024 &User-defined level...", "-",
+                   "40051 Build 6-piece &Database..."}));
   EXPECT_EQ(Items(menu.TopMenu(4)), (Lines{"50000 Show &Eval\t(e)", "-", "40010 Clear Hash\t(h)"}));
   const auto popup = [&](int position) { return menu.TopMenu(2)->actions()[position]->menu(); };
   EXPECT_EQ(Items(popup(5)),
