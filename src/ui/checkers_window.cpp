@@ -182,7 +182,7 @@ void CheckersWindow::AddUnderMoveList(QWidget* widget, int stretch) { column_->A
 
 void CheckersWindow::FollowGame() {
   if (!column_) return;
-  column_->Follow(controller_->ResignedSide());
+  column_->Follow();
   WriteStatusFile();
 }
 

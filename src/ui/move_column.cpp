@@ -30,22 +30,21 @@ MoveColumn::MoveColumn(GameController& controller, QWidget* parent)
   headline_->setFont(big);
   detail_->setObjectName("TurnDetail");
   detail_->setWordWrap(true);
+  // The column sits on the board's dark background: light text on it (the list keeps its own
+  // colours, so the palette goes to the labels alone).
+  QPalette light = palette();
+  light.setColor(QPalette::WindowText, QColor(235, 235, 235));
   for (QLabel* label : {headline_, detail_}) {
     label->setTextFormat(Qt::PlainText);
-    label->setForegroundRole(QPalette::BrightText);
+    label->setPalette(light);
   }
-  // The column sits on the board's dark background: light text.
-  QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
-  headline_->setPalette(palette);
-  detail_->setPalette(palette);
   layout_->addWidget(headline_);
   layout_->addWidget(detail_);
   layout_->addWidget(list_, 1);
+  QPalette dark = palette();
+  dark.setColor(QPalette::Window, QColor(64, 64, 64));
+  setPalette(dark);
   setAutoFillBackground(true);
-  QPalette background = this->palette();
-  background.setColor(QPalette::Window, QColor(64, 64, 64));
-  setPalette(background);
   connect(list_, &MoveListView::plyClicked, this, &MoveColumn::plyClicked);
 }
 
@@ -53,7 +52,7 @@ void MoveColumn::Append(QWidget* widget, int stretch) { layout_->addWidget(widge
 
 QString MoveColumn::TurnTextShown() const { return headline_->text() + "\n" + detail_->text(); }
 
-void MoveColumn::Follow(int resignedSide) {
+void MoveColumn::Follow() {
   const GameController& game = controller_;
   list_->ShowGame(game.game());
   TurnFacts facts;
@@ -65,12 +64,10 @@ void MoveColumn::Follow(int resignedSide) {
   facts.routeInProgress = game.RouteInProgress();
   facts.mustCapture = !game.SetupMode() && CaptureIsForced(game.board());
   facts.end = game.End();
-  facts.resignedSide = resignedSide;
+  facts.resignedSide = game.ResignedSide();
   const TurnText text = DescribeTurn(facts);
-  const QString before = TurnTextShown();
   headline_->setText(QString::fromStdString(text.headline));
   detail_->setText(QString::fromStdString(text.detail));
-  if (TurnTextShown() != before) Q_EMIT turnChanged(TurnTextShown());
 }
 
 }  // namespace korvel

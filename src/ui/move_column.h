@@ -27,13 +27,12 @@ class MoveColumn : public QWidget {
   // Puts `widget` under what the column holds so far.
   void Append(QWidget* widget, int stretch = 0);
 
-  // Brings the list and the turn in line with the controller; `resignedSide` as in TurnFacts.
-  void Follow(int resignedSide = -1);
+  // Brings the list and the turn in line with the controller.
+  void Follow();
 
  Q_SIGNALS:
   // A click on a move: show the position after `ply` moves.
   void plyClicked(int ply);
-  void turnChanged(const QString& text);
 
  private:
   GameController& controller_;
