@@ -43,6 +43,21 @@ void ComposeCachedFrame(benchmark::State& state) {
 }
 BENCHMARK(ComposeCachedFrame)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
 
+// The same frame with every mark the player sees: the last move's two tinted squares, a selected
+// piece with dots on its two landing squares, and the square numbers.
+void ComposeMarkedFrame(benchmark::State& state) {
+  ArrowCache arrow;
+  FrameRequest request = StartRequest(static_cast<int>(state.range(0)));
+  request.lastFromCell = 42;
+  request.lastToCell = 35;
+  request.selectedCell = 40;
+  request.targetCells = {33, 35};
+  request.squareNumbers = true;
+  ComposeFrame(Images(), arrow, request);
+  for (auto _ : state) benchmark::DoNotOptimize(ComposeFrame(Images(), arrow, request));
+}
+BENCHMARK(ComposeMarkedFrame)->Arg(64)->Arg(128)->Unit(benchmark::kMicrosecond);
+
 void ComposeFrameAtNewSize(benchmark::State& state) {
   ArrowCache arrow;
   int size = 64;

@@ -59,28 +59,41 @@ void FrameCell(QPainter& painter, const BoardGeometry& geometry, int cell, QColo
 namespace {
 
 // Small numbers in the top-left corner of each dark square, where a piece's round picture leaves
-// the square free; light on a dark shadow so they read on the square and on a piece's rim.
+// the square free; light on a dark shadow so they read on the square and on a piece's rim. Text
+// is slow to draw, so the numbers are drawn once per square size and side up into a transparent
+// layer that each frame copies (frames are composed on the GUI thread alone).
 void DrawSquareNumbers(QPainter& painter, const BoardGeometry& g) {
+  static QImage layer;
+  static int layerSize = 0;
+  static bool layerFlipped = false;
   const int s = g.squareSize;
-  QFont font = painter.font();
-  font.setPixelSize(std::max(8, s / 5));
-  font.setBold(true);
+  if (layer.isNull() || layerSize != s || layerFlipped != g.flipped) {
+    layer = QImage(8 * s, 8 * s, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    QPainter text(&layer);
+    QFont font = text.font();
+    font.setPixelSize(std::max(8, s / 5));
+    font.setBold(true);
+    text.setFont(font);
+    text.setRenderHint(QPainter::TextAntialiasing, true);
+    const int inset = std::max(1, s / 24);
+    for (int cell = 0; cell < 64; ++cell) {
+      const int bit = BitOfCell(cell);
+      if (bit == kLightCell) continue;
+      const PixelPoint corner = CellCorner(g, cell);
+      const QString number = QString::number(SquareOfBit(bit));
+      const QRect box(corner.x + inset, corner.y + inset, s, s);
+      text.setPen(QColor(0, 0, 0, 170));
+      text.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, number);
+      text.setPen(QColor(245, 245, 235));
+      text.drawText(box, Qt::AlignLeft | Qt::AlignTop, number);
+    }
+    layerSize = s;
+    layerFlipped = g.flipped;
+  }
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  painter.setFont(font);
-  painter.setRenderHint(QPainter::TextAntialiasing, true);
-  const int inset = std::max(1, s / 24);
-  for (int cell = 0; cell < 64; ++cell) {
-    const int bit = BitOfCell(cell);
-    if (bit == kLightCell) continue;
-    const PixelPoint corner = CellCorner(g, cell);
-    const QString number = QString::number(SquareOfBit(bit));
-    const QRect box(corner.x + inset, corner.y + inset, s, s);
-    painter.setPen(QColor(0, 0, 0, 170));
-    painter.drawText(box.translated(1, 1), Qt::AlignLeft | Qt::AlignTop, number);
-    painter.setPen(QColor(245, 245, 235));
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, number);
-  }
+  painter.drawImage(0, 0, layer);
   painter.restore();
 }
 
