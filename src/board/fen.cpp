@@ -15,6 +15,26 @@ bool Refuse(std::string* problem, std::string text) {
 
 }  // namespace
 
+bool PossiblePosition(const Board& board, std::string* problem) {
+  if (board.pieces[kBlack] & board.pieces[kWhite]) {
+    const int square = SquareOfBit(std::countr_zero(board.pieces[kBlack] & board.pieces[kWhite]));
+    return Refuse(problem, "square " + std::to_string(square) + " holds two pieces");
+  }
+  for (int s : {kBlack, kWhite}) {
+    const char* name = s == kBlack ? "Black" : "White";
+    const int count = std::popcount(board.pieces[s]);
+    if (count > 12)
+      return Refuse(problem, std::string(name) + " has " + std::to_string(count) + " pieces, more than 12");
+    const Bitboard crownedMen = board.pieces[s] & ~board.kings & kCrowningRow[s];
+    if (crownedMen) {
+      const int square = SquareOfBit(std::countr_zero(crownedMen));
+      return Refuse(problem, "the " + std::string(name) + " man on square " + std::to_string(square) +
+                                 " stands where it would have been crowned");
+    }
+  }
+  return true;
+}
+
 bool BeginsLikeFen(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -53,18 +73,7 @@ bool ReadFen(std::string_view text, Board& board, std::string* problem) {
     else if (c == 'B') side = kBlack;
     ++i;
   }
-  for (int s : {kBlack, kWhite}) {
-    const char* name = s == kBlack ? "Black" : "White";
-    const int count = std::popcount(result.pieces[s]);
-    if (count > 12)
-      return Refuse(problem, std::string(name) + " has " + std::to_string(count) + " pieces, more than 12");
-    const Bitboard crownedMen = result.pieces[s] & ~result.kings & kCrowningRow[s];
-    if (crownedMen) {
-      const int square = SquareOfBit(std::countr_zero(crownedMen));
-      return Refuse(problem, "the " + std::string(name) + " man on square " + std::to_string(square) +
-                                 " stands where it would have been crowned");
-    }
-  }
+  if (!PossiblePosition(result, problem)) return false;
   RecomputeDerived(result);
   board = result;
   return true;

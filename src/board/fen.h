@@ -14,6 +14,10 @@ namespace korvel {
 // such as "square 5 is named twice".
 bool ReadFen(std::string_view text, Board& board, std::string* problem = nullptr);
 
+// Whether the position can arise in a game: at most 12 pieces a side, no man on the row where it
+// would have been crowned, no square holding two pieces. `problem`, when given, says why not.
+bool PossiblePosition(const Board& board, std::string* problem = nullptr);
+
 // Whether the text begins as position text does ("B:" or "W:" after blanks), whatever follows.
 bool BeginsLikeFen(std::string_view text);
 

@@ -76,30 +76,40 @@ bool ReadDecimal(std::string_view text, double& value) {
   return true;
 }
 
+// A typed number as a message quotes it: long runs of digits cut short.
+std::string Quoted(std::string_view text) {
+  text = TrimBlanks(text);
+  return text.size() <= 24 ? std::string(text) : std::string(text.substr(0, 21)) + "...";
+}
+
 }  // namespace
 
 LevelChoice ReadLevelInput(std::string_view depthText, std::string_view timeText) {
   LevelChoice choice;
   long long depth = 0;
   if (!ReadWholeNumber(depthText, depth)) {
-    choice.problem = "Max Depth must be a whole number.";
+    choice.problem = "Max Depth must be a whole number from 1 to 64.";
     return choice;
   }
+  if (depth < kLowestLevelDepth || depth > kHighestLevelDepth) {
+    choice.problem = "Max Depth must be from 1 to 64 (not " + Quoted(depthText) + ").";
+    return choice;
+  }
+  constexpr const char* kTimeRange = "0.01 to 86400 (a day), or 0 to keep the time";
   double seconds = 0;
   if (!ReadDecimal(timeText, seconds)) {
-    choice.problem = "Max Seconds/Move must be a number.";
+    choice.problem = std::string("Max Seconds/Move must be a number: ") + kTimeRange + ".";
+    return choice;
+  }
+  // A time of 0 is no choice of time: the time per move stays as it was.
+  choice.setTime = seconds != 0;
+  if (choice.setTime && !(seconds >= kShortestLevelSeconds && seconds <= kLongestLevelSeconds)) {
+    choice.problem = std::string("Max Seconds/Move must be from ") + kTimeRange + " (not " + Quoted(timeText) + ").";
     return choice;
   }
   choice.accepted = true;
-  choice.depth = static_cast<int>(depth < kLowestLevelDepth    ? kLowestLevelDepth
-                                  : depth > kHighestLevelDepth ? kHighestLevelDepth
-                                                               : depth);
-  // A time of 0 or below is no choice of time: the time per move stays as it was.
-  choice.setTime = seconds > 0;
-  if (choice.setTime)
-    choice.seconds = seconds < kShortestLevelSeconds  ? kShortestLevelSeconds
-                     : seconds > kLongestLevelSeconds ? kLongestLevelSeconds
-                                                      : static_cast<float>(seconds);
+  choice.depth = static_cast<int>(depth);
+  if (choice.setTime) choice.seconds = static_cast<float>(seconds);
   return choice;
 }
 

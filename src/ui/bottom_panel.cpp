@@ -107,6 +107,22 @@ void BottomPanel::PlaceControls(int width) {
   }
 }
 
+void BottomPanel::AddControl(int id, QWidget* widget, int x, int y, int width, int height) {
+  widget->setParent(this);
+  const QPoint position(UnitsToPixelsX(x), UnitsToPixelsY(y));
+  widget->setGeometry(position.x(), position.y(), UnitsToPixelsX(width), UnitsToPixelsY(height));
+  controls_[id] = widget;
+  positions_[id] = position;
+  int smallestLeft = INT_MAX, largestRight = 0;
+  for (const auto& [other, place] : positions_) {
+    smallestLeft = std::min(smallestLeft, place.x());
+    largestRight = std::max(largestRight, place.x() + controls_.at(other)->width());
+  }
+  span_ = smallestLeft + largestRight;
+  setMinimumWidth(span_);
+  PlaceControls(this->width());
+}
+
 QWidget* BottomPanel::Control(int id) const {
   const auto found = controls_.find(id);
   return found == controls_.end() ? nullptr : found->second;

@@ -21,6 +21,7 @@ enum PanelControl : int {
   kGoButton = 1004,
   kRetractButton = 1005,
   kMoveCounter = 1008,
+  kSetupSideControl = 1010,  // added by the window: the side to move in set-up mode
 };
 
 struct PanelTemplateControl {
@@ -51,6 +52,9 @@ class BottomPanel : public QWidget {
   void PlaceControls(int width);
 
   QWidget* Control(int id) const;
+  // Places a control of the window's own at a template position in dialog units; it moves with
+  // the template's controls and widens the panel's span when it reaches past them.
+  void AddControl(int id, QWidget* widget, int x, int y, int width, int height);
   // The control's template position in pixels.
   QPoint TemplatePosition(int id) const;
 

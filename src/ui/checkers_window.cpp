@@ -97,6 +97,7 @@ bool CheckersWindow::Create() {
   menuBar()->setObjectName("MenuBar");
   menu_ = new CheckMenu(menuBar(), [this](int id) { OnCommand(id); });
   AddRecentGamesMenu();
+  AddSetupSideControls();
 
   connect(panel_, &BottomPanel::ButtonClicked, this, [this](int id) { OnCommand(id); });
   auto* forwarder = new ArrowKeyForwarder(this);

@@ -18,6 +18,8 @@
 #include "ui/status_text.h"
 #include "ui/window_settings.h"
 
+class QAction;
+class QComboBox;
 class QMenu;
 
 namespace korvel {
@@ -81,6 +83,8 @@ class CheckersWindow : public QMainWindow {
   // True when the game on the board may go: it is saved, or the user saved it or let it go now.
   bool ConfirmDropGame(const QString& action);
   QStringList RecentGames() const;
+  // In set-up mode: gives `side` (kBlack or kWhite) the move.
+  void SetSetupSideToMove(int side);
   void ChooseLevel();
   // The ply one step back (-1) or forward (+1) from the shown one; against the computer the step
   // goes on to the player's own turn where the game allows (Take Back, Forward).
@@ -139,6 +143,9 @@ class CheckersWindow : public QMainWindow {
   void RememberGameFile(const QString& path);
   void ForgetGameFile(const QString& path);
   void FillRecentGamesMenu(const QStringList& paths);
+  // Edit > Side to Move and the panel's choice of it, shown as the set-up position has it.
+  void AddSetupSideControls();
+  void FollowSetupSide();
   // The column follows the game; the status file gets the new turn.
   void FollowGame();
   // KORVEL_STATUS_FILE, when set, names a file that always holds the status text and the turn.
@@ -162,6 +169,9 @@ class CheckersWindow : public QMainWindow {
   std::string engineText_;            // the report lines shown under the first line
   std::string keptTranscript_;        // the game as the last save or load left it
   QMenu* recentMenu_ = nullptr;
+  QMenu* setupSideMenu_ = nullptr;
+  QAction* setupSideActions_[2] = {nullptr, nullptr};
+  QComboBox* setupSideChoice_ = nullptr;
   std::unique_ptr<SearchThreadState> evalState_;  // Show Eval's own buffers, apart from the search's
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "board/apply_move.h"
+#include "board/fen.h"
 #include "board/movegen.h"
 #include "game_records/move_path.h"
 #include "search/engine.h"
@@ -258,14 +259,21 @@ void GameController::EditSetup(const Board& board) {
   Q_EMIT PositionChanged();
 }
 
-void GameController::EndSetup() {
-  if (!setupMode_) return;
+bool GameController::EndSetup() {
+  if (!setupMode_) return true;
+  std::string problem;
+  if (!PossiblePosition(board_, &problem)) {
+    Q_EMIT Message(QString::fromStdString("No game can start from this position: " + problem +
+                                          ". Change it, then GO."));
+    return false;
+  }
   setupMode_ = false;
   resignedSide_ = -1;
   RecomputeDerived(board_);
   StartGameFrom(*game_, board_);
   nextMemory_ = SearchMemory::kForgetHistories;
   Restart();
+  return true;
 }
 
 // ---- The computer -----------------------------------------------------------------------------
@@ -351,7 +359,7 @@ void GameController::SetAnalysis(bool on) {
 
 void GameController::Go() {
   const bool wasAnalysing = analysing_, wasSettingUp = setupMode_;
-  EndSetup();
+  if (!EndSetup()) return;
   if (wasAnalysing && wasSettingUp) return;  // ending the set-up restarted the analysis
   if (ResignedSide() >= 0) {
     Q_EMIT Message("The game is over: it ended by resignation. New Game starts another.");

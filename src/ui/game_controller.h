@@ -91,8 +91,9 @@ class GameController : public QObject {
   void BeginSetup();
   // Replaces the position being set up (derived fields recomputed).
   void EditSetup(const Board& board);
-  // Makes the set-up position the start of a fresh game.
-  void EndSetup();
+  // Makes the set-up position the start of a fresh game. False, with a Message, when no game can
+  // start from it (more than 12 pieces of a side); set-up then goes on.
+  bool EndSetup();
 
   // ---- The computer ----
   int ComputerSide() const { return computerSide_; }

@@ -30,9 +30,8 @@ std::function<bool(QWidget*, int&, float&, bool&)> CheckersWindow::levelDialog =
 namespace {
 
 constexpr const char* kSetupText =
-    "BOARD SETUP MODE.       (Click GO to end) \n(shift+click to erase pieces) \n(alt+click on a piece to "
-    "set that "
-    "color to move)";
+    "BOARD SETUP MODE.       (Click GO to end) \n(shift+click to erase pieces) \n(the side to move: the choice "
+    "beside the buttons, or Edit > Side to Move)";
 constexpr const char* kBusyText = "The engine is busy; stop it (Move Now, or the Computer menu) and try again.";
 constexpr const char* kStartingText = "The engine is still starting; try again in a moment.";
 

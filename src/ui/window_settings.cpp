@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <cmath>
 
+#include "settings/level_input.h"
+
 namespace korvel {
 namespace {
 
@@ -38,7 +40,7 @@ WindowSettings LoadWindowSettings(QSettings& store) {
   WindowSettings settings;
   if (store.status() != QSettings::NoError) return settings;
   const WindowSettings defaults;
-  settings.depthLimit = ReadInt(store, "level/depth", 2, 64, defaults.depthLimit);
+  settings.depthLimit = ReadInt(store, "level/depth", kLowestLevelDepth, kHighestLevelDepth, defaults.depthLimit);
   settings.timeLimit = ReadReal(store, "level/seconds", 0.01, 86400, defaults.timeLimit);
   settings.threads = ReadInt(store, "engine/threads", 1, 64, defaults.threads);
   settings.hashMegabytes = ReadInt(store, "engine/hashMegabytes", 16, 4096, defaults.hashMegabytes);

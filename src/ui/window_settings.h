@@ -13,7 +13,7 @@ class QSettings;
 namespace korvel {
 
 struct WindowSettings {
-  int depthLimit = 64;          // plies, 2 to 64
+  int depthLimit = 64;          // plies, 1 to 64
   float timeLimit = 1.0f;       // seconds per move, 0.01 to 86400
   int threads = 1;              // 1 to 64
   int hashMegabytes = 128;      // 16 to 4096

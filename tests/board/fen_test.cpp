@@ -124,6 +124,22 @@ TEST(Fen, PositionsNoGameReachesAreRefusedWithTheReason) {
   }
 }
 
+TEST(Fen, ABoardBuiltPieceByPieceIsJudgedByTheSameRules) {
+  Board board{};
+  SetStartPosition(board);
+  EXPECT_TRUE(PossiblePosition(board));
+  // A piece of each side on one square: only a board built by hand can hold that.
+  Board both = board;
+  both.pieces[kWhite] |= 1u << BitOfSquare(1);
+  std::string problem;
+  EXPECT_FALSE(PossiblePosition(both, &problem));
+  EXPECT_EQ(problem, "square 1 holds two pieces");
+  Board thirteen = board;
+  thirteen.pieces[kBlack] |= 1u << BitOfSquare(13);
+  EXPECT_FALSE(PossiblePosition(thirteen, &problem));
+  EXPECT_EQ(problem, "Black has 13 pieces, more than 12");
+}
+
 TEST(Hash, SideKeySeparatesSideToMove) {
   Board black{}, white{};
   SetStartPosition(black);

@@ -491,19 +491,19 @@ TEST_F(Commands, AnImpossibleHashSizeKeepsTheOldTable) {
   EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isChecked());
 }
 
-TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
+TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
   struct Case {
     const char* depth;
     const char* time;
     int expectDepth;
     float expectTime;
   };
-  const Case cases[] = {{"1", "0", 2, 1.0f},
-                        {"100", "0.001", 64, 0.01f},
+  const Case cases[] = {{"1", "0", 1, 1.0f},      // depth 1; a time of 0 keeps the time
+                        {"100", "0.3", 1, 1.0f},  // refused: nothing changes
                         {"12", "0.3", 12, 0.3f},
-                        {"5", "-5", 5, 0.3f},
-                        {"x", "7", 5, 0.3f},  // refused: nothing changes
-                        {"99999999999999999999999", "1e999", 64, 86400.0f},
+                        {"5", "-5", 12, 0.3f},
+                        {"x", "7", 12, 0.3f},
+                        {"64", "86400", 64, 86400.0f},
                         {"2O", "1", 64, 86400.0f},
                         {"8", "nan", 64, 86400.0f},
                         {"3", "2.5", 3, 2.5f}};
@@ -536,16 +536,20 @@ TEST_F(Commands, LevelDialogClampsDepthAndIgnoresTimesThatAreNotPositive) {
   dialog.depthEdit()->setText("2O");
   dialog.accept();
   EXPECT_NE(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.problemLabel()->text(), "Max Depth must be a whole number.");
+  EXPECT_EQ(dialog.problemLabel()->text(), "Max Depth must be a whole number from 1 to 64.");
   dialog.depthEdit()->setText("20");
-  dialog.timeEdit()->setText("1e999x");
-  dialog.accept();
-  EXPECT_NE(dialog.result(), QDialog::Accepted);
-  EXPECT_EQ(dialog.problemLabel()->text(), "Max Seconds/Move must be a number.");
   dialog.timeEdit()->setText("1e999");
   dialog.accept();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(dialog.problemLabel()->text(),
+            "Max Seconds/Move must be from 0.01 to 86400 (a day), or 0 to keep the time (not 1e999).");
+  dialog.show();
+  std::filesystem::create_directories(KORVEL_ARTEFACTS);
+  dialog.grab().save(KORVEL_ARTEFACTS "/level_dialog_refusal.png");
+  dialog.timeEdit()->setText("1e-1");
+  dialog.accept();
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
-  EXPECT_FLOAT_EQ(dialog.Choice().seconds, 86400.0f);
+  EXPECT_FLOAT_EQ(dialog.Choice().seconds, 0.1f);
   // Cancel changes nothing.
   CheckersWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
     depth = 40;
