@@ -114,9 +114,11 @@ void AnalysisTools::AnalyseGame() {
     window_.ShowMessageText(refusal);
     return;
   }
-  // The analysis mode's endless search would hold the engine: it pauses for the job.
+  // The analysis mode's endless search would hold the engine: it pauses for the job. A hint still
+  // being searched is dropped.
   const bool wasAnalysing = game.Analysing();
   game.SetAnalysis(false);
+  game.StopSearch();
 
   GameAnalysisLimits limits;
   limits.search.depth = game.DepthLimit();

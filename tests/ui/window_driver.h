@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -51,16 +53,36 @@ inline void PressKey(CheckersWindow& window, int key, Qt::KeyboardModifiers modi
   QTest::keyClick(window.view(), static_cast<Qt::Key>(key), modifiers);
 }
 
+// Runs `change` of the engine's shared state on its search thread, behind the search a closed
+// window stopped but the thread may still be finishing (which reads that state), and waits for
+// it; on this thread when no search thread runs.
+inline void OnSearchThread(const std::function<void()>& change) {
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> changed = done->get_future();
+  if (!PostJob(engine, [change, done] {
+        change();
+        done->set_value();
+      })) {
+    change();
+    return;
+  }
+  changed.wait();
+}
+
 // The window tests watch the search, and a book move is played without one: they start from an
-// empty book (the built-in book has tests of its own). Called while the engine rests.
-inline void StartWithoutBook() { engine.book = std::make_unique<OpeningBook>(); }
+// empty book (the built-in book has tests of its own).
+inline void StartWithoutBook() {
+  OnSearchThread([] { engine.book = std::make_unique<OpeningBook>(); });
+}
 
 // The engine outlives every window of a test program: each test leaves its thread count as it
 // found it, so the next window starts from the defaults.
 inline void RestoreEngineSettings() {
-  engine.settings.depthLimit = 64;
-  engine.settings.timeLimit = 2.0f;
-  SetThreads(engine.settings, 1);
+  OnSearchThread([] {
+    engine.settings.depthLimit = 64;
+    engine.settings.timeLimit = 2.0f;
+    SetThreads(engine.settings, 1);
+  });
 }
 
 // The engine starts beside the window: true once it is ready.
