@@ -166,22 +166,31 @@ void GameController::AfterMove() {
 
 // ---- Move entry -------------------------------------------------------------------------------
 
+std::vector<std::pair<Move, std::vector<int>>> GameController::MovesBeginningWith(
+    int from, const std::vector<int>& landings) const {
+  // A multiple jump entered part of the way is matched from the position before it.
+  const Board& start = route_.empty() ? board_ : routeStart_;
+  const int origin = route_.empty() ? from : routeFrom_;
+  std::vector<std::pair<Move, std::vector<int>>> found;
+  MoveList moves;
+  GenerateMoves(start, moves);
+  for (int i = 0; i < moves.count; ++i) {
+    if (MoveFrom(moves.moves[i]) != origin) continue;
+    std::vector<int> path = LandingSquares(moves.moves[i]);
+    if (path.size() >= landings.size() && std::equal(landings.begin(), landings.end(), path.begin()))
+      found.emplace_back(moves.moves[i], std::move(path));
+  }
+  return found;
+}
+
 StepResult GameController::EnterStep(int from, int to) {
   if (Thinking() || setupMode_ || ResignedSide() >= 0) return StepResult::kRefused;
   if (!route_.empty() && from != route_.back()) return StepResult::kRefused;
-  const Board& start = route_.empty() ? board_ : routeStart_;
-  const int origin = route_.empty() ? from : routeFrom_;
   std::vector<int> wanted = route_;
   wanted.push_back(to);
-  MoveList moves;
-  GenerateMoves(start, moves);
   Move complete = kNoMove;
   bool goesOn = false;
-  for (int i = 0; i < moves.count; ++i) {
-    const Move move = moves.moves[i];
-    if (MoveFrom(move) != origin) continue;
-    const std::vector<int> path = LandingSquares(move);
-    if (path.size() < wanted.size() || !std::equal(wanted.begin(), wanted.end(), path.begin())) continue;
+  for (const auto& [move, path] : MovesBeginningWith(from, wanted)) {
     if (path.size() == wanted.size()) {
       if (complete == kNoMove) complete = move;
     } else {
@@ -209,15 +218,9 @@ StepResult GameController::EnterStep(int from, int to) {
 
 std::vector<int> GameController::NextLandings(int from) const {
   std::vector<int> landings;
-  if (setupMode_ || Finished() || (!route_.empty() && from != route_.back())) return landings;
-  const Board& start = route_.empty() ? board_ : routeStart_;
-  const int origin = route_.empty() ? from : routeFrom_;
-  MoveList moves;
-  GenerateMoves(start, moves);
-  for (int i = 0; i < moves.count; ++i) {
-    if (MoveFrom(moves.moves[i]) != origin) continue;
-    const std::vector<int> path = LandingSquares(moves.moves[i]);
-    if (path.size() <= route_.size() || !std::equal(route_.begin(), route_.end(), path.begin())) continue;
+  if (setupMode_ || ResignedSide() >= 0 || (!route_.empty() && from != route_.back())) return landings;
+  for (const auto& [move, path] : MovesBeginningWith(from, route_)) {
+    if (path.size() <= route_.size()) continue;
     const int next = path[route_.size()];
     if (std::find(landings.begin(), landings.end(), next) == landings.end()) landings.push_back(next);
   }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -154,6 +155,9 @@ class GameController : public QObject {
   void SubmitSearch(SearchMode mode, Waiting waiting);
   void ReplayTo(int ply);
   void ClearRoute();
+  // The legal moves of the piece on `from` (or of the jump being entered) whose landing squares
+  // begin with `landings`, in generation order, each with all its landing squares.
+  std::vector<std::pair<Move, std::vector<int>>> MovesBeginningWith(int from, const std::vector<int>& landings) const;
 
   Engine& engine_;
   SearchService service_;
