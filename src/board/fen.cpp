@@ -15,13 +15,13 @@ bool Refuse(std::string* problem, std::string text) {
 
 }  // namespace
 
-bool PossiblePosition(const Board& board, std::string* problem) {
+bool PossiblePosition(const Board& board, std::string* problem, const char* blackName) {
   if (board.pieces[kBlack] & board.pieces[kWhite]) {
     const int square = SquareOfBit(std::countr_zero(board.pieces[kBlack] & board.pieces[kWhite]));
     return Refuse(problem, "square " + std::to_string(square) + " holds two pieces");
   }
   for (int s : {kBlack, kWhite}) {
-    const char* name = s == kBlack ? "Black" : "White";
+    const char* name = s == kBlack ? blackName : "White";
     const int count = std::popcount(board.pieces[s]);
     if (count > 12)
       return Refuse(problem, std::string(name) + " has " + std::to_string(count) + " pieces, more than 12");

@@ -15,8 +15,9 @@ namespace korvel {
 bool ReadFen(std::string_view text, Board& board, std::string* problem = nullptr);
 
 // Whether the position can arise in a game: at most 12 pieces a side, no man on the row where it
-// would have been crowned, no square holding two pieces. `problem`, when given, says why not.
-bool PossiblePosition(const Board& board, std::string* problem = nullptr);
+// would have been crowned, no square holding two pieces. `problem`, when given, says why not,
+// calling Black by `blackName` (the window calls it Red, as its pieces show).
+bool PossiblePosition(const Board& board, std::string* problem = nullptr, const char* blackName = "Black");
 
 // Whether the text begins as position text does ("B:" or "W:" after blanks), whatever follows.
 bool BeginsLikeFen(std::string_view text);

@@ -27,7 +27,7 @@ QString TagText(const std::string& value) { return value.empty() ? QString("?") 
 GameChooser::GameChooser(QWidget* parent, const QString& fileName, const std::vector<PdnGameEntry>& games)
     : QDialog(parent) {
   setObjectName("GameChooser");
-  setWindowTitle("Load Game");
+  setWindowTitle("Choose a Game");
   auto* layout = new QVBoxLayout(this);
   auto* label = new QLabel(QString("%1 holds %2 games. Choose the one to load:").arg(fileName).arg(games.size()), this);
   label->setObjectName("gameChooserText");
@@ -59,6 +59,8 @@ GameChooser::GameChooser(QWidget* parent, const QString& fileName, const std::ve
   table_->horizontalHeader()->setStretchLastSection(true);
   if (!games.empty()) table_->selectRow(0);
   layout->addWidget(table_);
+  // The arrow keys choose a game and Return loads it, without reaching for the mouse.
+  table_->setFocus();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->setObjectName("gameChooserButtons");

@@ -265,7 +265,7 @@ void GameController::EditSetup(const Board& board) {
 bool GameController::EndSetup() {
   if (!setupMode_) return true;
   std::string problem;
-  if (!PossiblePosition(board_, &problem)) {
+  if (!PossiblePosition(board_, &problem, "Red")) {
     Q_EMIT Message(QString::fromStdString("No game can start from this position: " + problem +
                                           ". Change it, then GO."));
     return false;

@@ -265,6 +265,8 @@ TEST_F(GameFiles, RecentGamesListTheFilesLoadedAndSavedAndLoadThemAgain) {
     if (item->data().isValid()) shown << item->data().toString();
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(window->findChild<QAction*>("RecentGame2Action")->text(), "&2  single.pdn");
+  std::filesystem::create_directories(KORVEL_ARTEFACTS);
+  RecentMenu()->grab().save(KORVEL_ARTEFACTS "/recent_games_menu.png");
 
   // Choosing one loads it without a file dialog.
   dialogs.clear();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QImage>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -383,6 +385,131 @@ TEST(RealWindow, SettingsAreRememberedAcrossTwoStarts) {
   EXPECT_GT(light, 5);
   const std::string geometry = display.Run("xdotool getwindowgeometry " + window);
   EXPECT_NE(geometry.find("1000x760"), std::string::npos) << geometry;
+}
+
+}  // namespace
+}  // namespace korvel
+
+// Game files on the real window: the Qt file dialogs typed into, the chooser of a file's games,
+// and a file whose position no game can reach.
+namespace korvel {
+namespace {
+
+using testing::Classify;
+using testing::Looks;
+using testing::VirtualDisplay;
+
+// Types a path into the dialog titled `title` (the name field has the focus) and presses Return.
+bool TypePathInto(const VirtualDisplay& display, const std::string& title, const std::string& path) {
+  const std::string dialog = display.FindWindow("^" + title + "$", 20);
+  if (dialog.empty()) return false;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  display.Run("xdotool windowfocus --sync " + dialog + " type --delay 20 '" + path + "'");
+  display.Run("xdotool windowfocus --sync " + dialog + " key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  return true;
+}
+
+bool WaitForFile(const std::filesystem::path& path, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return std::filesystem::exists(path);
+}
+
+Looks SquareLooks(const QImage& shot, const testing::FoundBoard& board, int square) {
+  const auto [x, y] = CellPoint(board, CellOf(square), board.squareSize / 2, board.squareSize / 2);
+  return Classify(shot.pixel(x, y));
+}
+
+TEST(RealWindow, SaveThenLoadAFileOfSeveralGamesThroughTheChooser) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+  korvel::testing::TempFolder folder;
+  RealProgram real(display, folder);
+  std::string window;
+  QImage start;
+  ASSERT_NO_FATAL_FAILURE(
+      WaitUntilStarted(display, real, std::string(KORVEL_ARTEFACTS) + "/real_window_files_start.png", window, start));
+  const auto board = testing::FindBoard(start);
+  ASSERT_TRUE(board.has_value());
+  for (const int square : {11, 15}) {
+    const auto [x, y] = CellPoint(*board, CellOf(square), board->squareSize / 2, board->squareSize / 2);
+    Click(display, window, x, y);
+  }
+  ASSERT_TRUE(real.WaitForStatus(
+      [](const std::string& s) { return s.find("Move: ") != std::string::npos && s.find("\nTurn: Your move") != std::string::npos; },
+      30))
+      << real.Status();
+
+  // Save under a name without extension: the file gets ".pdn".
+  Keys(display, window, "ctrl+s");
+  ASSERT_TRUE(TypePathInto(display, "Save Game", (folder.path() / "first").string())) << "no save dialog";
+  ASSERT_TRUE(WaitForFile(folder.path() / "first.pdn", 10));
+  const std::string saved = korvel::testing::ReadWholeFile(folder.path() / "first.pdn");
+  EXPECT_NE(saved.find("[Result \"*\"]\r\n1. 11-15 "), std::string::npos) << saved;
+
+  // A file of three games: the chooser lists them, Down and Return load the second.
+  const auto club = folder.path() / "club.pdn";
+  std::ofstream(club) << "[Event \"Club\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n[Result \"1-0\"]\n1. 11-15 23-19 1-0\n\n"
+                         "[Event \"Club\"]\n[Black \"Bob\"]\n[White \"Ann\"]\n1. 9-14 22-18 2. 5-9 *\n\n"
+                         "[Event \"Open\"]\n[Black \"Cy\"]\n[White \"Di\"]\n1. 10-15 0-1\n";
+  Keys(display, window, "ctrl+o");
+  ASSERT_TRUE(TypePathInto(display, "Load Game", club.string())) << "no open dialog";
+  const std::string chooser = display.FindWindow("^Choose a Game$", 20);
+  ASSERT_FALSE(chooser.empty()) << "no chooser";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const QImage list = display.Screenshot(chooser, std::string(KORVEL_ARTEFACTS) + "/real_window_game_chooser.png");
+  ASSERT_FALSE(list.isNull());
+  display.Run("xdotool windowfocus --sync " + chooser + " key --delay 200 Down Return");
+  // Game 2 ends with White to move, which the computer plays: it waits for GO.
+  ASSERT_TRUE(real.WaitForStatus(
+      [](const std::string& s) { return s.find("\nTurn: White to move; The computer's side: GO (G) lets it move") != std::string::npos; },
+      20))
+      << real.Status();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const QImage shot = display.Screenshot(window, std::string(KORVEL_ARTEFACTS) + "/real_window_files_loaded.png");
+  ASSERT_FALSE(shot.isNull());
+  // Square 5 is empty (tinted as the last move's from-square).
+  EXPECT_NE(SquareLooks(shot, *board, 5), Looks::RedPiece);
+  EXPECT_NE(SquareLooks(shot, *board, 5), Looks::WhitePiece);
+  EXPECT_EQ(SquareLooks(shot, *board, 9), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, *board, 14), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, *board, 22), Looks::DarkSquare);
+  EXPECT_EQ(SquareLooks(shot, *board, 18), Looks::WhitePiece);
+  EXPECT_EQ(SquareLooks(shot, *board, 15), Looks::DarkSquare);  // the saved game's move is gone
+  // Both files are the Game menu's recent games, newest first.
+  const std::string store = korvel::testing::ReadWholeFile(folder.path() / "korvel" / "korvel.ini");
+  const std::size_t clubAt = store.find("club.pdn"), firstAt = store.find("first.pdn");
+  EXPECT_TRUE(clubAt != std::string::npos && firstAt != std::string::npos && clubAt < firstAt) << store;
+}
+
+TEST(RealWindow, AFileWithAnImpossiblePositionIsRefusedAndTheBoardStays) {
+  VirtualDisplay display;
+  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
+  korvel::testing::TempFolder folder;
+  RealProgram real(display, folder);
+  std::string window;
+  QImage start;
+  ASSERT_NO_FATAL_FAILURE(
+      WaitUntilStarted(display, real, std::string(KORVEL_ARTEFACTS) + "/real_window_refused_start.png", window, start));
+  const auto board = testing::FindBoard(start);
+  ASSERT_TRUE(board.has_value());
+  const auto path = folder.path() / "thirteen.pdn";
+  std::ofstream(path) << "[Event \"x\"]\n[FEN \"B:W21:B1,2,3,4,5,6,7,8,9,10,11,12,13.\"]\n1. 13-17 *\n";
+  Keys(display, window, "ctrl+o");
+  ASSERT_TRUE(TypePathInto(display, "Load Game", path.string())) << "no open dialog";
+  const std::string message = "Couldn't load " + path.string() +
+                              ": game 1, line 2: the FEN tag holds no possible position (Black has 13 pieces, more "
+                              "than 12)";
+  ASSERT_TRUE(real.WaitForStatus([&](const std::string& s) { return s.rfind(message, 0) == 0; }, 20)) << real.Status();
+  const QImage shot = display.Screenshot(window, std::string(KORVEL_ARTEFACTS) + "/real_window_refused.png");
+  ASSERT_FALSE(shot.isNull());
+  for (int cell = 0; cell < 64; ++cell) {
+    const auto [x, y] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
+    EXPECT_EQ(Classify(shot.pixel(x, y)), testing::StartPositionLooks(cell)) << cell;
+  }
+  EXPECT_EQ(real.Turn(), "Your move; You play Red");
 }
 
 }  // namespace

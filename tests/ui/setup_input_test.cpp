@@ -79,6 +79,8 @@ TEST_F(SetupAndInput, TheMenuAndThePanelChooseTheSideToMoveInSetUp) {
   EXPECT_TRUE(choice->isVisible());
   EXPECT_TRUE(red->isChecked());
   EXPECT_EQ(choice->currentText(), "Red to move");
+  QDir().mkpath(KORVEL_ARTEFACTS);
+  sideMenu->grab().save(KORVEL_ARTEFACTS "/setup_side_menu.png");
   // The menu gives White the move; the panel follows, and back.
   white->trigger();
   EXPECT_EQ(Shown(*window).sideToMove, kWhite);
@@ -119,7 +121,7 @@ TEST_F(SetupAndInput, NoGameStartsFromASetUpPositionWithThirteenPiecesOfASide) {
   for (const int command : {int{kGoButton}, int{kPositionEditCommand}}) {
     window->OnCommand(command);
     EXPECT_TRUE(window->controller().SetupMode()) << command;
-    EXPECT_EQ(Status(), "No game can start from this position: Black has 13 pieces, more than 12. Change it, then GO.");
+    EXPECT_EQ(Status(), "No game can start from this position: Red has 13 pieces, more than 12. Change it, then GO.");
     EXPECT_EQ(Fen(), position);
     EXPECT_FALSE(window->controller().Searching());
   }
