@@ -186,6 +186,9 @@ TEST_F(Analysis, CommentsAndMarksAgreeWithAnIndependentSearchAtTheSameDepthAndAS
   EXPECT_EQ(window->controller().ply(), 5);
   EXPECT_EQ(graph->shownPly(), 5);
   EXPECT_EQ(list().shownPly(), 5);
+  // The pictures show a level a player can choose (the README uses the first); no search runs.
+  window->controller().SetTimeLimit(1.0f);
+  window->UpdateStatus();
   SaveScreen(window.get(), "analysed_game", 64);
   SaveScreen(window.get(), "analysed_game", 128);
 
