@@ -27,23 +27,8 @@ using namespace korvel::testing;
 
 int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
 
-class Play : public ::testing::Test {
+class Play : public QuickGameWindow {
  protected:
-  void SetUp() override {
-    window = std::make_unique<CheckersWindow>(engine);
-    ASSERT_TRUE(window->Create());
-    ASSERT_TRUE(WaitUntilReady(*window));
-    testing::StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kFirstDepthCommand + 12);  // full depth: the time decides
-    window->OnCommand(kFirstTimeCommand);        // 0.05 s a move
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    window->controller().StopSearch();
-    window.reset();
-    RestoreEngineSettings();
-  }
   std::string Status() const { return window->panel()->StatusText().toStdString(); }
   std::string Fen() const { return WriteFen(Shown(*window)); }
   void TwoPlayers() { window->OnCommand(kComputerOffCommand); }
@@ -56,7 +41,6 @@ class Play : public ::testing::Test {
     ASSERT_EQ(Fen(), WriteFen(expected));
     TwoPlayers();  // a new game gives the computer White again
   }
-  std::unique_ptr<CheckersWindow> window;
 };
 
 TEST_F(Play, ClicksEnterAMoveAndTheCounterFollows) {

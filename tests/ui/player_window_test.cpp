@@ -37,23 +37,8 @@ using korvel::testing::Looks;
 
 int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
 
-class PlayerWindow : public ::testing::Test {
+class PlayerWindow : public QuickGameWindow {
  protected:
-  void SetUp() override {
-    window = std::make_unique<CheckersWindow>(engine);
-    ASSERT_TRUE(window->Create());
-    ASSERT_TRUE(WaitUntilReady(*window));
-    StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kFirstDepthCommand + 12);
-    window->OnCommand(kFirstTimeCommand);  // 0.05 s a move
-    QApplication::processEvents();
-  }
-  void TearDown() override {
-    window->controller().StopSearch();
-    window.reset();
-    RestoreEngineSettings();
-  }
   MoveColumn& column() { return *window->moveColumn(); }
   MoveListView& list() { return *window->moveColumn()->moveList(); }
   std::string Turn() { return column().TurnTextShown().toStdString(); }
@@ -71,7 +56,6 @@ class PlayerWindow : public ::testing::Test {
     QDir().mkpath(KORVEL_ARTEFACTS);
     window->grab().save(QString(KORVEL_ARTEFACTS "/%1_%2.png").arg(name).arg(squareSize));
   }
-  std::unique_ptr<CheckersWindow> window;
 };
 
 TEST(TurnText, SaysWhoseTurnItIsAndWhyAGameEnded) {

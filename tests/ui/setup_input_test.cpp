@@ -28,24 +28,15 @@ namespace {
 
 using namespace korvel::testing;
 
-class SetupAndInput : public ::testing::Test {
+class SetupAndInput : public QuickGameWindow {
  protected:
   void SetUp() override {
     savedFileDialog = CheckersWindow::fileDialog;
-    window = std::make_unique<CheckersWindow>(engine);
-    ASSERT_TRUE(window->Create());
-    ASSERT_TRUE(WaitUntilReady(*window));
-    StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kFirstDepthCommand + 12);
-    window->OnCommand(kFirstTimeCommand);  // 0.05 s a move
-    QApplication::processEvents();
+    QuickGameWindow::SetUp();
   }
   void TearDown() override {
-    window->controller().StopSearch();
-    window.reset();
+    QuickGameWindow::TearDown();
     CheckersWindow::fileDialog = savedFileDialog;
-    RestoreEngineSettings();
   }
   std::string Status() const { return window->panel()->StatusText().toStdString(); }
   std::string Fen() const { return WriteFen(Shown(*window)); }
@@ -56,7 +47,6 @@ class SetupAndInput : public ::testing::Test {
     PressKey(*window, Qt::Key_V, modifiers);
   }
 
-  std::unique_ptr<CheckersWindow> window;
   decltype(CheckersWindow::fileDialog) savedFileDialog;
 };
 

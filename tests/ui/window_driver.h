@@ -1,6 +1,8 @@
 #pragma once
 // Driving the window as a person would: mouse presses, moves and releases on the board's cells,
 // keys, and waiting for the engine.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -12,6 +14,7 @@
 #include "board/movegen.h"
 #include "search/engine.h"
 #include "ui/board_frame.h"
+#include "ui/check_menu.h"
 #include "ui/checkers_window.h"
 
 namespace korvel::testing {
@@ -119,5 +122,28 @@ inline void EnterMove(CheckersWindow& window, Move move, bool byDrag) {
     for (const int cell : landings) ClickCell(window, cell);
   }
 }
+
+// A window against the computer at full depth and 0.05 s a move, no book and no animation: the
+// set-up the play, player and input tests share.
+class QuickGameWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_unique<CheckersWindow>(engine);
+    ASSERT_TRUE(window->Create());
+    ASSERT_TRUE(WaitUntilReady(*window));
+    StartWithoutBook();
+    window->OnCommand(kAnimationOffCommand);
+    window->OnCommand(kFirstDepthCommand + 12);  // full depth: the time decides
+    window->OnCommand(kFirstTimeCommand);        // 0.05 s a move
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    window->controller().StopSearch();
+    window.reset();
+    RestoreEngineSettings();
+  }
+
+  std::unique_ptr<CheckersWindow> window;
+};
 
 }  // namespace korvel::testing
