@@ -13,11 +13,15 @@
 #include "support/process.h"
 #include "virtual_display.h"
 
+// The window program on a real (virtual) X server, driven as a person drives it: clicks and keys
+// through xdotool, the screen read back from screenshots and the program's status file.
 namespace korvel {
 namespace {
 
 using testing::ChildProcess;
 using testing::Classify;
+using testing::FoundBoard;
+using testing::Looks;
 using testing::VirtualDisplay;
 
 // A picture of the window once its board is painted (the first screenshots may come before the
@@ -32,129 +36,6 @@ QImage WaitForBoard(const VirtualDisplay& display, const std::string& window, co
   }
   return QImage();
 }
-
-TEST(RealWindow, OpensOnAnXServerAndShowsTheStartPosition) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  ChildProcess program({KORVEL_BIN},
-                       {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb", "XDG_CONFIG_HOME=" + folder.path().string()},
-                       folder.path().string());
-  ASSERT_TRUE(program.Started());
-  const std::string window = display.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
-  ASSERT_FALSE(window.empty()) << "the window was not mapped";
-  QDir().mkpath(KORVEL_ARTEFACTS);
-  const std::string path = std::string(KORVEL_ARTEFACTS) + "/real_window_start.png";
-  const QImage shot = WaitForBoard(display, window, path, 30);
-  ASSERT_FALSE(shot.isNull()) << "no screenshot showed the board";
-  const auto board = testing::FindBoard(shot);
-  ASSERT_TRUE(board.has_value());
-  EXPECT_EQ(board->squareSize, 64);
-  for (int cell = 0; cell < 64; ++cell) {
-    const int x = board->left + (cell % 8) * board->squareSize + board->squareSize / 2;
-    const int y = board->top + (cell / 8) * board->squareSize + board->squareSize / 2;
-    EXPECT_EQ(Classify(shot.pixel(x, y)), testing::StartPositionLooks(cell)) << cell;
-  }
-  EXPECT_TRUE(program.Running());
-}
-
-}  // namespace
-}  // namespace korvel
-
-namespace korvel {
-namespace {
-
-using testing::ChildProcess;
-using testing::VirtualDisplay;
-
-// The centre of a square's cell in window pixels, from the board found in a screenshot.
-std::pair<int, int> SquareCentre(const testing::FoundBoard& board, int square) {
-  const int bit = (square - 1) ^ 3;
-  const int row = 7 - bit / 4, column = 2 * (bit % 4) + (row % 2 == 0 ? 1 : 0);
-  return {board.left + column * board.squareSize + board.squareSize / 2,
-          board.top + row * board.squareSize + board.squareSize / 2};
-}
-
-int CountLooks(const QImage& shot, const testing::FoundBoard& board, testing::Looks looks) {
-  int count = 0;
-  for (int cell = 0; cell < 64; ++cell) {
-    const int x = board.left + (cell % 8) * board.squareSize + board.squareSize / 2;
-    const int y = board.top + (cell / 8) * board.squareSize + board.squareSize / 2;
-    count += testing::Classify(shot.pixel(x, y)) == looks;
-  }
-  return count;
-}
-
-TEST(RealWindow, TwoClicksPlayAMoveAndTheComputerReplies) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  const std::string statusFile = (folder.path() / "status.txt").string();
-  ChildProcess program(
-      {KORVEL_BIN},
-      {"DISPLAY=" + display.display(), "QT_QPA_PLATFORM=xcb", "KORVEL_STATUS_FILE=" + statusFile,
-       "XDG_CONFIG_HOME=" + folder.path().string()},
-      folder.path().string());
-  const std::string window = display.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
-  ASSERT_FALSE(window.empty()) << "the window was not mapped";
-  QDir().mkpath(KORVEL_ARTEFACTS);
-  const QImage start =
-      WaitForBoard(display, window, std::string(KORVEL_ARTEFACTS) + "/real_window_before.png", 30);
-  ASSERT_FALSE(start.isNull());
-  const auto board = testing::FindBoard(start);
-  ASSERT_TRUE(board.has_value());
-  // Red plays 11-15: a click on the piece, a click on the square.
-  for (const int square : {11, 15}) {
-    const auto [x, y] = SquareCentre(*board, square);
-    display.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-                " click 1");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  // Wait for the computer's reply: a White man leaves its home rows' pattern and the status
-  // reports the search.
-  const std::string after = std::string(KORVEL_ARTEFACTS) + "/real_window_after_reply.png";
-  QImage shot;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  bool replied = false;
-  while (!replied && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    shot = display.Screenshot(window, after);
-    if (shot.isNull()) continue;
-    int whiteAtHome = 0;
-    for (int cell = 0; cell < 24; ++cell) {
-      const int x = board->left + (cell % 8) * board->squareSize + board->squareSize / 2;
-      const int y = board->top + (cell / 8) * board->squareSize + board->squareSize / 2;
-      whiteAtHome += testing::Classify(shot.pixel(x, y)) == testing::Looks::WhitePiece;
-    }
-    replied = whiteAtHome == 11;
-  }
-  ASSERT_TRUE(replied) << "no reply on the screen";
-  // Past the end of the piece's slide.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  shot = display.Screenshot(window, after);
-  ASSERT_FALSE(shot.isNull());
-  const auto [fromX, fromY] = SquareCentre(*board, 11);
-  const auto [toX, toY] = SquareCentre(*board, 15);
-  EXPECT_EQ(testing::Classify(shot.pixel(fromX, fromY)), testing::Looks::DarkSquare);
-  EXPECT_EQ(testing::Classify(shot.pixel(toX, toY)), testing::Looks::RedPiece);
-  EXPECT_EQ(CountLooks(shot, *board, testing::Looks::RedPiece), 12);
-  EXPECT_EQ(CountLooks(shot, *board, testing::Looks::WhitePiece), 12);
-  const std::string status = korvel::testing::ReadWholeFile(statusFile);
-  EXPECT_EQ(status.rfind("Red: 12   White: 12", 0), 0u) << status;
-  EXPECT_NE(status.find("Eval: "), std::string::npos) << status;
-  EXPECT_NE(status.find("Move: "), std::string::npos) << status;
-}
-
-}  // namespace
-}  // namespace korvel
-
-namespace korvel {
-namespace {
-
-using testing::ChildProcess;
-using testing::Classify;
-using testing::Looks;
-using testing::VirtualDisplay;
 
 // The window program on a virtual display, with its settings and status file in a folder of its
 // own (never the user's).
@@ -184,7 +65,7 @@ struct RealProgram {
   ChildProcess program;
 };
 
-std::pair<int, int> CellPoint(const testing::FoundBoard& board, int cell, int dx, int dy) {
+std::pair<int, int> CellPoint(const FoundBoard& board, int cell, int dx, int dy) {
   return {board.left + (cell % 8) * board.squareSize + dx, board.top + (cell / 8) * board.squareSize + dy};
 }
 
@@ -195,22 +76,25 @@ int CellOf(int square) {
   return row * 8 + column;
 }
 
-void Click(const VirtualDisplay& display, const std::string& window, int x, int y) {
-  display.Run("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
-              " click 1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+// What the centre of a cell shows.
+Looks CellLooks(const QImage& shot, const FoundBoard& board, int cell) {
+  const auto [x, y] = CellPoint(board, cell, board.squareSize / 2, board.squareSize / 2);
+  return Classify(shot.pixel(x, y));
 }
 
-// Keys as a person types them: to the window that has the focus (X ignores keys sent to a window
-// directly), so the pointer goes over the window and the window takes the focus first.
-void Keys(const VirtualDisplay& display, const std::string& window, const std::string& keys) {
-  display.Run("xdotool mousemove --window " + window + " 10 40 windowfocus --sync " + window + " key --delay 200 " +
-              keys);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+Looks SquareLooks(const QImage& shot, const FoundBoard& board, int square) {
+  return CellLooks(shot, board, CellOf(square));
+}
+
+// How many of the cells `cells` (from the top-left) show `looks`.
+int CountLooks(const QImage& shot, const FoundBoard& board, Looks looks, int cells = 64) {
+  int count = 0;
+  for (int cell = 0; cell < cells; ++cell) count += CellLooks(shot, board, cell) == looks;
+  return count;
 }
 
 // The highlighted cell of the move list: the block of the selection colour right of the board.
-std::optional<QRect> FindHighlight(const QImage& shot, const testing::FoundBoard& board) {
+std::optional<QRect> FindHighlight(const QImage& shot, const FoundBoard& board) {
   QRect box;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = board.left + 8 * board.squareSize; x < shot.width(); ++x) {
@@ -221,105 +105,177 @@ std::optional<QRect> FindHighlight(const QImage& shot, const testing::FoundBoard
   return box;
 }
 
-// Waits for the program's window, its painted board (a picture of it in `start`) and its engine.
-void WaitUntilStarted(const VirtualDisplay& display, const RealProgram& real, const std::string& path,
-                      std::string& window, QImage& start) {
-  window = display.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
-  ASSERT_FALSE(window.empty()) << "the window was not mapped";
-  QDir().mkpath(KORVEL_ARTEFACTS);
-  start = WaitForBoard(display, window, path, 30);
-  ASSERT_FALSE(start.isNull()) << "no screenshot showed the board";
-  ASSERT_TRUE(real.WaitForStatus([](const std::string& s) { return s.find("Neural Nets") != std::string::npos; }, 60));
+bool WaitForFile(const std::filesystem::path& path, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  return std::filesystem::exists(path);
 }
 
-TEST(RealWindow, TheLastMoveIsMarkedTheTurnSaidAndAClickInTheMoveListShowsThatPly) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  RealProgram real(display, folder);
-  const std::string path = std::string(KORVEL_ARTEFACTS) + "/real_window_move_list.png";
-  std::string window;
-  QImage start;
-  ASSERT_NO_FATAL_FAILURE(WaitUntilStarted(display, real, path, window, start));
-  const auto board = testing::FindBoard(start);
-  EXPECT_EQ(real.Turn(), "Your move; You play Red");
+// Every test starts the program in a folder of its own on a display of its own, waits for its
+// window, its painted board and its engine, and then drives it.
+class RealWindow : public ::testing::Test {
+ protected:
+  // Starts the program (again, after an earlier one ended) and keeps the first picture of its
+  // board, also as KORVEL_ARTEFACTS/<shotName>.
+  void Start(const std::string& shotName) {
+    ASSERT_FALSE(display_.display().empty()) << "Xvfb did not start";
+    std::filesystem::remove(folder_.path() / "status.txt");  // an earlier start's status is not this one's
+    real_.reset();
+    real_.emplace(display_, folder_);
+    ASSERT_TRUE(real_->program.Started());
+    window_ = display_.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
+    ASSERT_FALSE(window_.empty()) << "the window was not mapped";
+    QDir().mkpath(KORVEL_ARTEFACTS);
+    start_ = WaitForBoard(display_, window_, Artefact(shotName), 30);
+    ASSERT_FALSE(start_.isNull()) << "no screenshot showed the board";
+    const auto found = testing::FindBoard(start_);
+    ASSERT_TRUE(found.has_value());
+    board_ = *found;
+    ASSERT_TRUE(real_->WaitForStatus(
+        [](const std::string& s) { return s.find("Neural Nets") != std::string::npos; }, 60));
+  }
+
+  static std::string Artefact(const std::string& name) { return std::string(KORVEL_ARTEFACTS) + "/" + name; }
+  QImage Shot(const std::string& name) const { return display_.Screenshot(window_, Artefact(name)); }
+
+  void Click(int x, int y) const {
+    display_.Run("xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y) +
+                 " click 1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void ClickSquare(int square) const {
+    const auto [x, y] = CellPoint(board_, CellOf(square), board_.squareSize / 2, board_.squareSize / 2);
+    Click(x, y);
+  }
+
+  // Keys as a person types them: to the window that has the focus (X ignores keys sent to a
+  // window directly), so the pointer goes over the window and the window takes the focus first.
+  void Keys(const std::string& keys) const {
+    display_.Run("xdotool mousemove --window " + window_ + " 10 40 windowfocus --sync " + window_ +
+                 " key --delay 200 " + keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+
+  // Types a path into the dialog titled `title` (the name field has the focus) and presses Return.
+  bool TypePathInto(const std::string& title, const std::string& path) const {
+    const std::string dialog = display_.FindWindow("^" + title + "$", 20);
+    if (dialog.empty()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    display_.Run("xdotool windowfocus --sync " + dialog + " type --delay 20 '" + path + "'");
+    display_.Run("xdotool windowfocus --sync " + dialog + " key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
+  }
+
+  VirtualDisplay display_;
+  korvel::testing::TempFolder folder_;
+  std::optional<RealProgram> real_;
+  std::string window_;
+  QImage start_;
+  FoundBoard board_{};
+};
+
+TEST_F(RealWindow, OpensOnAnXServerAndShowsTheStartPosition) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_start.png"));
+  EXPECT_EQ(board_.squareSize, 64);
+  for (int cell = 0; cell < 64; ++cell)
+    EXPECT_EQ(CellLooks(start_, board_, cell), testing::StartPositionLooks(cell)) << cell;
+  EXPECT_TRUE(real_->program.Running());
+}
+
+TEST_F(RealWindow, TwoClicksPlayAMoveAndTheComputerReplies) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_before.png"));
+  // Red plays 11-15: a click on the piece, a click on the square.
+  ClickSquare(11);
+  ClickSquare(15);
+  // Wait for the computer's reply: a White man leaves its home rows' pattern.
+  QImage shot;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool replied = false;
+  while (!replied && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    shot = Shot("real_window_after_reply.png");
+    replied = !shot.isNull() && CountLooks(shot, board_, Looks::WhitePiece, 24) == 11;
+  }
+  ASSERT_TRUE(replied) << "no reply on the screen";
+  // Past the end of the piece's slide.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  shot = Shot("real_window_after_reply.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(SquareLooks(shot, board_, 11), Looks::DarkSquare);
+  EXPECT_EQ(SquareLooks(shot, board_, 15), Looks::RedPiece);
+  EXPECT_EQ(CountLooks(shot, board_, Looks::RedPiece), 12);
+  EXPECT_EQ(CountLooks(shot, board_, Looks::WhitePiece), 12);
+  const std::string status = real_->Status();
+  EXPECT_EQ(status.rfind("Red: 12   White: 12", 0), 0u) << status;
+  EXPECT_NE(status.find("Eval: "), std::string::npos) << status;
+  EXPECT_NE(status.find("Move: "), std::string::npos) << status;
+}
+
+TEST_F(RealWindow, TheLastMoveIsMarkedTheTurnSaidAndAClickInTheMoveListShowsThatPly) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_move_list.png"));
+  EXPECT_EQ(real_->Turn(), "Your move; You play Red");
   // The corner of a dark square as drawn without a mark (square 1's piece leaves it free).
   const int corner = 3;
-  const auto [plainX, plainY] = CellPoint(*board, CellOf(1), corner, corner);
-  const QRgb plain = start.pixel(plainX, plainY);
-  for (const int square : {11, 15}) {
-    const auto [x, y] = CellPoint(*board, CellOf(square), board->squareSize / 2, board->squareSize / 2);
-    Click(display, window, x, y);
-  }
-  ASSERT_TRUE(real.WaitForStatus([](const std::string& s) { return s.find("\nTurn: Your move") != std::string::npos; }, 30))
-      << real.Status();
+  const auto [plainX, plainY] = CellPoint(board_, CellOf(1), corner, corner);
+  const QRgb plain = start_.pixel(plainX, plainY);
+  ClickSquare(11);
+  ClickSquare(15);
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) { return s.find("\nTurn: Your move") != std::string::npos; }, 30))
+      << real_->Status();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the reply's slide
-  QImage shot = display.Screenshot(window, path);
+  QImage shot = Shot("real_window_move_list.png");
   ASSERT_FALSE(shot.isNull());
   // The computer's reply: the White home square it left and the square it went to are tinted.
   int tinted = 0, whiteLeft = -1;
   for (int cell = 0; cell < 64; ++cell) {
     if (((cell / 8 + cell % 8) & 1) == 0) continue;
-    const auto [x, y] = CellPoint(*board, cell, corner, corner);
-    const QRgb p = shot.pixel(x, y);
-    if (qRed(p) > qRed(plain) + 30) ++tinted;
-    const auto [cx, cy] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
-    if (cell < 24 && Classify(shot.pixel(cx, cy)) != Looks::WhitePiece) whiteLeft = cell;
+    const auto [x, y] = CellPoint(board_, cell, corner, corner);
+    if (qRed(shot.pixel(x, y)) > qRed(plain) + 30) ++tinted;
+    if (cell < 24 && CellLooks(shot, board_, cell) != Looks::WhitePiece) whiteLeft = cell;
   }
   EXPECT_EQ(tinted, 2);
   ASSERT_GE(whiteLeft, 0);
   {
-    const auto [x, y] = CellPoint(*board, whiteLeft, corner, corner);
+    const auto [x, y] = CellPoint(board_, whiteLeft, corner, corner);
     EXPECT_GT(qRed(shot.pixel(x, y)), qRed(plain) + 30);
   }
   // The list highlights White's reply; a click on Red's move beside it shows the position after it.
-  const auto highlight = FindHighlight(shot, *board);
+  const auto highlight = FindHighlight(shot, board_);
   ASSERT_TRUE(highlight.has_value()) << "no highlighted move in the list";
-  Click(display, window, highlight->left() - highlight->width() / 2, highlight->center().y());
-  ASSERT_TRUE(real.WaitForStatus(
+  Click(highlight->left() - highlight->width() / 2, highlight->center().y());
+  ASSERT_TRUE(real_->WaitForStatus(
       [](const std::string& s) { return s.find("\nTurn: White to move") != std::string::npos; }, 10))
-      << real.Status();
+      << real_->Status();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  shot = display.Screenshot(window, std::string(KORVEL_ARTEFACTS) + "/real_window_move_list_clicked.png");
+  shot = Shot("real_window_move_list_clicked.png");
   ASSERT_FALSE(shot.isNull());
-  int whiteAtHome = 0;
-  for (int cell = 0; cell < 24; ++cell) {
-    const auto [x, y] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
-    whiteAtHome += Classify(shot.pixel(x, y)) == Looks::WhitePiece;
-  }
-  EXPECT_EQ(whiteAtHome, 12);
-  const auto [x15, y15] = CellPoint(*board, CellOf(15), board->squareSize / 2, board->squareSize / 2);
-  EXPECT_EQ(Classify(shot.pixel(x15, y15)), Looks::RedPiece);
+  EXPECT_EQ(CountLooks(shot, board_, Looks::WhitePiece, 24), 12);
+  EXPECT_EQ(SquareLooks(shot, board_, 15), Looks::RedPiece);
   for (const int square : {11, 15}) {
-    const auto [x, y] = CellPoint(*board, CellOf(square), corner, corner);
+    const auto [x, y] = CellPoint(board_, CellOf(square), corner, corner);
     EXPECT_GT(qRed(shot.pixel(x, y)), qRed(plain) + 30) << square;
   }
-  const auto moved = FindHighlight(shot, *board);
+  const auto moved = FindHighlight(shot, board_);
   ASSERT_TRUE(moved.has_value());
   EXPECT_LT(moved->left(), highlight->left());
 }
 
-TEST(RealWindow, AHintShowsItsArrowAndPlaysNothing) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  RealProgram real(display, folder);
-  const std::string path = std::string(KORVEL_ARTEFACTS) + "/real_window_hint.png";
-  std::string window;
-  QImage start;
-  ASSERT_NO_FATAL_FAILURE(WaitUntilStarted(display, real, path, window, start));
-  const auto board = testing::FindBoard(start);
-  Keys(display, window, "ctrl+h");
-  ASSERT_TRUE(real.WaitForStatus([](const std::string& s) { return s.rfind("Hint: ", 0) == 0; }, 30)) << real.Status();
+TEST_F(RealWindow, AHintShowsItsArrowAndPlaysNothing) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_hint.png"));
+  Keys("ctrl+h");
+  ASSERT_TRUE(real_->WaitForStatus([](const std::string& s) { return s.rfind("Hint: ", 0) == 0; }, 30))
+      << real_->Status();
   // Nothing is played, also not a while later.
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(real.Turn(), "Your move; You play Red");
-  const QImage shot = display.Screenshot(window, path);
+  EXPECT_EQ(real_->Turn(), "Your move; You play Red");
+  const QImage shot = Shot("real_window_hint.png");
   ASSERT_FALSE(shot.isNull());
   int changed = 0;
   for (int cell = 0; cell < 64; ++cell) {
-    const auto [x, y] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
-    const Looks looks = Classify(shot.pixel(x, y));
+    const Looks looks = CellLooks(shot, board_, cell);
     // The arrow runs over Red's piece and its landing square; every other cell is as at the start.
     if (looks != testing::StartPositionLooks(cell)) ++changed;
     if (cell < 40) {
@@ -331,185 +287,116 @@ TEST(RealWindow, AHintShowsItsArrowAndPlaysNothing) {
   }
   EXPECT_GE(changed, 1);  // the arrow
   EXPECT_LE(changed, 3);
-  const std::string status = real.Status();
+  const std::string status = real_->Status();
   EXPECT_NE(status.find("nothing is played"), std::string::npos) << status;
 }
 
-TEST(RealWindow, SettingsAreRememberedAcrossTwoStarts) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  QDir().mkpath(KORVEL_ARTEFACTS);
-  {
-    RealProgram first(display, folder);
-    std::string window;
-    QImage start;
-    ASSERT_NO_FATAL_FAILURE(
-        WaitUntilStarted(display, first, std::string(KORVEL_ARTEFACTS) + "/real_window_settings_1.png", window, start));
-    // Options > Flip Board, then Options > Square Numbers, by the keyboard as a person might.
-    Keys(display, window, "alt+o Return");
-    Keys(display, window, "alt+o n");
-    display.Run("xdotool windowsize " + window + " 1000 760");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Keys(display, window, "ctrl+q");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (first.program.Running() && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ASSERT_FALSE(first.program.Running()) << "Ctrl+Q did not end the program";
-  }
-  const std::string stored = korvel::testing::ReadWholeFile(folder.path() / "korvel" / "korvel.ini");
+TEST_F(RealWindow, SettingsAreRememberedAcrossTwoStarts) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_settings_1.png"));
+  // Options > Flip Board, then Options > Square Numbers, by the keyboard as a person might.
+  Keys("alt+o Return");
+  Keys("alt+o n");
+  display_.Run("xdotool windowsize " + window_ + " 1000 760");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("ctrl+q");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (real_->program.Running() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_FALSE(real_->program.Running()) << "Ctrl+Q did not end the program";
+  const std::string stored = korvel::testing::ReadWholeFile(folder_.path() / "korvel" / "korvel.ini");
   EXPECT_NE(stored.find("flipped=true"), std::string::npos) << stored;
   EXPECT_NE(stored.find("squareNumbers=true"), std::string::npos) << stored;
-  RealProgram second(display, folder);
-  const std::string window = display.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
-  ASSERT_FALSE(window.empty());
-  const std::string path = std::string(KORVEL_ARTEFACTS) + "/real_window_settings_2.png";
-  const QImage shot = WaitForBoard(display, window, path, 30);
-  ASSERT_FALSE(shot.isNull());
-  const auto board = testing::FindBoard(shot);
-  ASSERT_TRUE(board.has_value());
+
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_settings_2.png"));
   // Flipped: Red's pieces at the top.
-  for (int cell = 0; cell < 64; ++cell) {
-    const auto [x, y] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
-    EXPECT_EQ(Classify(shot.pixel(x, y)), testing::StartPositionLooks(63 - cell)) << cell;
-  }
+  for (int cell = 0; cell < 64; ++cell)
+    EXPECT_EQ(CellLooks(start_, board_, cell), testing::StartPositionLooks(63 - cell)) << cell;
   // Square numbers: light text in the top-left corner of an empty dark square.
   const int empty = 3 * 8;  // row 3, column 0: dark and empty at the start either way up
   int light = 0;
-  for (int y = 0; y < board->squareSize / 4; ++y)
-    for (int x = 0; x < board->squareSize / 3; ++x) {
-      const auto [px, py] = CellPoint(*board, empty, x, y);
-      const QRgb p = shot.pixel(px, py);
+  for (int y = 0; y < board_.squareSize / 4; ++y)
+    for (int x = 0; x < board_.squareSize / 3; ++x) {
+      const auto [px, py] = CellPoint(board_, empty, x, y);
+      const QRgb p = start_.pixel(px, py);
       light += qRed(p) > 220 && qGreen(p) > 220 && qBlue(p) > 200;
     }
   EXPECT_GT(light, 5);
-  const std::string geometry = display.Run("xdotool getwindowgeometry " + window);
+  const std::string geometry = display_.Run("xdotool getwindowgeometry " + window_);
   EXPECT_NE(geometry.find("1000x760"), std::string::npos) << geometry;
 }
 
-}  // namespace
-}  // namespace korvel
-
-// Game files on the real window: the Qt file dialogs typed into, the chooser of a file's games,
-// and a file whose position no game can reach.
-namespace korvel {
-namespace {
-
-using testing::Classify;
-using testing::Looks;
-using testing::VirtualDisplay;
-
-// Types a path into the dialog titled `title` (the name field has the focus) and presses Return.
-bool TypePathInto(const VirtualDisplay& display, const std::string& title, const std::string& path) {
-  const std::string dialog = display.FindWindow("^" + title + "$", 20);
-  if (dialog.empty()) return false;
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  display.Run("xdotool windowfocus --sync " + dialog + " type --delay 20 '" + path + "'");
-  display.Run("xdotool windowfocus --sync " + dialog + " key Return");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  return true;
-}
-
-bool WaitForFile(const std::filesystem::path& path, int seconds) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return std::filesystem::exists(path);
-}
-
-Looks SquareLooks(const QImage& shot, const testing::FoundBoard& board, int square) {
-  const auto [x, y] = CellPoint(board, CellOf(square), board.squareSize / 2, board.squareSize / 2);
-  return Classify(shot.pixel(x, y));
-}
-
-TEST(RealWindow, SaveThenLoadAFileOfSeveralGamesThroughTheChooser) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  RealProgram real(display, folder);
-  std::string window;
-  QImage start;
-  ASSERT_NO_FATAL_FAILURE(
-      WaitUntilStarted(display, real, std::string(KORVEL_ARTEFACTS) + "/real_window_files_start.png", window, start));
-  const auto board = testing::FindBoard(start);
-  ASSERT_TRUE(board.has_value());
-  for (const int square : {11, 15}) {
-    const auto [x, y] = CellPoint(*board, CellOf(square), board->squareSize / 2, board->squareSize / 2);
-    Click(display, window, x, y);
-  }
-  ASSERT_TRUE(real.WaitForStatus(
-      [](const std::string& s) { return s.find("Move: ") != std::string::npos && s.find("\nTurn: Your move") != std::string::npos; },
+// Game files through the Qt file dialogs typed into, and the chooser of a file's games.
+TEST_F(RealWindow, SaveThenLoadAFileOfSeveralGamesThroughTheChooser) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_files_start.png"));
+  ClickSquare(11);
+  ClickSquare(15);
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) {
+        return s.find("Move: ") != std::string::npos && s.find("\nTurn: Your move") != std::string::npos;
+      },
       30))
-      << real.Status();
+      << real_->Status();
 
   // Save under a name without extension: the file gets ".pdn".
-  Keys(display, window, "ctrl+s");
-  ASSERT_TRUE(TypePathInto(display, "Save Game", (folder.path() / "first").string())) << "no save dialog";
-  ASSERT_TRUE(WaitForFile(folder.path() / "first.pdn", 10));
-  const std::string saved = korvel::testing::ReadWholeFile(folder.path() / "first.pdn");
+  Keys("ctrl+s");
+  ASSERT_TRUE(TypePathInto("Save Game", (folder_.path() / "first").string())) << "no save dialog";
+  ASSERT_TRUE(WaitForFile(folder_.path() / "first.pdn", 10));
+  const std::string saved = korvel::testing::ReadWholeFile(folder_.path() / "first.pdn");
   EXPECT_NE(saved.find("[Result \"*\"]\r\n1. 11-15 "), std::string::npos) << saved;
 
   // A file of three games: the chooser lists them, Down and Return load the second.
-  const auto club = folder.path() / "club.pdn";
+  const auto club = folder_.path() / "club.pdn";
   std::ofstream(club) << "[Event \"Club\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n[Result \"1-0\"]\n1. 11-15 23-19 1-0\n\n"
                          "[Event \"Club\"]\n[Black \"Bob\"]\n[White \"Ann\"]\n1. 9-14 22-18 2. 5-9 *\n\n"
                          "[Event \"Open\"]\n[Black \"Cy\"]\n[White \"Di\"]\n1. 10-15 0-1\n";
-  Keys(display, window, "ctrl+o");
-  ASSERT_TRUE(TypePathInto(display, "Load Game", club.string())) << "no open dialog";
-  const std::string chooser = display.FindWindow("^Choose a Game$", 20);
+  Keys("ctrl+o");
+  ASSERT_TRUE(TypePathInto("Load Game", club.string())) << "no open dialog";
+  const std::string chooser = display_.FindWindow("^Choose a Game$", 20);
   ASSERT_FALSE(chooser.empty()) << "no chooser";
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const QImage list = display.Screenshot(chooser, std::string(KORVEL_ARTEFACTS) + "/real_window_game_chooser.png");
+  const QImage list = display_.Screenshot(chooser, Artefact("real_window_game_chooser.png"));
   ASSERT_FALSE(list.isNull());
-  display.Run("xdotool windowfocus --sync " + chooser + " key --delay 200 Down Return");
+  display_.Run("xdotool windowfocus --sync " + chooser + " key --delay 200 Down Return");
   // Game 2 ends with White to move, which the computer plays: it waits for GO.
-  ASSERT_TRUE(real.WaitForStatus(
-      [](const std::string& s) { return s.find("\nTurn: White to move; The computer's side: GO (G) lets it move") != std::string::npos; },
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) {
+        return s.find("\nTurn: White to move; The computer's side: GO (G) lets it move") != std::string::npos;
+      },
       20))
-      << real.Status();
+      << real_->Status();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const QImage shot = display.Screenshot(window, std::string(KORVEL_ARTEFACTS) + "/real_window_files_loaded.png");
+  const QImage shot = Shot("real_window_files_loaded.png");
   ASSERT_FALSE(shot.isNull());
   // Square 5 is empty (tinted as the last move's from-square).
-  EXPECT_NE(SquareLooks(shot, *board, 5), Looks::RedPiece);
-  EXPECT_NE(SquareLooks(shot, *board, 5), Looks::WhitePiece);
-  EXPECT_EQ(SquareLooks(shot, *board, 9), Looks::RedPiece);
-  EXPECT_EQ(SquareLooks(shot, *board, 14), Looks::RedPiece);
-  EXPECT_EQ(SquareLooks(shot, *board, 22), Looks::DarkSquare);
-  EXPECT_EQ(SquareLooks(shot, *board, 18), Looks::WhitePiece);
-  EXPECT_EQ(SquareLooks(shot, *board, 15), Looks::DarkSquare);  // the saved game's move is gone
+  EXPECT_NE(SquareLooks(shot, board_, 5), Looks::RedPiece);
+  EXPECT_NE(SquareLooks(shot, board_, 5), Looks::WhitePiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 9), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 14), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 22), Looks::DarkSquare);
+  EXPECT_EQ(SquareLooks(shot, board_, 18), Looks::WhitePiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 15), Looks::DarkSquare);  // the saved game's move is gone
   // Both files are the Game menu's recent games, newest first.
-  const std::string store = korvel::testing::ReadWholeFile(folder.path() / "korvel" / "korvel.ini");
+  const std::string store = korvel::testing::ReadWholeFile(folder_.path() / "korvel" / "korvel.ini");
   const std::size_t clubAt = store.find("club.pdn"), firstAt = store.find("first.pdn");
   EXPECT_TRUE(clubAt != std::string::npos && firstAt != std::string::npos && clubAt < firstAt) << store;
 }
 
-TEST(RealWindow, AFileWithAnImpossiblePositionIsRefusedAndTheBoardStays) {
-  VirtualDisplay display;
-  ASSERT_FALSE(display.display().empty()) << "Xvfb did not start";
-  korvel::testing::TempFolder folder;
-  RealProgram real(display, folder);
-  std::string window;
-  QImage start;
-  ASSERT_NO_FATAL_FAILURE(
-      WaitUntilStarted(display, real, std::string(KORVEL_ARTEFACTS) + "/real_window_refused_start.png", window, start));
-  const auto board = testing::FindBoard(start);
-  ASSERT_TRUE(board.has_value());
-  const auto path = folder.path() / "thirteen.pdn";
+TEST_F(RealWindow, AFileWithAnImpossiblePositionIsRefusedAndTheBoardStays) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_refused_start.png"));
+  const auto path = folder_.path() / "thirteen.pdn";
   std::ofstream(path) << "[Event \"x\"]\n[FEN \"B:W21:B1,2,3,4,5,6,7,8,9,10,11,12,13.\"]\n1. 13-17 *\n";
-  Keys(display, window, "ctrl+o");
-  ASSERT_TRUE(TypePathInto(display, "Load Game", path.string())) << "no open dialog";
+  Keys("ctrl+o");
+  ASSERT_TRUE(TypePathInto("Load Game", path.string())) << "no open dialog";
   const std::string message = "Couldn't load " + path.string() +
                               ": game 1, line 2: the FEN tag holds no possible position (Black has 13 pieces, more "
                               "than 12)";
-  ASSERT_TRUE(real.WaitForStatus([&](const std::string& s) { return s.rfind(message, 0) == 0; }, 20)) << real.Status();
-  const QImage shot = display.Screenshot(window, std::string(KORVEL_ARTEFACTS) + "/real_window_refused.png");
+  ASSERT_TRUE(real_->WaitForStatus([&](const std::string& s) { return s.rfind(message, 0) == 0; }, 20))
+      << real_->Status();
+  const QImage shot = Shot("real_window_refused.png");
   ASSERT_FALSE(shot.isNull());
-  for (int cell = 0; cell < 64; ++cell) {
-    const auto [x, y] = CellPoint(*board, cell, board->squareSize / 2, board->squareSize / 2);
-    EXPECT_EQ(Classify(shot.pixel(x, y)), testing::StartPositionLooks(cell)) << cell;
-  }
-  EXPECT_EQ(real.Turn(), "Your move; You play Red");
+  for (int cell = 0; cell < 64; ++cell)
+    EXPECT_EQ(CellLooks(shot, board_, cell), testing::StartPositionLooks(cell)) << cell;
+  EXPECT_EQ(real_->Turn(), "Your move; You play Red");
 }
 
 }  // namespace
