@@ -5,6 +5,21 @@
 namespace korvel {
 namespace {
 
+struct RefusedInput {
+  const char* depth;
+  const char* time;
+  const char* problem;  // the message the dialog shows
+};
+
+template <std::size_t N>
+void ExpectRefused(const RefusedInput (&cases)[N]) {
+  for (const RefusedInput& c : cases) {
+    const LevelChoice choice = ReadLevelInput(c.depth, c.time);
+    EXPECT_FALSE(choice.accepted) << c.depth << " / " << c.time;
+    EXPECT_EQ(choice.problem, c.problem) << c.depth << " / " << c.time;
+  }
+}
+
 TEST(LevelInput, NumbersInRangeAreReadAsTheyAre) {
   const struct {
     const char* depth;
@@ -35,11 +50,7 @@ TEST(LevelInput, NumbersInRangeAreReadAsTheyAre) {
 }
 
 TEST(LevelInput, NumbersOutOfRangeAreRefusedSayingTheRange) {
-  const struct {
-    const char* depth;
-    const char* time;
-    const char* problem;
-  } cases[] = {
+  const RefusedInput cases[] = {
       {"0", "1", "Max Depth must be from 1 to 64 (not 0)."},
       {"-5", "1", "Max Depth must be from 1 to 64 (not -5)."},
       {" 65", "1", "Max Depth must be from 1 to 64 (not 65)."},
@@ -51,19 +62,11 @@ TEST(LevelInput, NumbersOutOfRangeAreRefusedSayingTheRange) {
       {"8", "1e-999", "Max Seconds/Move must be from 0.01 to 86400 (a day), or 0 to keep the time (not 1e-999)."},
       {"8", "-1e999", "Max Seconds/Move must be from 0.01 to 86400 (a day), or 0 to keep the time (not -1e999)."},
   };
-  for (const auto& c : cases) {
-    const LevelChoice choice = ReadLevelInput(c.depth, c.time);
-    EXPECT_FALSE(choice.accepted) << c.depth << " / " << c.time;
-    EXPECT_EQ(choice.problem, c.problem) << c.depth << " / " << c.time;
-  }
+  ExpectRefused(cases);
 }
 
 TEST(LevelInput, TextThatIsNoNumberIsRefusedWithAMessage) {
-  const struct {
-    const char* depth;
-    const char* time;
-    const char* problem;
-  } cases[] = {
+  const RefusedInput cases[] = {
       {"2O", "1", "Max Depth must be a whole number from 1 to 64."},
       {"", "1", "Max Depth must be a whole number from 1 to 64."},
       {"x", "1", "Max Depth must be a whole number from 1 to 64."},
@@ -82,11 +85,7 @@ TEST(LevelInput, TextThatIsNoNumberIsRefusedWithAMessage) {
       {"8", "2 sec", "Max Seconds/Move must be a number: 0.01 to 86400 (a day), or 0 to keep the time."},
       {"8", "1..2", "Max Seconds/Move must be a number: 0.01 to 86400 (a day), or 0 to keep the time."},
   };
-  for (const auto& c : cases) {
-    const LevelChoice choice = ReadLevelInput(c.depth, c.time);
-    EXPECT_FALSE(choice.accepted) << c.depth << " / " << c.time;
-    EXPECT_EQ(choice.problem, c.problem) << c.depth << " / " << c.time;
-  }
+  ExpectRefused(cases);
 }
 
 }  // namespace
