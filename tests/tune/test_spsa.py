@@ -7,9 +7,11 @@ exactly from its seed, resumes where it stopped, and writes a parameters file th
 """
 import argparse
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -20,17 +22,8 @@ BIN = None
 START_FEN = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12."
 
 
-def load_tuner():
-    import importlib.machinery
-    import importlib.util
-    loader = importlib.machinery.SourceFileLoader("spsa", SPSA)
-    spec = importlib.util.spec_from_loader("spsa", loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module
-
-
-spsa = load_tuner()
+# The command has no ".py" name to import it by, so its definitions are read from the file.
+spsa = types.SimpleNamespace(**runpy.run_path(SPSA, run_name="spsa"))
 NAMES = [name for name, *_ in spsa.PARAMETERS]
 
 
