@@ -24,7 +24,7 @@ START_FEN = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.
 
 # The command has no ".py" name to import it by, so its definitions are read from the file.
 spsa = types.SimpleNamespace(**runpy.run_path(SPSA, run_name="spsa"))
-NAMES = [name for name, *_ in spsa.PARAMETERS]
+NAMES = spsa.NAMES
 
 
 class Arithmetic(unittest.TestCase):
