@@ -102,38 +102,61 @@ std::vector<std::uint64_t> BookTree::NextLevel() const {
 }
 
 bool BookTree::Expand(std::uint64_t key, const BookScorer& scorer) {
-  Node& node = nodes_.at(key);
-  if (node.expanded) return true;
-  MoveList list;
-  GenerateMoves(node.board, list);
-  std::vector<Board> children;
+  // The position is expanded, and with it every position its moves lead to where the side to move
+  // has a single move: the engine plays a lone move after a shallow search, so its score there
+  // would be a depth-2 guess. Such a position takes the value of the line it forces instead.
+  struct Planned {
+    Board board;
+    MoveList moves;
+    std::vector<Board> children;
+  };
+  std::vector<Planned> plan;
+  std::unordered_set<std::uint64_t> planned;
+  const auto planExpansion = [&](const Board& board) {
+    const auto node = nodes_.find(board.hashKey);
+    if (node != nodes_.end() && node->second.expanded) return;
+    if (planned.insert(board.hashKey).second) plan.push_back({board, {}, {}});
+  };
   std::vector<Board> unscored;
-  for (int i = 0; i < list.count; ++i) {
-    Board child = node.board;
-    ApplyMove(child, list.moves[i]);
-    children.push_back(child);
-    MoveList replies;
-    GenerateMoves(child, replies);
-    if (replies.count == 0)
-      scores_[child.hashKey] = kLostHere;  // no search needed to know this one
-    else if (!scores_.count(child.hashKey) &&
-             std::none_of(unscored.begin(), unscored.end(),
-                          [&](const Board& b) { return b.hashKey == child.hashKey; }))
-      unscored.push_back(child);
+  std::unordered_set<std::uint64_t> asked;
+  planExpansion(nodes_.at(key).board);
+  for (std::size_t next = 0; next < plan.size(); ++next) {  // plan grows as forced lines are found
+    const Board board = plan[next].board;
+    MoveList list;
+    GenerateMoves(board, list);
+    std::vector<Board> children;
+    for (int i = 0; i < list.count; ++i) {
+      Board child = board;
+      ApplyMove(child, list.moves[i]);
+      children.push_back(child);
+      MoveList replies;
+      GenerateMoves(child, replies);
+      if (replies.count == 0)
+        scores_[child.hashKey] = kLostHere;  // no search needed to know this one
+      else if (replies.count == 1)
+        planExpansion(child);
+      else if (!scores_.count(child.hashKey) && asked.insert(child.hashKey).second)
+        unscored.push_back(child);
+    }
+    plan[next].moves = list;
+    plan[next].children = std::move(children);
   }
   if (!unscored.empty()) {
     const std::vector<int> got = scorer(unscored);
     if (got.size() != unscored.size()) return false;
     for (std::size_t i = 0; i < got.size(); ++i) scores_[unscored[i].hashKey] = got[i];
   }
-  for (int i = 0; i < list.count; ++i) {
-    const std::uint64_t childKey = children[i].hashKey;
-    node.moves.push_back(list.moves[i]);
-    node.children.push_back(childKey);
-    if (!nodes_.count(childKey)) nodes_[childKey].board = children[i];
+  for (const Planned& step : plan) {
+    for (const Board& child : step.children)
+      if (!nodes_.count(child.hashKey)) nodes_[child.hashKey].board = child;
+    Node& node = nodes_.at(step.board.hashKey);
+    for (int i = 0; i < step.moves.count; ++i) {
+      node.moves.push_back(step.moves.moves[i]);
+      node.children.push_back(step.children[i].hashKey);
+    }
+    node.expanded = true;
   }
-  node.expanded = true;  // still the same node: a rehash of nodes_ moves no element
-  ++expansions_;
+  ++expansions_;  // one asked for, however long the forced lines it followed
   return true;
 }
 

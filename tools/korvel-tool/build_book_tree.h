@@ -35,8 +35,9 @@ class BookTree {
   // fewest plies from a root. Empty when the tree is complete for its ply limit.
   std::vector<std::uint64_t> NextLevel() const;
 
-  // Generates the position's moves and scores the children it has no score for. False when the
-  // scorer failed (nothing changes then).
+  // Generates the position's moves and scores the children it has no score for. A child where the
+  // side to move has a single move is not scored but expanded in turn, so the scorer only ever
+  // sees positions with a choice. False when the scorer failed (nothing changes then).
   bool Expand(std::uint64_t key, const BookScorer& scorer);
 
   // Scores known from earlier runs; Expand asks the scorer only for the others.

@@ -1,0 +1,81 @@
+// The book builder's tree with a stand-in scorer: what it asks to have searched, and how the
+// answers reach the book.
+#include "../../tools/korvel-tool/build_book_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <memory>
+
+#include "board/apply_move.h"
+#include "board/fen.h"
+#include "board/move_text.h"
+#include "board/movegen.h"
+
+namespace korvel::tool {
+namespace {
+
+Board FromFen(const char* fen) {
+  Board board;
+  EXPECT_TRUE(ReadFen(fen, board)) << fen;
+  return board;
+}
+
+Board After(Board board, const char* moveText) {
+  MoveList list;
+  GenerateMoves(board, list);
+  for (int i = 0; i < list.count; ++i) {
+    Board child = board;
+    ApplyMove(child, list.moves[i]);
+    if (MoveText(list.moves[i]) == moveText) return child;
+  }
+  ADD_FAILURE() << "no move " << moveText;
+  return board;
+}
+
+int MoveCount(const Board& board) {
+  MoveList list;
+  GenerateMoves(board, list);
+  return list.count;
+}
+
+// Material for the side to move, 100 a man: enough to see who comes out of a shot ahead.
+int Material(const Board& board) {
+  const int own = std::popcount(board.pieces[board.sideToMove]);
+  const int other = std::popcount(board.pieces[board.sideToMove ^ 1]);
+  return 100 * (own - other);
+}
+
+// Black's 15-18 gives a man, and every reply after it is forced: White 22x15, Black 11x27 (two men),
+// White 29-25. Searched right after 15-18, with White to move, the engine would play 22x15 at once
+// and score the position by material as it stands: even.
+TEST(BookTree, FollowsForcedLinesInsteadOfScoringThem) {
+  const Board root = FromFen("B:W22,23,29:B8,11,14,15");
+  const Board shot = After(root, "15-18");
+  ASSERT_EQ(MoveCount(shot), 1);
+
+  BookTree tree({.plies = 1, .near = 6, .keep = 16, .width = 4}, {root});
+  int searched = 0;
+  const BookScorer scorer = [&](const std::vector<Board>& boards) {
+    std::vector<int> scores;
+    for (const Board& board : boards) {
+      EXPECT_GT(MoveCount(board), 1) << WriteFen(board) << " has one move: a search would not look past it";
+      scores.push_back(Material(board));
+      ++searched;
+    }
+    return scores;
+  };
+  ASSERT_TRUE(tree.Expand(root.hashKey, scorer));
+  EXPECT_GT(searched, 0);
+  EXPECT_EQ(tree.expansions(), 1);
+
+  auto book = std::make_unique<OpeningBook>();
+  tree.FillBook(*book);
+  // Black ends two men up after the forced line (3 against 1), which no other move comes near.
+  EXPECT_EQ(BookValue(*book, shot.hashKey), -2);
+  for (const char* other : {"14-18", "14-17", "15-19", "11-16", "8-12"})
+    EXPECT_EQ(BookValue(*book, After(root, other).hashKey), kNoBookValue) << other;
+}
+
+}  // namespace
+}  // namespace korvel::tool
