@@ -47,8 +47,8 @@ int Material(const Board& board) {
 }
 
 // Black's 15-18 gives a man, and every reply after it is forced: White 22x15, Black 11x27 (two men),
-// White 29-25. Searched right after 15-18, with White to move, the engine would play 22x15 at once
-// and score the position by material as it stands: even.
+// White 29-25. Scored right after 15-18, with White to move, the position is even by material; only
+// the forced line shows Black two men up.
 TEST(BookTree, FollowsForcedLinesInsteadOfScoringThem) {
   const Board root = FromFen("B:W22,23,29:B8,11,14,15");
   const Board shot = After(root, "15-18");
