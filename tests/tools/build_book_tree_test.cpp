@@ -68,6 +68,12 @@ TEST(BookTree, FollowsForcedLinesInsteadOfScoringThem) {
   ASSERT_TRUE(tree.Expand(root.hashKey, scorer));
   EXPECT_GT(searched, 0);
   EXPECT_EQ(tree.expansions(), 1);
+  // The forced position was expanded with its line; asked for again, it costs nothing and counts
+  // as no expansion.
+  const int searchedBefore = searched;
+  ASSERT_TRUE(tree.Expand(shot.hashKey, scorer));
+  EXPECT_EQ(searched, searchedBefore);
+  EXPECT_EQ(tree.expansions(), 1);
 
   auto book = std::make_unique<OpeningBook>();
   tree.FillBook(*book);

@@ -120,6 +120,7 @@ bool BookTree::Expand(std::uint64_t key, const BookScorer& scorer) {
   std::vector<Board> unscored;
   std::unordered_set<std::uint64_t> asked;
   planExpansion(nodes_.at(key).board);
+  if (plan.empty()) return true;  // expanded already, as a forced position of another line
   for (std::size_t next = 0; next < plan.size(); ++next) {  // plan grows as forced lines are found
     const Board board = plan[next].board;
     MoveList list;
