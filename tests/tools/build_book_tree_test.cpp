@@ -6,30 +6,24 @@
 
 #include <bit>
 #include <memory>
+#include <string>
 
+#include "../../tools/korvel-tool/legal_move_text.h"
 #include "board/apply_move.h"
 #include "board/fen.h"
-#include "board/move_text.h"
 #include "board/movegen.h"
+#include "support/board_fixtures.h"
 
 namespace korvel::tool {
 namespace {
 
-Board FromFen(const char* fen) {
-  Board board;
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  return board;
-}
-
 Board After(Board board, const char* moveText) {
-  MoveList list;
-  GenerateMoves(board, list);
-  for (int i = 0; i < list.count; ++i) {
-    Board child = board;
-    ApplyMove(child, list.moves[i]);
-    if (MoveText(list.moves[i]) == moveText) return child;
-  }
-  ADD_FAILURE() << "no move " << moveText;
+  Move move = kNoMove;
+  std::string why;
+  if (FindLegalMove(board, moveText, move, why))
+    ApplyMove(board, move);
+  else
+    ADD_FAILURE() << moveText << ": " << why;
   return board;
 }
 
@@ -50,7 +44,7 @@ int Material(const Board& board) {
 // White 29-25. Scored right after 15-18, with White to move, the position is even by material; only
 // the forced line shows Black two men up.
 TEST(BookTree, FollowsForcedLinesInsteadOfScoringThem) {
-  const Board root = FromFen("B:W22,23,29:B8,11,14,15");
+  const Board root = testing::FromFen("B:W22,23,29:B8,11,14,15");
   const Board shot = After(root, "15-18");
   ASSERT_EQ(MoveCount(shot), 1);
 
