@@ -8,6 +8,7 @@ exactly from its seed, resumes where it stopped, and writes a parameters file th
 import argparse
 import os
 import runpy
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -119,6 +120,22 @@ class ShortRuns(unittest.TestCase):
         self.assertEqual(other.returncode, 1)
         self.assertIn("was made with other seed", other.stderr)
         self.assertEqual(len(self.read("run", "iterations.tsv").splitlines()), 2)
+
+        # Run files edited by hand or cut short end the run with a message naming the file.
+        spoiled = (("settings.json", '{"iterations": 1'), ("settings.json", '[1, 2]'),
+                   ("settings.json", '{"iterations": "1"}'), ("state.json", '{"iteration": 1}'),
+                   ("state.json", '{"iteration": 1, "theta": {"pruneMargin": 28}, "wins": 0, "draws": 0, "losses": 0}'))
+        for file, text in spoiled:
+            with self.subTest(file=file, text=text):
+                folder = self.folder("spoiled")
+                shutil.rmtree(folder, ignore_errors=True)
+                shutil.copytree(self.folder("run"), folder)
+                with open(os.path.join(folder, file), "w") as f:
+                    f.write(text)
+                resumed = run_tuner(folder, "--iterations", "1")
+                self.assertEqual(resumed.returncode, 1, resumed.stderr)
+                self.assertIn(f"spsa: {os.path.join(folder, file)}", resumed.stderr)
+                self.assertNotIn("Traceback", resumed.stderr)
 
         missing = subprocess.run([SPSA, "--run", self.folder("none"), "--bin", self.folder("nowhere"),
                                   "--depth", "2"], capture_output=True, text=True, timeout=60)
