@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The trainer's data reader and its checks, on small fixtures: good files read back exactly,
 every kind of damage is refused before any training with one line naming the file, an
-interrupted training resumes to the same nets, and the nets file the trainer writes reads back.
+interrupted training resumes to the same nets, the nets file the trainer writes reads back, and
+a file replaced whole stays as it was when its writing fails.
 
   test_data_reader.py     (needs Debian's python3-torch and python3-numpy, no engine)
 """
@@ -23,7 +24,7 @@ sys.path.insert(0, os.path.join(ROOT, "tools", "train"))
 sys.path.insert(0, HERE)
 
 import fixture  # noqa: E402
-from korvel_train import data, netfiles  # noqa: E402
+from korvel_train import data, files, netfiles  # noqa: E402
 
 EARLY_DATA = "CheckersEarlyData.dat"
 EARLY_LABELS = "CheckersEarlyLabels.dat"
@@ -172,6 +173,22 @@ class RefusesDamagedFiles(Folder):
         self.assertEqual(result.returncode, 1)
         self.assertIn(os.path.join(second, "CheckersEndLabels.dat") + ": label 2 is nan", result.stderr)
         self.assertNotIn("held-out", result.stdout)
+
+
+class ReplacedFiles(unittest.TestCase):
+    def test_a_failed_write_leaves_the_old_file_and_no_temporary(self):
+        folder = tempfile.mkdtemp(prefix="korvel-replaced-")
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "state.json")
+        with files.replacing(path) as f:
+            f.write("old")
+        with self.assertRaises(RuntimeError):
+            with files.replacing(path) as f:
+                f.write("new, cut short")
+                raise RuntimeError("the disk is full")
+        with open(path) as f:
+            self.assertEqual(f.read(), "old")
+        self.assertEqual(os.listdir(folder), ["state.json"])
 
 
 class TrainedNets(Folder):

@@ -14,6 +14,7 @@ import struct
 import numpy as np
 import torch
 
+from .files import replacing
 from .layout import DEFAULT_HALF_SIZES, DEFAULT_SECOND_SIZES, LATE_END_SIZES, NET_NAMES, PHASE_OF_NET, SETS, VIEW_INPUTS
 from .model import LateEndNet, PerspectiveSet
 
@@ -122,10 +123,8 @@ def write_text_nets(nets, folder, untrained=()):
 
 
 def _write(path, text):
-    temporary = path + ".tmp"
-    with open(temporary, "w") as out:
+    with replacing(path) as out:
         out.write(text)
-    os.replace(temporary, path)
 
 
 # --- binary nets file ------------------------------------------------------------------------
@@ -179,12 +178,8 @@ def write_nets_file(nets, path):
     """Writes the binary nets file beside path and moves it there only when every byte is on
     disk, so a failed write leaves an older file as it was."""
     data = encode_nets_file(nets)
-    temporary = path + ".tmp"
-    with open(temporary, "wb") as f:
+    with replacing(path, binary=True) as f:
         f.write(data)
-        f.flush()
-        os.fsync(f.fileno())
-    os.replace(temporary, path)
     return len(data)
 
 class _Reader:

@@ -29,6 +29,8 @@ import shlex
 import subprocess
 import time
 
+from .files import replacing
+
 # States after which a job or array task will not run again (PREEMPTED is left out: with
 # --requeue a preempted task comes back).
 FINISHED_STATES = {"COMPLETED", "FAILED", "CANCELLED", "TIMEOUT", "NODE_FAIL", "OUT_OF_MEMORY", "BOOT_FAIL",
@@ -217,10 +219,9 @@ class SlurmBackend:
         if missing:
             script = os.path.join(slurm_folder, stage + ".sh")
             title = f"{os.path.basename(folder)} {stage}"
-            with open(script + ".tmp", "w") as f:
+            with replacing(script) as f:
                 f.write(batch_script(parts, title))
-            os.chmod(script + ".tmp", 0o755)
-            os.replace(script + ".tmp", script)
+                os.chmod(f.name, 0o755)
             job = self._submit(stage, script, folder, missing, array)
             with open(jobs_file, "a") as f:
                 f.write(job + "\n")
@@ -321,6 +322,5 @@ class SlurmBackend:
             for name in part.outputs:
                 size = os.path.getsize(os.path.join(part.cwd, name))
                 lines.append(f"{part.index} {name} {size} {files[name]}")
-        with open(os.path.join(slurm_folder, stage + ".merged.tmp"), "w") as f:
+        with replacing(os.path.join(slurm_folder, stage + ".merged")) as f:
             f.write("\n".join(lines) + "\n")
-        os.replace(os.path.join(slurm_folder, stage + ".merged.tmp"), os.path.join(slurm_folder, stage + ".merged"))

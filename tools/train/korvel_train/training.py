@@ -7,6 +7,8 @@ import time
 
 import torch
 
+from .files import replacing
+
 
 def loss_of(scores, labels):
     # The raw score maps to a winning chance through the same sigmoid that exporttraining used
@@ -63,12 +65,8 @@ class Checkpoint:
                  "generator": self.generator.get_state(), "jobs_done": jobs_done, "epoch": epoch,
                  "optimiser": optimiser.state_dict() if optimiser else None,
                  "schedule": schedule.state_dict() if schedule else None, "summary": summary}
-        temporary = self.path + ".tmp"
-        with open(temporary, "wb") as f:
+        with replacing(self.path, binary=True) as f:
             torch.save(state, f)
-            f.flush()
-            os.fsync(f.fileno())
-        os.replace(temporary, self.path)
 
 
 def train_all(jobs, settings, generator, log, checkpoint):
