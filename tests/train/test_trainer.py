@@ -157,6 +157,31 @@ class TrainerAgreesWithEngine(unittest.TestCase):
                     parameter.uniform_(-limit * 0.3 if "first" in name else -limit, limit)
         self.check_agreement(late_end, sets, "limits")
 
+    def test_widened_nets_score_as_before(self):
+        # Trained nets grown from 16 to 32 second-layer units must give every position the
+        # score they gave it before, and the engine must run the wider nets as the trainer does.
+        folder = Fixture.make()
+        torch.manual_seed(21)
+        late_end, sets = LateEndNet(), [PerspectiveSet(256, 16, 2), PerspectiveSet(256, 16, 1), PerspectiveSet(128, 16, 1)]
+        narrow = netfiles.integer_nets(late_end, sets)
+        text = os.path.join(tempfile.mkdtemp(prefix="korvel-narrow-"), "text")
+        netfiles.write_text_nets(narrow, text)
+        rows, _ = engine_raw_scores(text, os.path.join(folder, "games.pdn"))
+        wide_late_end, wide_sets = netfiles.build_models(netfiles.integer_nets(late_end, sets), [32, 32, 32],
+                                                         torch.Generator().manual_seed(4))
+        wide = netfiles.integer_nets(wide_late_end, wide_sets)
+        self.assertEqual([s["heads"][0]["w1"].shape[0] for s in wide["sets"]], [32, 32, 32])
+        self.assertTrue(any(np.any(s["heads"][0]["w1"][16:]) for s in wide["sets"]), "the new units read nothing")
+        for index, (entries, engine) in grouped(rows).items():
+            np.testing.assert_array_equal(intforward.raw_scores(wide, entries, index), engine, f"net {index}")
+        self.check_agreement(wide_late_end, wide_sets, "widened")
+
+    def test_nets_do_not_shrink(self):
+        stored = netfiles.integer_nets(LateEndNet(), [PerspectiveSet(256, 32, 2), PerspectiveSet(256, 16, 1),
+                                                      PerspectiveSet(128, 16, 1)])
+        with self.assertRaisesRegex(ValueError, "noking has 32 second-layer units; it can't shrink to 16"):
+            netfiles.build_models(stored, [16, 16, 16], torch.Generator())
+
 
 def models_from_text_nets(folder, out):
     """The trained nets as models again: savenets' file read back by the trainer."""

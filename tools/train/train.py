@@ -45,6 +45,9 @@ def parse_arguments(argv):
     parser.add_argument("--init", help="nets file to start from (default: random weights)")
     parser.add_argument("--skip-phase", action="append", default=[], choices=PHASE_FILES,
                         help="train without this phase's files (repeatable)")
+    parser.add_argument("--second-sizes", type=int, nargs=3, metavar=("NOKING", "MID", "END"),
+                        help="second-layer sizes of the three perspective sets, 16 or 32 each (default: those of "
+                             "--init, else 16); nets from --init are widened without changing what they compute")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--epochs", type=int, default=8)
     parser.add_argument("--batch", type=int, default=4096)
@@ -56,6 +59,9 @@ def parse_arguments(argv):
     args = parser.parse_args(argv)
     if args.epochs < 0 or args.batch < 1 or not (args.lr > 0) or not (0 <= args.held_out < 1) or args.threads < 1:
         parser.error("epochs >= 0, batch >= 1, lr > 0, 0 <= held-out < 1 and threads >= 1")
+    # The engine's 8-bit second layer runs with 16 or 32 units.
+    if args.second_sizes and any(size not in (16, 32) for size in args.second_sizes):
+        parser.error("--second-sizes takes 16 or 32 for each set")
     if args.checkpoint is None:
         args.checkpoint = os.path.join(args.out, "training.checkpoint")
     return args
@@ -91,7 +97,8 @@ def main(argv):
         print(f"train.py: {problem}", file=sys.stderr)
         return 1
     try:
-        late_end, sets = netfiles.build_models(netfiles.read_nets_file(args.init) if args.init else None)
+        late_end, sets = netfiles.build_models(netfiles.read_nets_file(args.init) if args.init else None,
+                                               args.second_sizes, generator)
     except (OSError, ValueError) as problem:
         print(f"train.py: can't start from {args.init}: {problem}", file=sys.stderr)
         return 1
@@ -111,7 +118,9 @@ def main(argv):
                 untrained.add(net_index)
 
     fingerprint = hashlib.sha256(json.dumps({
-        "settings": [args.seed, args.epochs, args.batch, args.lr, args.held_out, args.threads, sorted(args.skip_phase)],
+        # (the sizes only when given, so that checkpoints of earlier trainings still resume)
+        "settings": [args.seed, args.epochs, args.batch, args.lr, args.held_out, args.threads, sorted(args.skip_phase)]
+        + ([args.second_sizes] if args.second_sizes else []),
         "init": file_checksum(args.init) if args.init else None,
         "data": {phase: [p.checksum for p in parts] for phase, parts in phases.items()},
     }).encode()).hexdigest()

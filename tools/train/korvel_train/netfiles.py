@@ -238,11 +238,36 @@ def read_nets_file(path):
     return {"late_end": {"first": first, "upper": upper}, "sets": sets, "int8": bool(flags & 1)}
 
 
-def build_models(stored=None):
+def widen_second_layers(stored, sizes, generator):
+    """The stored integer nets with each set's second layer grown to sizes[k] units. A new unit
+    reads the accumulator through small random 8-bit weights, but its weights into the third
+    layer are zero, so the widened nets compute exactly what the stored ones did: training
+    starts from their strength and learns what the new units add."""
+    for k, model_set in enumerate(stored["sets"]):
+        for head in model_set["heads"]:
+            hidden, inputs = head["w1"].shape
+            extra = sizes[k] - hidden
+            if extra < 0:
+                raise ValueError(f"set {SETS[k]['name']} has {hidden} second-layer units; it can't shrink to {sizes[k]}")
+            if extra == 0:
+                continue
+            # One step of the 8-bit grid (1/16, stored as 16) either way, or zero.
+            rows = torch.randint(-1, 2, (extra, inputs), generator=generator).numpy().astype(np.int64) * 16
+            head["w1"] = np.vstack([head["w1"], rows])
+            head["b1"] = np.concatenate([head["b1"], np.zeros(extra, dtype=np.int64)])
+            head["w2"] = np.hstack([head["w2"], np.zeros((head["w2"].shape[0], extra), dtype=np.int64)])
+    return stored
+
+
+def build_models(stored=None, second_sizes=None, generator=None):
     """The late-end net and the three perspective sets, at the sizes of the stored integer nets
-    and holding their values, or at the built-in sizes with random weights."""
-    halves, seconds = list(DEFAULT_HALF_SIZES), list(DEFAULT_SECOND_SIZES)
+    and holding their values, or at the built-in sizes with random weights. second_sizes, when
+    given, sets the second layers' sizes: random nets get them, stored nets are widened to them
+    (widen_second_layers)."""
+    halves, seconds = list(DEFAULT_HALF_SIZES), list(second_sizes or DEFAULT_SECOND_SIZES)
     if stored:
+        if second_sizes:
+            stored = widen_second_layers(stored, second_sizes, generator)
         halves = [s["first"].shape[1] for s in stored["sets"]]
         seconds = [s["heads"][0]["w1"].shape[0] for s in stored["sets"]]
     late_end = LateEndNet()
