@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 4;
-inline constexpr unsigned long long kBenchSignature = 4044377;
+inline constexpr int kBuiltInNetsGeneration = 8;
+inline constexpr unsigned long long kBenchSignature = 4327099;
 
 }  // namespace korvel
