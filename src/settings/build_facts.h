@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 8;
-inline constexpr unsigned long long kBenchSignature = 4327099;
+inline constexpr int kBuiltInNetsGeneration = 12;
+inline constexpr unsigned long long kBenchSignature = 3914410;
 
 }  // namespace korvel

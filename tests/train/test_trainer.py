@@ -150,11 +150,7 @@ class TrainerAgreesWithEngine(unittest.TestCase):
         torch.manual_seed(11)
         late_end = LateEndNet()
         sets = [PerspectiveSet(256, 16, 2), PerspectiveSet(256, 32, 1), PerspectiveSet(128, 16, 1)]
-        with torch.no_grad():
-            for module in [late_end, *sets]:
-                for name, parameter in module.named_parameters():
-                    limit = 2.0 if "first" in name else 3.0
-                    parameter.uniform_(-limit * 0.3 if "first" in name else -limit, limit)
+        draw_across_the_range(late_end, sets)
         self.check_agreement(late_end, sets, "limits")
 
     def test_widened_nets_score_as_before(self):
@@ -163,6 +159,7 @@ class TrainerAgreesWithEngine(unittest.TestCase):
         folder = Fixture.make()
         torch.manual_seed(21)
         late_end, sets = LateEndNet(), [PerspectiveSet(256, 16, 2), PerspectiveSet(256, 16, 1), PerspectiveSet(128, 16, 1)]
+        draw_across_the_range(late_end, sets)  # freshly made nets score nearly every position alike
         narrow = netfiles.integer_nets(late_end, sets)
         text = os.path.join(tempfile.mkdtemp(prefix="korvel-narrow-"), "text")
         netfiles.write_text_nets(narrow, text)
@@ -181,6 +178,16 @@ class TrainerAgreesWithEngine(unittest.TestCase):
                                                       PerspectiveSet(128, 16, 1)])
         with self.assertRaisesRegex(ValueError, "noking has 32 second-layer units; it can't shrink to 16"):
             netfiles.build_models(stored, [16, 16, 16], torch.Generator())
+
+
+def draw_across_the_range(late_end, sets):
+    """Weights drawn across the whole range the trainer allows, so that the activations clip,
+    the 8-bit rounding and the output clamp all take part, and the scores vary widely."""
+    with torch.no_grad():
+        for module in [late_end, *sets]:
+            for name, parameter in module.named_parameters():
+                limit = 2.0 if "first" in name else 3.0
+                parameter.uniform_(-limit * 0.3 if "first" in name else -limit, limit)
 
 
 def models_from_text_nets(folder, out):
