@@ -145,8 +145,6 @@ class TrainerAgreesWithEngine(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(nets_folder, "out.knn")))
 
     def test_nets_at_the_limits(self):
-        # Weights drawn across the whole range the trainer allows, so that the activations clip,
-        # the 8-bit rounding and the output clamp all take part.
         torch.manual_seed(11)
         late_end = LateEndNet()
         sets = [PerspectiveSet(256, 16, 2), PerspectiveSet(256, 32, 1), PerspectiveSet(128, 16, 1)]

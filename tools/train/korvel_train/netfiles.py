@@ -239,9 +239,9 @@ def read_nets_file(path):
 
 
 def widen_second_layers(stored, sizes, generator):
-    """The stored integer nets with each set's second layer grown to sizes[k] units. A new unit
-    reads the accumulator through small random 8-bit weights, but its weights into the third
-    layer are zero, so the widened nets compute exactly what the stored ones did: training
+    """Grows each set's second layer of the stored integer nets, in place, to sizes[k] units. A
+    new unit reads the accumulator through small random 8-bit weights, but its weights into the
+    third layer are zero, so the widened nets compute exactly what the stored ones did: training
     starts from their strength and learns what the new units add."""
     for k, model_set in enumerate(stored["sets"]):
         for head in model_set["heads"]:
@@ -256,7 +256,6 @@ def widen_second_layers(stored, sizes, generator):
             head["w1"] = np.vstack([head["w1"], rows])
             head["b1"] = np.concatenate([head["b1"], np.zeros(extra, dtype=np.int64)])
             head["w2"] = np.hstack([head["w2"], np.zeros((head["w2"].shape[0], extra), dtype=np.int64)])
-    return stored
 
 
 def build_models(stored=None, second_sizes=None, generator=None):
@@ -267,7 +266,7 @@ def build_models(stored=None, second_sizes=None, generator=None):
     halves, seconds = list(DEFAULT_HALF_SIZES), list(second_sizes or DEFAULT_SECOND_SIZES)
     if stored:
         if second_sizes:
-            stored = widen_second_layers(stored, second_sizes, generator)
+            widen_second_layers(stored, second_sizes, generator)
         halves = [s["first"].shape[1] for s in stored["sets"]]
         seconds = [s["heads"][0]["w1"].shape[0] for s in stored["sets"]]
     late_end = LateEndNet()
