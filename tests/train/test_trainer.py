@@ -171,11 +171,33 @@ class TrainerAgreesWithEngine(unittest.TestCase):
             np.testing.assert_array_equal(intforward.raw_scores(wide, entries, index), engine, f"net {index}")
         self.check_agreement(wide_late_end, wide_sets, "widened")
 
+    def test_first_layers_widened_score_as_before(self):
+        # Each set's first layer grown (the end set's to twice its size) must leave every score
+        # as it was, in the trainer and in the engine, while the new units do compute something.
+        folder = Fixture.make()
+        torch.manual_seed(22)
+        late_end, sets = LateEndNet(), [PerspectiveSet(224, 16, 2), PerspectiveSet(256, 16, 1), PerspectiveSet(128, 16, 1)]
+        draw_across_the_range(late_end, sets)
+        narrow = netfiles.integer_nets(late_end, sets)
+        text = os.path.join(tempfile.mkdtemp(prefix="korvel-narrow-"), "text")
+        netfiles.write_text_nets(narrow, text)
+        rows, _ = engine_raw_scores(text, os.path.join(folder, "games.pdn"))
+        wide_late_end, wide_sets = netfiles.build_models(netfiles.integer_nets(late_end, sets), None,
+                                                         torch.Generator().manual_seed(5), [256, 256, 256])
+        wide = netfiles.integer_nets(wide_late_end, wide_sets)
+        self.assertEqual([s["first"].shape[1] for s in wide["sets"]], [256, 256, 256])
+        self.assertTrue(np.any(wide["sets"][2]["first"][:-1, 128:]), "the new units read nothing")
+        for index, (entries, engine) in grouped(rows).items():
+            np.testing.assert_array_equal(intforward.raw_scores(wide, entries, index), engine, f"net {index}")
+        self.check_agreement(wide_late_end, wide_sets, "widened first layers")
+
     def test_nets_do_not_shrink(self):
         stored = netfiles.integer_nets(LateEndNet(), [PerspectiveSet(256, 32, 2), PerspectiveSet(256, 16, 1),
                                                       PerspectiveSet(128, 16, 1)])
         with self.assertRaisesRegex(ValueError, "noking has 32 second-layer units; it can't shrink to 16"):
             netfiles.build_models(stored, [16, 16, 16], torch.Generator())
+        with self.assertRaisesRegex(ValueError, "end has 128 first-layer units; it can't shrink to 112"):
+            netfiles.build_models(stored, None, torch.Generator(), [256, 256, 112])
 
 
 def draw_across_the_range(late_end, sets):

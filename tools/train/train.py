@@ -2,7 +2,8 @@
 """Trains Korvel Checkers' nets from the files of `korvel exporttraining`.
 
   tools/train/train.py --data DIR [--data DIR ...] --out DIR [--nets-out FILE] [--init Nets24.knn]
-                       [--skip-phase PHASE ...] [--seed S] [--epochs E] [--batch B] [--lr R]
+                       [--skip-phase PHASE ...] [--half-sizes N M E] [--second-sizes N M E]
+                       [--seed S] [--epochs E] [--batch B] [--lr R]
                        [--held-out F] [--threads T] [--checkpoint FILE] [--summary FILE]
 
 Each --data folder holds <phase>Data.dat and <phase>Labels.dat (the NN folder exporttraining
@@ -48,6 +49,10 @@ def parse_arguments(argv):
     parser.add_argument("--second-sizes", type=int, nargs=3, metavar=("NOKING", "MID", "END"),
                         help="second-layer sizes of the three perspective sets, 16 or 32 each (default: those of "
                              "--init, else 16); nets from --init are widened without changing what they compute")
+    parser.add_argument("--half-sizes", type=int, nargs=3, metavar=("NOKING", "MID", "END"),
+                        help="first-layer units a view of the three perspective sets, multiples of 16 up to 256 "
+                             "(default: those of --init, else 256 256 128); nets from --init are widened "
+                             "without changing what they compute")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--epochs", type=int, default=8)
     parser.add_argument("--batch", type=int, default=4096)
@@ -62,6 +67,9 @@ def parse_arguments(argv):
     # The engine's 8-bit second layer runs with 16 or 32 units.
     if args.second_sizes and any(size not in (16, 32) for size in args.second_sizes):
         parser.error("--second-sizes takes 16 or 32 for each set")
+    # Both views' halves side by side fill at most the engine's widest layer, 512 units.
+    if args.half_sizes and any(size < 16 or size > 256 or size % 16 for size in args.half_sizes):
+        parser.error("--half-sizes takes multiples of 16 from 16 to 256 for each set")
     if args.checkpoint is None:
         args.checkpoint = os.path.join(args.out, "training.checkpoint")
     return args
@@ -98,7 +106,7 @@ def main(argv):
         return 1
     try:
         late_end, sets = netfiles.build_models(netfiles.read_nets_file(args.init) if args.init else None,
-                                               args.second_sizes, generator)
+                                               args.second_sizes, generator, args.half_sizes)
     except (OSError, ValueError) as problem:
         print(f"train.py: can't start from {args.init}: {problem}", file=sys.stderr)
         return 1
@@ -120,7 +128,7 @@ def main(argv):
     fingerprint = hashlib.sha256(json.dumps({
         # (the sizes only when given, so that checkpoints of earlier trainings still resume)
         "settings": [args.seed, args.epochs, args.batch, args.lr, args.held_out, args.threads, sorted(args.skip_phase)]
-        + ([args.second_sizes] if args.second_sizes else []),
+        + ([args.second_sizes] if args.second_sizes else []) + ([["half", *args.half_sizes]] if args.half_sizes else []),
         "init": file_checksum(args.init) if args.init else None,
         "data": {phase: [p.checksum for p in parts] for phase, parts in phases.items()},
     }).encode()).hexdigest()

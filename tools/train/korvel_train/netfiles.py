@@ -258,13 +258,41 @@ def widen_second_layers(stored, sizes, generator):
             head["w2"] = np.hstack([head["w2"], np.zeros((head["w2"].shape[0], extra), dtype=np.int64)])
 
 
-def build_models(stored=None, second_sizes=None, generator=None):
+# The spread of a new first-layer unit's weights, in the file's units of 1/256: about the spread
+# of a freshly made first layer (FirstLayer's uniform draw).
+NEW_FIRST_WEIGHT = 37
+
+
+def widen_first_layers(stored, sizes, generator):
+    """Grows each set's shared first layer of the stored integer nets, in place, to sizes[k]
+    units a view. A new unit reads the inputs through small random weights, but every head's
+    second layer gives it zero weight in both halves (the side to move's and the other's), so the
+    widened nets compute exactly what the stored ones did."""
+    for k, model_set in enumerate(stored["sets"]):
+        rows, half = model_set["first"].shape
+        extra = sizes[k] - half
+        if extra < 0:
+            raise ValueError(f"set {SETS[k]['name']} has {half} first-layer units; it can't shrink to {sizes[k]}")
+        if extra == 0:
+            continue
+        columns = torch.randint(-NEW_FIRST_WEIGHT, NEW_FIRST_WEIGHT + 1, (rows, extra), generator=generator)
+        columns = columns.numpy().astype(np.int64)
+        columns[-1] = 0  # the bias row
+        model_set["first"] = np.hstack([model_set["first"], columns])
+        for head in model_set["heads"]:
+            zeros = np.zeros((head["w1"].shape[0], extra), dtype=np.int64)
+            head["w1"] = np.hstack([head["w1"][:, :half], zeros, head["w1"][:, half:], zeros])
+
+
+def build_models(stored=None, second_sizes=None, generator=None, half_sizes=None):
     """The late-end net and the three perspective sets, at the sizes of the stored integer nets
-    and holding their values, or at the built-in sizes with random weights. second_sizes, when
-    given, sets the second layers' sizes: random nets get them, stored nets are widened to them
-    (widen_second_layers)."""
-    halves, seconds = list(DEFAULT_HALF_SIZES), list(second_sizes or DEFAULT_SECOND_SIZES)
+    and holding their values, or at the built-in sizes with random weights. second_sizes and
+    half_sizes, when given, set the second layers' and the first layers' sizes: random nets get
+    them, stored nets are widened to them (widen_second_layers, widen_first_layers)."""
+    halves, seconds = list(half_sizes or DEFAULT_HALF_SIZES), list(second_sizes or DEFAULT_SECOND_SIZES)
     if stored:
+        if half_sizes:
+            widen_first_layers(stored, half_sizes, generator)
         if second_sizes:
             widen_second_layers(stored, second_sizes, generator)
         halves = [s["first"].shape[1] for s in stored["sets"]]
