@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 12;
-inline constexpr unsigned long long kBenchSignature = 3914410;
+inline constexpr int kBuiltInNetsGeneration = 13;
+inline constexpr unsigned long long kBenchSignature = 3557501;
 
 }  // namespace korvel
