@@ -238,6 +238,13 @@ def read_nets_file(path):
     return {"late_end": {"first": first, "upper": upper}, "sets": sets, "int8": bool(flags & 1)}
 
 
+def _units_to_add(set_index, have, want, layer):
+    """How many units a widening adds to a set's layer; nets never shrink."""
+    if want < have:
+        raise ValueError(f"set {SETS[set_index]['name']} has {have} {layer} units; it can't shrink to {want}")
+    return want - have
+
+
 def widen_second_layers(stored, sizes, generator):
     """Grows each set's second layer of the stored integer nets, in place, to sizes[k] units. A
     new unit reads the accumulator through small random 8-bit weights, but its weights into the
@@ -246,9 +253,7 @@ def widen_second_layers(stored, sizes, generator):
     for k, model_set in enumerate(stored["sets"]):
         for head in model_set["heads"]:
             hidden, inputs = head["w1"].shape
-            extra = sizes[k] - hidden
-            if extra < 0:
-                raise ValueError(f"set {SETS[k]['name']} has {hidden} second-layer units; it can't shrink to {sizes[k]}")
+            extra = _units_to_add(k, hidden, sizes[k], "second-layer")
             if extra == 0:
                 continue
             # One step of the 8-bit grid (1/16, stored as 16) either way, or zero.
@@ -270,9 +275,7 @@ def widen_first_layers(stored, sizes, generator):
     widened nets compute exactly what the stored ones did."""
     for k, model_set in enumerate(stored["sets"]):
         rows, half = model_set["first"].shape
-        extra = sizes[k] - half
-        if extra < 0:
-            raise ValueError(f"set {SETS[k]['name']} has {half} first-layer units; it can't shrink to {sizes[k]}")
+        extra = _units_to_add(k, half, sizes[k], "first-layer")
         if extra == 0:
             continue
         columns = torch.randint(-NEW_FIRST_WEIGHT, NEW_FIRST_WEIGHT + 1, (rows, extra), generator=generator)
