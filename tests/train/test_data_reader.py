@@ -6,6 +6,7 @@ a file replaced whole stays as it was when its writing fails.
 
   test_data_reader.py     (needs Debian's python3-torch and python3-numpy, no engine)
 """
+import json
 import os
 import shutil
 import signal
@@ -226,6 +227,24 @@ class TrainedNets(Folder):
             np.testing.assert_array_equal(after["sets"][1]["heads"][0][key], before["sets"][1]["heads"][0][key])
         self.assertFalse(np.array_equal(after["sets"][2]["first"], before["sets"][2]["first"]),
                          "the End nets had data and should have changed")
+
+    def test_the_summary_is_strict_json_when_a_phase_has_no_loss(self):
+        first = os.path.join(self.temp, "first")
+        self.assertEqual(self.run_training(first).returncode, 0)
+        summary_path = os.path.join(self.temp, "summary.json")
+        result = train(["--data", self.folder, "--out", os.path.join(self.temp, "again"), "--epochs", "1",
+                        "--skip-phase", "CheckersMid", "--init", os.path.join(first, "nets.knn"),
+                        "--summary", summary_path], self.temp)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+        def refuse(constant):
+            raise ValueError(f"not strict JSON: {constant}")
+
+        with open(summary_path) as f:
+            summary = json.load(f, parse_constant=refuse)
+        losses = {name: figures["held_out_after"] for name, figures in summary.items()}
+        self.assertIn(None, losses.values(), "the skipped phase has no held-out loss")
+        self.assertTrue(any(isinstance(v, float) for v in losses.values()), "the trained phases have one")
 
     def test_the_nets_file_reads_back_into_the_same_nets(self):
         out = os.path.join(self.temp, "text")
