@@ -2,7 +2,8 @@
 """The generation loop stopped by SIGTERM at each stage of a tiny generation, then run again with
 the same command each time, must end with the same accepted nets and the same match as a run
 that was never stopped; no process of the run may outlive a signal; an output damaged between
-two calls, and a stage done under other settings (--update), are done again, not trusted.
+two calls, and a stage done under other settings (--update), are done again, not trusted. Extra
+data folders (--extra-data) are trained on beside each generation's own.
 
   test_generation_interrupt.py --korvel build/korvel --tool build/korvel-tool
 """
@@ -141,6 +142,24 @@ class GenerationLoopSurvivesSignals(unittest.TestCase):
             self.assertEqual(read(os.path.join(run, "gen-001", "new.knn")), read(os.path.join(whole, "gen-001",
                                                                                                "new.knn")))
         self.assertEqual(read(states[0]["current"]), read(states[1]["current"]))
+
+    def test_extra_data_folders_are_trained_on_beside_the_generation(self):
+        source = os.path.join(self.temp, "source")
+        self.run_to_end(source, ("--stop-after", "train"))
+        empty = os.path.join(self.temp, "empty")
+        os.makedirs(empty)
+        refused = subprocess.run(command(os.path.join(self.temp, "refused"), self.bin, ("--extra-data", empty)),
+                                 capture_output=True, text=True, cwd=self.temp)
+        self.assertEqual(refused.returncode, 1)
+        self.assertIn(f"--extra-data {empty}: no exported training files", refused.stderr)
+
+        both = os.path.join(self.temp, "both")
+        self.run_to_end(both, ("--stop-after", "train", "--extra-data", os.path.join(source, "gen-001", "NN")))
+        alone, twice = (json.loads(read(os.path.join(run, "gen-001", "train.json"), "r")) for run in (source, both))
+        # The same settings and seeds play the same games, so the extra folder doubles every phase.
+        self.assertEqual({name: 2 * v["entries"] for name, v in alone.items()},
+                         {name: v["entries"] for name, v in twice.items()})
+        self.assertGreater(sum(v["entries"] for v in alone.values()), 0)
 
 
 if __name__ == "__main__":
