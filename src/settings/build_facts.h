@@ -5,7 +5,7 @@
 // updates it here (a test runs the bench and compares).
 namespace korvel {
 
-inline constexpr int kBuiltInNetsGeneration = 13;
-inline constexpr unsigned long long kBenchSignature = 3557501;
+inline constexpr int kBuiltInNetsGeneration = 14;
+inline constexpr unsigned long long kBenchSignature = 3708180;
 
 }  // namespace korvel
