@@ -137,28 +137,35 @@ TEST(EngineProtocol, RefusesOptionsItCannotUse) {
   }
 }
 
-// The score of a one-ply search of the start position, or the whole output when there is none.
-std::string StartScore(const testing::TempFolder& folder, const std::string& options) {
-  std::ofstream(folder.path() / "in.txt")
-      << "go depth 1 B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.\nquit\n";
+// The scores of one-ply searches of three opening positions ("s1 s2 s3"), or the whole output
+// when there are not three. Three, since two sets of nets can agree on one position by chance.
+std::string OpeningScores(const testing::TempFolder& folder, const std::string& options) {
+  const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
+  std::ofstream(folder.path() / "in.txt") << "go depth 1 " << start << "\ngo depth 1 " << start << " 11-15\n"
+                                          << "go depth 1 " << start << " 9-13 22-18\nquit\n";
   const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 " + options + " < in.txt");
-  std::smatch score;
   static const std::regex kScore(" score (-?[0-9]+) ");
-  if (result.exitCode != 0 || !std::regex_search(result.output, score, kScore)) return "failed: " + result.output;
-  return score[1];
+  std::string scores;
+  int count = 0;
+  for (auto it = std::sregex_iterator(result.output.begin(), result.output.end(), kScore); it != std::sregex_iterator();
+       ++it, ++count) {
+    scores += (count ? " " : "") + (*it)[1].str();
+  }
+  if (result.exitCode != 0 || count != 3) return "failed: " + result.output;
+  return scores;
 }
 
 // --nets plays with exactly the file it names: the bootstrap nets (material only) score the
-// start position otherwise than the built-in nets do.
+// openings otherwise than the built-in nets do.
 TEST(EngineProtocol, PlaysWithTheNetsFileItIsGiven) {
   TempFolder folder;
   ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_TOOL) + " bootstrap-nets boot.knn").exitCode, 0);
-  const std::string builtIn = StartScore(folder, "");
-  const std::string bootstrap = StartScore(folder, "--nets boot.knn");
+  const std::string builtIn = OpeningScores(folder, "");
+  const std::string bootstrap = OpeningScores(folder, "--nets boot.knn");
   EXPECT_EQ(builtIn.rfind("failed", 0), std::string::npos) << builtIn;
   EXPECT_EQ(bootstrap.rfind("failed", 0), std::string::npos) << bootstrap;
   EXPECT_NE(bootstrap, builtIn);
-  EXPECT_EQ(StartScore(folder, "--nets " + (folder.path() / "boot.knn").string()), bootstrap);
+  EXPECT_EQ(OpeningScores(folder, "--nets " + (folder.path() / "boot.knn").string()), bootstrap);
 }
 
 // A nets file it cannot use whole is refused before any search, never replaced by the built-in
@@ -184,14 +191,14 @@ TEST(EngineProtocol, RefusesANetsFileItCannotUse) {
       {"half.knn", "Can't use the nets file half.knn: only 5 of its 9 nets can be read"},
   };
   for (const Case& c : cases) {
-    const std::string output = StartScore(folder, std::string("--nets ") + c.file);
+    const std::string output = OpeningScores(folder, std::string("--nets ") + c.file);
     EXPECT_NE(output.find(c.message), std::string::npos) << c.file << ": " << output;
     EXPECT_EQ(output.find("bestmove"), std::string::npos) << c.file;
   }
   // Text nets in NN/ would win over any nets file: the engine says so instead of using them.
   std::filesystem::create_directory(folder.path() / "NN");
   std::ofstream(folder.path() / "NN" / "CheckersPerspective.txt") << "hidden 16\n";
-  const std::string output = StartScore(folder, "--nets boot.knn");
+  const std::string output = OpeningScores(folder, "--nets boot.knn");
   EXPECT_NE(output.find("Can't use the nets file boot.knn: the text nets in NN/CheckersPerspective.txt win over it"),
             std::string::npos)
       << output;
