@@ -24,7 +24,6 @@ it and ends with the same nets.
 import argparse
 import hashlib
 import json
-import math
 import os
 import sys
 import time
@@ -143,11 +142,8 @@ def main(argv):
     netfiles.write_text_nets(nets, args.out, untrained)
     log(f"text nets written to {args.out} in {time.time() - started:.0f} s")
     if args.summary:
-        # A phase with no held-out positions has no loss: null, so that the file stays strict JSON.
-        strict = {name: {key: None if isinstance(value, float) and math.isnan(value) else value
-                         for key, value in figures.items()} for name, figures in summary.items()}
         with open(args.summary, "w") as out:
-            json.dump(strict, out, indent=1, allow_nan=False)
+            json.dump(summary, out, indent=1)
     if untrained:
         names = ", ".join(netfiles.NET_NAMES[i] for i in sorted(untrained))
         print(f"train.py: no positions and no --init for {names}: their weights files are not written",

@@ -10,6 +10,10 @@ import torch
 from .files import replacing
 
 
+def loss_text(loss):
+    return "none" if loss is None else f"{loss:.5f}"
+
+
 def loss_of(scores, labels):
     # The raw score maps to a winning chance through the same sigmoid that exporttraining used
     # to blend evaluations into the labels (a raw output of 1.0 is sigmoid(1)).
@@ -17,8 +21,10 @@ def loss_of(scores, labels):
 
 
 def evaluate(model, model_data, indices, batch=16384):
+    """The mean loss over the indexed entries, or None when there are none (a phase too small
+    for a held-out tail, or one skipped): no loss rather than a NaN that JSON can't hold."""
     if indices.numel() == 0:
-        return float("nan")
+        return None
     total = 0.0
     with torch.no_grad():
         for start in range(0, indices.numel(), batch):
@@ -81,7 +87,7 @@ def train_all(jobs, settings, generator, log, checkpoint):
             before = evaluate(model, model_data, model_data.held)
             summary[name] = {"entries": len(model_data), "held_out_before": before, "held_out_after": before}
             log(f"{name}: {model_data.train.numel()} training and {model_data.held.numel()} held-out entries, "
-                f"held-out loss {before:.5f} before training")
+                f"held-out loss {loss_text(before)} before training")
         if model_data.train.numel() == 0 or epochs == 0:
             checkpoint.save(index + 1, 0, None, None, summary)
             continue
@@ -109,7 +115,7 @@ def train_all(jobs, settings, generator, log, checkpoint):
             after = evaluate(model, model_data, model_data.held)
             summary[name]["held_out_after"] = after
             log(f"{name}: epoch {epoch}/{epochs} training loss {running / max(seen, 1):.5f} "
-                f"held-out loss {after:.5f} ({time.time() - started:.1f} s)")
+                f"held-out loss {loss_text(after)} ({time.time() - started:.1f} s)")
             if epoch < epochs:
                 checkpoint.save(index, epoch, optimiser, schedule, summary)
         checkpoint.save(index + 1, 0, None, None, summary)
