@@ -77,5 +77,52 @@ TEST(BookTree, FollowsForcedLinesInsteadOfScoringThem) {
     EXPECT_EQ(BookValue(*book, After(root, other).hashKey), kNoBookValue) << other;
 }
 
+
+// A build scores a whole level before expanding it. That must grow the very tree that expanding one
+// position at a time does, with the scorer asked for nothing more once the batch is in: a position
+// Unscored leaves out would otherwise be searched alone, or with a level's batch missing it, the
+// book would differ from one run to the next.
+TEST(BookTree, ScoringALevelInOneBatchGrowsTheSameTree) {
+  const Board start = testing::FromFen("B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12");
+  const std::vector<Board> roots = {start, After(After(start, "11-15"), "23-19"),
+                                    After(After(start, "9-13"), "22-18")};
+  const BookTreeSettings settings{.plies = 4, .near = 50, .keep = 100, .width = 2};
+  const BookScorer material = [](const std::vector<Board>& boards) {
+    std::vector<int> scores;
+    // Material alone ties every quiet move; the hash breaks the ties the same way each time.
+    for (const Board& board : boards) scores.push_back(Material(board) + static_cast<int>(board.hashKey % 97));
+    return scores;
+  };
+
+  BookTree oneByOne(settings, roots);
+  for (std::vector<std::uint64_t> level; !(level = oneByOne.NextLevel()).empty();)
+    for (const std::uint64_t key : level) ASSERT_TRUE(oneByOne.Expand(key, material));
+
+  BookTree batched(settings, roots);
+  for (std::vector<std::uint64_t> level; !(level = batched.NextLevel()).empty();) {
+    std::vector<Board> boards;
+    for (const std::uint64_t key : level)
+      for (const Board& board : batched.Unscored(key)) boards.push_back(board);
+    const std::vector<int> scores = material(boards);
+    for (std::size_t i = 0; i < boards.size(); ++i) batched.SetKnownScore(boards[i].hashKey, scores[i]);
+    const BookScorer none = [](const std::vector<Board>& boards) {
+      ADD_FAILURE() << boards.size() << " positions left out of the level's batch";
+      return std::vector<int>(boards.size(), 0);
+    };
+    for (const std::uint64_t key : level) ASSERT_TRUE(batched.Expand(key, none));
+  }
+  EXPECT_EQ(batched.expansions(), oneByOne.expansions());
+
+  auto expected = std::make_unique<OpeningBook>();
+  auto got = std::make_unique<OpeningBook>();
+  oneByOne.FillBook(*expected);
+  batched.FillBook(*got);
+  ASSERT_GT(expected->positionCount, 10);
+  ASSERT_EQ(got->positionCount, expected->positionCount);
+  ForEachBookPosition(*expected, [&](std::uint64_t key, int value) {
+    EXPECT_EQ(BookValue(*got, key), value) << std::hex << key;
+  });
+}
+
 }  // namespace
 }  // namespace korvel::tool

@@ -14,6 +14,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 
 #include "ballots.h"
 #include "board/apply_move.h"
@@ -273,6 +275,24 @@ class SearchPool {
   std::string failure_;
 };
 
+// Scores, in one batch, every position that expanding the level will need: one position's
+// children alone are too few to keep all the jobs busy, and the slowest of them would hold up the
+// rest. False when a search failed.
+bool ScoreLevel(BookTree& tree, const std::vector<std::uint64_t>& level, SearchPool& pool) {
+  std::vector<Board> boards;
+  std::unordered_set<std::uint64_t> asked;
+  for (const std::uint64_t key : level)
+    for (const Board& board : tree.Unscored(key))
+      if (asked.insert(board.hashKey).second) boards.push_back(board);
+  if (boards.empty()) return true;
+  std::printf("level: %zu positions to expand, %zu searches\n", level.size(), boards.size());
+  std::fflush(stdout);
+  const std::vector<int> scores = pool.Score(boards);
+  if (scores.size() != boards.size()) return false;
+  for (std::size_t i = 0; i < boards.size(); ++i) tree.SetKnownScore(boards[i].hashKey, scores[i]);
+  return true;
+}
+
 bool WriteBook(const BookTree& tree, const std::string& path, int& positions) {
   auto book = std::make_unique<OpeningBook>();
   tree.FillBook(*book);
@@ -335,8 +355,16 @@ int RunBuildBook(const Args& args) {
   int positions = 0;
   int status = 0;
   for (bool going = true; going;) {
-    const std::vector<std::uint64_t> level = tree.NextLevel();
+    std::vector<std::uint64_t> level = tree.NextLevel();
     if (level.empty()) break;
+    if (options.expansions > 0)
+      level.resize(std::min<std::size_t>(level.size(), std::max(0, options.expansions - tree.expansions())));
+    if (level.empty()) break;
+    if (!ScoreLevel(tree, level, pool)) {
+      std::printf("A search failed: %s\n", pool.failure().c_str());
+      status = 1;
+      break;
+    }
     for (const std::uint64_t key : level) {
       if (options.expansions > 0 && tree.expansions() >= options.expansions) {
         going = false;

@@ -101,28 +101,21 @@ std::vector<std::uint64_t> BookTree::NextLevel() const {
   return level;
 }
 
-bool BookTree::Expand(std::uint64_t key, const BookScorer& scorer) {
+BookTree::Plan BookTree::PlanExpansion(std::uint64_t key) const {
   // The position is expanded, and with it every position its moves lead to where the side to move
   // has a single move: the engine plays a lone move after a shallow search, so its score there
   // would be a depth-2 guess. Such a position takes the value of the line it forces instead.
-  struct Planned {
-    Board board;
-    MoveList moves;
-    std::vector<Board> children;
-  };
-  std::vector<Planned> plan;
+  Plan plan;
   std::unordered_set<std::uint64_t> planned;
   const auto planExpansion = [&](const Board& board) {
     const auto node = nodes_.find(board.hashKey);
     if (node != nodes_.end() && node->second.expanded) return;
-    if (planned.insert(board.hashKey).second) plan.push_back({board, {}, {}});
+    if (planned.insert(board.hashKey).second) plan.steps.push_back({board, {}, {}});
   };
-  std::vector<Board> unscored;
   std::unordered_set<std::uint64_t> asked;
   planExpansion(nodes_.at(key).board);
-  if (plan.empty()) return true;  // expanded already, as a forced position of another line
-  for (std::size_t next = 0; next < plan.size(); ++next) {  // plan grows as forced lines are found
-    const Board board = plan[next].board;
+  for (std::size_t next = 0; next < plan.steps.size(); ++next) {  // steps grow as forced lines are found
+    const Board board = plan.steps[next].board;
     MoveList list;
     GenerateMoves(board, list);
     std::vector<Board> children;
@@ -133,21 +126,30 @@ bool BookTree::Expand(std::uint64_t key, const BookScorer& scorer) {
       MoveList replies;
       GenerateMoves(child, replies);
       if (replies.count == 0)
-        scores_[child.hashKey] = kLostHere;  // no search needed to know this one
+        plan.lost.push_back(child.hashKey);  // no search needed to know this one
       else if (replies.count == 1)
         planExpansion(child);
       else if (!scores_.count(child.hashKey) && asked.insert(child.hashKey).second)
-        unscored.push_back(child);
+        plan.unscored.push_back(child);
     }
-    plan[next].moves = list;
-    plan[next].children = std::move(children);
+    plan.steps[next].moves = list;
+    plan.steps[next].children = std::move(children);
   }
-  if (!unscored.empty()) {
-    const std::vector<int> got = scorer(unscored);
-    if (got.size() != unscored.size()) return false;
-    for (std::size_t i = 0; i < got.size(); ++i) scores_[unscored[i].hashKey] = got[i];
+  return plan;
+}
+
+std::vector<Board> BookTree::Unscored(std::uint64_t key) const { return PlanExpansion(key).unscored; }
+
+bool BookTree::Expand(std::uint64_t key, const BookScorer& scorer) {
+  const Plan plan = PlanExpansion(key);
+  if (plan.steps.empty()) return true;  // expanded already, as a forced position of another line
+  if (!plan.unscored.empty()) {
+    const std::vector<int> got = scorer(plan.unscored);
+    if (got.size() != plan.unscored.size()) return false;
+    for (std::size_t i = 0; i < got.size(); ++i) scores_[plan.unscored[i].hashKey] = got[i];
   }
-  for (const Planned& step : plan) {
+  for (const std::uint64_t lost : plan.lost) scores_[lost] = kLostHere;
+  for (const Planned& step : plan.steps) {
     for (const Board& child : step.children)
       if (!nodes_.count(child.hashKey)) nodes_[child.hashKey].board = child;
     Node& node = nodes_.at(step.board.hashKey);

@@ -40,6 +40,11 @@ class BookTree {
   // sees positions with a choice. False when the scorer failed (nothing changes then).
   bool Expand(std::uint64_t key, const BookScorer& scorer);
 
+  // The positions Expand(key) would give the scorer, as things stand. A build scores a whole
+  // level's worth of them in one batch, so that all its search jobs stay busy, and then expands
+  // the level's positions one by one without a further search.
+  std::vector<Board> Unscored(std::uint64_t key) const;
+
   // Scores known from earlier runs; Expand asks the scorer only for the others.
   void SetKnownScore(std::uint64_t key, int score) { scores_[key] = score; }
 
@@ -56,6 +61,20 @@ class BookTree {
     std::vector<Move> moves;
     std::vector<std::uint64_t> children;
   };
+  // What expanding a position takes: the position and the forced ones its moves lead to, each
+  // with its moves and children; the children that need a search; those already lost.
+  struct Planned {
+    Board board;
+    MoveList moves;
+    std::vector<Board> children;
+  };
+  struct Plan {
+    std::vector<Planned> steps;
+    std::vector<Board> unscored;
+    std::vector<std::uint64_t> lost;
+  };
+  Plan PlanExpansion(std::uint64_t key) const;
+
   struct KeptMove {
     std::uint64_t child;
     int preference;  // 1 or 2
