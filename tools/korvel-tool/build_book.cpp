@@ -356,7 +356,6 @@ int RunBuildBook(const Args& args) {
   int status = 0;
   for (bool going = true; going;) {
     std::vector<std::uint64_t> level = tree.NextLevel();
-    if (level.empty()) break;
     if (options.expansions > 0)
       level.resize(std::min<std::size_t>(level.size(), std::max(0, options.expansions - tree.expansions())));
     if (level.empty()) break;
