@@ -7,7 +7,7 @@
 //
 // The state lives in a folder: build.txt (the search depth and the nets the scores belong to),
 // scores.txt (one line per search: "<FEN> <score>", appended as each one finishes) and
-// opening.obk (the book, replaced after every expansion). The tree itself is recomputed from the
+// opening.obk (the book, replaced after every level). The tree itself is recomputed from the
 // scores, so a stopped build given the same command goes on where it was, and a build repeats
 // exactly from its settings and seed.
 #include <fcntl.h>
@@ -354,8 +354,9 @@ int RunBuildBook(const Args& args) {
   std::fflush(stdout);
   int positions = 0;
   int status = 0;
-  for (bool going = true; going;) {
+  for (;;) {
     std::vector<std::uint64_t> level = tree.NextLevel();
+    const std::size_t levelSize = level.size();
     if (options.expansions > 0)
       level.resize(std::min<std::size_t>(level.size(), std::max(0, options.expansions - tree.expansions())));
     if (level.empty()) break;
@@ -365,29 +366,27 @@ int RunBuildBook(const Args& args) {
       break;
     }
     for (const std::uint64_t key : level) {
-      if (options.expansions > 0 && tree.expansions() >= options.expansions) {
-        going = false;
-        break;
-      }
       if (!tree.Expand(key, [&](const std::vector<Board>& boards) { return pool.Score(boards); })) {
         std::printf("A search failed: %s\n", pool.failure().c_str());
-        going = false;
         status = 1;
         break;
       }
-      if (!WriteBook(tree, bookPath, positions)) {
-        std::printf("Couldn't write %s\n", bookPath.c_str());
-        going = false;
-        status = 1;
-        break;
-      }
-      std::printf("expansion %d: %zu positions in the level, %d in the book, %zu searches\n",
-                  tree.expansions(), level.size(), positions, pool.searches());
-      std::fflush(stdout);
+      std::printf("expansion %d: %zu positions in the level, %zu searches\n", tree.expansions(), levelSize,
+                  pool.searches());
     }
+    // The level's searches are all done before its expansions, so the book is worth writing only
+    // once they are all in; a stop before then leaves the last level's book, whole.
+    if (status != 0) break;
+    if (!WriteBook(tree, bookPath, positions)) {
+      std::printf("Couldn't write %s\n", bookPath.c_str());
+      status = 1;
+      break;
+    }
+    std::printf("level written: %d positions in the book\n", positions);
+    std::fflush(stdout);
   }
   std::fclose(scores);
-  if (status == 0 && !WriteBook(tree, bookPath, positions)) {
+  if (status == 0 && !WriteBook(tree, bookPath, positions)) {  // also when no level was left to grow
     std::printf("Couldn't write %s\n", bookPath.c_str());
     status = 1;
   }
