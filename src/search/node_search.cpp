@@ -236,6 +236,13 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     entry.moveIndex = HistoryIndex(board, move);
     engine.table.Prefetch(childKey);
     PrefetchEvalCache(state.eval, childKey);
+    // The next move's entry is asked for now, while this child's subtree is searched, so that its
+    // probe rarely waits for memory. Only where children are probed, and once the order is known.
+    if (depth >= 2 && i + 1 < list.count && i + 1 > placed) {
+      Board ahead = board;
+      ApplyMove(ahead, list.moves[i + 1]);
+      engine.table.Prefetch(ahead.hashKey);
+    }
 
     // The last opposing piece is gone: won, and no other move can do better.
     if (child.board.pieceCount[0] == 0 || child.board.pieceCount[1] == 0) {
