@@ -18,6 +18,7 @@ int RunEngineProtocol(const Args& args);
 int RunMatch(const Args& args);
 int RunBuildBook(const Args& args);
 int RunAnnotate(const Args& args);
+int RunLearnBook(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 

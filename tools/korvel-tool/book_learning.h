@@ -1,0 +1,47 @@
+#pragma once
+// Book learning from played games. A match plays every opening twice with the colours reversed;
+// where one colour lost one game of such a pair and held the other, and the first move in which
+// the two games differ was that colour's own, the game that held shows a move to play instead of
+// the one that lost. The book learns both: the held game's move as a move to play, the lost
+// game's as a move to leave alone. This is what the search cannot know by itself: how games from
+// that position actually ended at the pace they were played.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/game_end.h"
+#include "board/move.h"
+#include "book/opening_book.h"
+
+namespace korvel::tool {
+
+struct PlayedGame {
+  Board start;
+  std::vector<Move> moves;
+  std::string black;
+  std::string white;
+  GameResult result = GameResult::kDraw;
+};
+
+struct LearnedMove {
+  Board position;        // before the move; its side to move is the colour that lost one game
+  Move keep = kNoMove;   // played in the game that colour held
+  Move avoid = kNoMove;  // played in the game it lost
+  int ply = 0;           // from the games' start position, 1 for the first move
+  int lostGame = 0;      // indexes into the games given
+  int heldGame = 0;
+};
+
+// Every pair of games from the same start position with the players' colours swapped (Black of
+// one is White of the other) is compared; a colour held a game it drew or won. Each pair gives at
+// most one learned move, in the order of the games.
+std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games);
+
+// Adds each learned move to the book: the position after `keep` with `value` towards the side
+// that moved (positive for White), the position after `avoid` with `value` towards the other
+// side, so the book's choice takes `keep` and never `avoid` there. A position already in the book
+// has its value changed by as much. Returns false when the book filled up.
+bool AddLearnedMoves(OpeningBook& book, const std::vector<LearnedMove>& learned, int value);
+
+}  // namespace korvel::tool

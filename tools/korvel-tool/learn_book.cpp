@@ -1,0 +1,116 @@
+// korvel-tool learn-book: teaches a book file the moves that held where the same colour lost in
+// the other game of a pair (see book_learning.h). The games are those of a match PDN; the book is
+// read, changed and written whole, so it can be the build's resources/opening.obk.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/move_text.h"
+#include "book/book_file.h"
+#include "book_learning.h"
+#include "commands/command_options.h"
+#include "game_records/game_record.h"
+#include "game_records/pdn_reader.h"
+#include "game_records/pdn_split.h"
+#include "game_records/text_file.h"
+#include "tool_commands.h"
+
+namespace korvel::tool {
+namespace {
+
+constexpr const char* kUsage = "usage: korvel-tool learn-book <book.obk> <games.pdn> [more] [--value V]\n";
+
+// Book values of 100 and more are not saved as a slot's head, so learned values stay below.
+constexpr int kLargestValue = 99;
+constexpr int kDefaultValue = 4;
+
+// Every game of the file that has a result; false with a message at the first one that does not
+// read (a learned move must come from a legal game).
+bool ReadGames(const std::string& path, std::vector<PlayedGame>& games, int& withoutResult) {
+  std::string text;
+  if (!ReadTextFile(path, text)) {
+    std::printf("learn-book: cannot read %s\n", path.c_str());
+    return false;
+  }
+  const std::vector<std::string> texts = SplitPdnGames(text);
+  for (std::size_t g = 0; g < texts.size(); ++g) {
+    auto record = std::make_unique<GameRecord>();
+    std::size_t stop = 0;
+    if (!ReadPdnGame(*record, texts[g], nullptr, stop)) {
+      std::printf("learn-book: %s, game %zu: move %d is not a legal move\n", path.c_str(), g + 1,
+                  record->currentPly + 1);
+      return false;
+    }
+    if (!record->result) {
+      ++withoutResult;
+      continue;
+    }
+    PlayedGame game;
+    game.start = record->startPosition;
+    game.moves.assign(record->moves, record->moves + record->currentPly);
+    game.black = record->tags.black;
+    game.white = record->tags.white;
+    game.result = *record->result;
+    games.push_back(std::move(game));
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunLearnBook(const Args& args) {
+  std::vector<std::string> names;
+  int value = kDefaultValue;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--value" && i + 1 < args.size()) {
+      if (!ParseIntWord(args[++i], 1, kLargestValue, value)) {
+        std::printf("%s", kUsage);
+        return 1;
+      }
+    } else if (args[i].starts_with("--")) {
+      std::printf("%s", kUsage);
+      return 1;
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (names.size() < 2) {
+    std::printf("%s", kUsage);
+    return 1;
+  }
+  const std::string& bookPath = names[0];
+
+  std::vector<PlayedGame> games;
+  int withoutResult = 0;
+  for (std::size_t f = 1; f < names.size(); ++f)
+    if (!ReadGames(names[f], games, withoutResult)) return 1;
+
+  OpeningBook book;
+  if (LoadBook(book, bookPath) == BookLoadResult::kDamaged) {
+    std::printf("learn-book: %s is not a book: %s\n", bookPath.c_str(), book.refused.c_str());
+    return 1;
+  }
+  const int before = book.positionCount;
+
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games);
+  for (const LearnedMove& move : learned)
+    std::printf("ply %d  %s  %s instead of %s  (game %d lost, game %d held)\n", move.ply,
+                WriteFen(move.position).c_str(), MoveText(move.keep).c_str(), MoveText(move.avoid).c_str(),
+                move.lostGame + 1, move.heldGame + 1);
+  if (!AddLearnedMoves(book, learned, value)) {
+    std::printf("learn-book: Book Full! %s was not changed\n", bookPath.c_str());
+    return 1;
+  }
+  if (SaveBook(book, bookPath) == kBookSaveFailed) {
+    std::printf("learn-book: cannot write %s\n", bookPath.c_str());
+    return 1;
+  }
+  std::printf(
+      "learn-book: %zu games (%d without a result), %zu moves learned, book %d positions (%d before)\n",
+      games.size(), withoutResult, learned.size(), book.positionCount, before);
+  return 0;
+}
+
+}  // namespace korvel::tool
