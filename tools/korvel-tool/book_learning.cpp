@@ -11,11 +11,6 @@ bool Lost(const PlayedGame& game, int side) {
   return game.result == (side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins);
 }
 
-bool SamePosition(const Board& a, const Board& b) {
-  return a.hashKey == b.hashKey && a.sideToMove == b.sideToMove && a.pieces[0] == b.pieces[0] &&
-         a.pieces[1] == b.pieces[1] && a.kings == b.kings;
-}
-
 // The learned move of one pair, when `lost` lost for `side` and `held` did not.
 bool Compare(const PlayedGame& lost, const PlayedGame& held, int side, LearnedMove& out) {
   const std::size_t common = std::min(lost.moves.size(), held.moves.size());
@@ -44,7 +39,7 @@ std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games) 
     for (std::size_t j = i + 1; j < games.size(); ++j) {
       const PlayedGame& a = games[i];
       const PlayedGame& b = games[j];
-      if (paired[j] || a.black != b.white || a.white != b.black || !SamePosition(a.start, b.start)) continue;
+      if (paired[j] || a.black != b.white || a.white != b.black || !(a.start == b.start)) continue;
       paired[i] = paired[j] = true;
       for (int side : {kBlack, kWhite}) {
         const bool lostA = Lost(a, side);

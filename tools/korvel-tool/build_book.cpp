@@ -354,6 +354,7 @@ int RunBuildBook(const Args& args) {
   std::fflush(stdout);
   int positions = 0;
   int status = 0;
+  bool levelWritten = false;  // the book on disk already holds the whole tree
   for (;;) {
     std::vector<std::uint64_t> level = tree.NextLevel();
     const std::size_t levelSize = level.size();
@@ -382,11 +383,13 @@ int RunBuildBook(const Args& args) {
       status = 1;
       break;
     }
+    levelWritten = true;
     std::printf("level written: %d positions in the book\n", positions);
     std::fflush(stdout);
   }
   std::fclose(scores);
-  if (status == 0 && !WriteBook(tree, bookPath, positions)) {  // also when no level was left to grow
+  // A run that grew no level (a finished folder resumed) still writes the book its scores make.
+  if (status == 0 && !levelWritten && !WriteBook(tree, bookPath, positions)) {
     std::printf("Couldn't write %s\n", bookPath.c_str());
     status = 1;
   }

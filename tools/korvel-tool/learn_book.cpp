@@ -11,10 +11,8 @@
 #include "book/book_file.h"
 #include "book_learning.h"
 #include "commands/command_options.h"
+#include "game_records/game_file.h"
 #include "game_records/game_record.h"
-#include "game_records/pdn_reader.h"
-#include "game_records/pdn_split.h"
-#include "game_records/text_file.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -26,21 +24,19 @@ constexpr const char* kUsage = "usage: korvel-tool learn-book <book.obk> <games.
 constexpr int kLargestValue = 99;
 constexpr int kDefaultValue = 4;
 
-// Every game of the file that has a result; false with a message at the first one that does not
-// read (a learned move must come from a legal game).
+// Every game of the file that has a result; false with the reader's message at the first one that
+// does not read whole (a learned move must come from a legal game).
 bool ReadGames(const std::string& path, std::vector<PlayedGame>& games, int& withoutResult) {
-  std::string text;
-  if (!ReadTextFile(path, text)) {
-    std::printf("learn-book: cannot read %s\n", path.c_str());
+  GameFileContents file;
+  std::string message;
+  if (!OpenGameFile(path, file, message)) {
+    std::printf("learn-book: %s\n", message.c_str());
     return false;
   }
-  const std::vector<std::string> texts = SplitPdnGames(text);
-  for (std::size_t g = 0; g < texts.size(); ++g) {
-    auto record = std::make_unique<GameRecord>();
-    std::size_t stop = 0;
-    if (!ReadPdnGame(*record, texts[g], nullptr, stop)) {
-      std::printf("learn-book: %s, game %zu: move %d is not a legal move\n", path.c_str(), g + 1,
-                  record->currentPly + 1);
+  auto record = std::make_unique<GameRecord>();
+  for (std::size_t g = 0; g < file.games.size(); ++g) {
+    if (!ReadGameOfFile(file, g, *record, message)) {
+      std::printf("learn-book: %s\n", message.c_str());
       return false;
     }
     if (!record->result) {
