@@ -114,6 +114,45 @@ TEST(BookLearning, EachGameBelongsToOnePairOnly) {
   EXPECT_EQ(learned[0].heldGame, 1);
 }
 
+TEST(BookLearning, OverSeveralMatchesEveryTwoGamesOfOneOpeningAreCompared) {
+  // Three matches' games of one ballot (11-15 23-19 8-11) with engine A as Black: it lost twice
+  // after 22-17 9-13 and held once after 22-17 10-14. The games of two other ballots that share
+  // the start position are no part of it.
+  const std::vector<PlayedGame> games = {
+      Game("A", "B", kWhiteWins, "11-15 23-19 8-11 22-17 9-13"),
+      Game("A", "B", kWhiteWins, "11-15 23-19 8-11 22-17 9-13"),
+      Game("A", "B", kDraw, "11-15 23-19 8-11 22-17 10-14"),
+      Game("A", "B", kBlackWins, "11-15 23-19 9-13 22-17"),
+      Game("B", "A", kWhiteWins, "11-15 23-19 9-14 22-17"),
+  };
+  EXPECT_TRUE(FindLearnedMoves(games).empty()) << "no pair of one match lost and held the same colour";
+
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games, {.everyTwo = true, .openingPlies = 3});
+  ASSERT_EQ(learned.size(), 2u);
+  for (std::size_t k = 0; k < learned.size(); ++k) {
+    EXPECT_EQ(learned[k].lostGame, static_cast<int>(k));
+    EXPECT_EQ(learned[k].heldGame, 2);
+    EXPECT_EQ(learned[k].ply, 5);
+    EXPECT_EQ(learned[k].keep, MoveIn(learned[k].position, "10-14"));
+    EXPECT_EQ(learned[k].avoid, MoveIn(learned[k].position, "9-13"));
+  }
+
+  // Each learned pair counts, so the move lost twice is pushed away twice.
+  OpeningBook book;
+  ASSERT_TRUE(AddLearnedMoves(book, learned, 4));
+  Board kept = learned[0].position;
+  ApplyMove(kept, learned[0].keep);
+  Board avoided = learned[0].position;
+  ApplyMove(avoided, learned[0].avoid);
+  EXPECT_EQ(BookValue(book, kept.hashKey), -8);  // towards Black
+  EXPECT_EQ(BookValue(book, avoided.hashKey), 8);
+
+  // With no opening plies every game of the start position is compared, the ballots' own moves
+  // included: the fifth game's Black lost after 9-14 where the fourth's won after 9-13.
+  const std::vector<LearnedMove> fromStart = FindLearnedMoves(games, {.everyTwo = true, .openingPlies = 0});
+  EXPECT_GT(fromStart.size(), learned.size());
+}
+
 TEST(BookLearning, TheBookThenPlaysTheMoveThatHeldAndNeverTheOneThatLost) {
   const std::vector<PlayedGame> games = {
       Game("A", "B", kBlackWins, "11-15 23-19 8-11 22-17"),  // White lost after 22-17

@@ -29,9 +29,33 @@ bool Compare(const PlayedGame& lost, const PlayedGame& held, int side, LearnedMo
   return false;  // one game is the start of the other: nothing to choose between
 }
 
+// Learns from the one pair (a, b) for each colour that lost exactly one of the two games.
+void ComparePair(const std::vector<PlayedGame>& games, std::size_t a, std::size_t b,
+                 std::vector<LearnedMove>& learned) {
+  for (int side : {kBlack, kWhite}) {
+    const bool lostA = Lost(games[a], side);
+    if (lostA == Lost(games[b], side)) continue;
+    const std::size_t lost = lostA ? a : b;
+    const std::size_t held = lostA ? b : a;
+    LearnedMove move;
+    if (Compare(games[lost], games[held], side, move)) {
+      move.lostGame = static_cast<int>(lost);
+      move.heldGame = static_cast<int>(held);
+      learned.push_back(move);
+    }
+  }
+}
+
+bool SameOpening(const PlayedGame& a, const PlayedGame& b, int openingPlies) {
+  const auto plies = static_cast<std::size_t>(openingPlies);
+  if (!(a.start == b.start)) return false;
+  if (a.moves.size() < plies || b.moves.size() < plies) return false;
+  return std::equal(a.moves.begin(), a.moves.begin() + openingPlies, b.moves.begin());
+}
+
 }  // namespace
 
-std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games) {
+std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, GamePairs pairs) {
   std::vector<LearnedMove> learned;
   std::vector<bool> paired(games.size(), false);
   for (std::size_t i = 0; i < games.size(); ++i) {
@@ -39,18 +63,13 @@ std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games) 
     for (std::size_t j = i + 1; j < games.size(); ++j) {
       const PlayedGame& a = games[i];
       const PlayedGame& b = games[j];
-      if (paired[j] || a.black != b.white || a.white != b.black || !(a.start == b.start)) continue;
-      paired[i] = paired[j] = true;
-      for (int side : {kBlack, kWhite}) {
-        const bool lostA = Lost(a, side);
-        if (lostA == Lost(b, side)) continue;
-        LearnedMove move;
-        if (Compare(lostA ? a : b, lostA ? b : a, side, move)) {
-          move.lostGame = static_cast<int>(lostA ? i : j);
-          move.heldGame = static_cast<int>(lostA ? j : i);
-          learned.push_back(move);
-        }
+      if (pairs.everyTwo) {
+        if (SameOpening(a, b, pairs.openingPlies)) ComparePair(games, i, j, learned);
+        continue;
       }
+      if (!(a.start == b.start) || paired[j] || a.black != b.white || a.white != b.black) continue;
+      paired[i] = paired[j] = true;
+      ComparePair(games, i, j, learned);
       break;
     }
   }

@@ -33,10 +33,21 @@ struct LearnedMove {
   int heldGame = 0;
 };
 
-// Every pair of games from the same start position with the players' colours swapped (Black of
-// one is White of the other) is compared; a colour held a game it drew or won. Each pair gives at
-// most one learned move, in the order of the games.
-std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games);
+// Which games are compared. One match plays every opening once with each arrangement of colours,
+// so its games pair up: the two with the players' colours swapped (Black of one is White of the
+// other), each game in one pair only. Over several matches the same colour meets the same opening
+// many times, by either engine; comparing every two games of one opening then lets the positions
+// where a colour keeps losing speak louder than a single loss. An opening is the start position
+// and the first `openingPlies` moves, those the match set (3 for the three-move ballots); games
+// that differ there are not compared, since nobody chose those moves.
+struct GamePairs {
+  bool everyTwo = false;
+  int openingPlies = 0;
+};
+
+// Compares the pairs `pairs` names; a colour held a game it drew or won. Each pair gives at most
+// one learned move for each colour, in the order of the games.
+std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, GamePairs pairs = {});
 
 // Adds each learned move to the book: the position after `keep` with `value` towards the side
 // that moved (positive for White), the position after `avoid` with `value` towards the other

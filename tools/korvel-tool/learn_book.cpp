@@ -1,5 +1,6 @@
 // korvel-tool learn-book: teaches a book file the moves that held where the same colour lost in
-// the other game of a pair (see book_learning.h). The games are those of a match PDN; the book is
+// the other game of a pair (see book_learning.h); --every-pair PLIES compares every two games
+// of one opening (the start position and the first PLIES moves), for the games of several matches. The games are those of a match PDN; the book is
 // read, changed and written whole, so it can be the build's resources/opening.obk.
 #include <cstdio>
 #include <memory>
@@ -18,7 +19,7 @@
 namespace korvel::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: korvel-tool learn-book <book.obk> <games.pdn> [more] [--value V]\n";
+constexpr const char* kUsage = "usage: korvel-tool learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES]\n";
 
 // Book values of 100 and more are not saved as a slot's head, so learned values stay below.
 constexpr int kLargestValue = 99;
@@ -59,9 +60,16 @@ bool ReadGames(const std::string& path, std::vector<PlayedGame>& games, int& wit
 int RunLearnBook(const Args& args) {
   std::vector<std::string> names;
   int value = kDefaultValue;
+  GamePairs pairs;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--value" && i + 1 < args.size()) {
       if (!ParseIntWord(args[++i], 1, kLargestValue, value)) {
+        std::printf("%s", kUsage);
+        return 1;
+      }
+    } else if (args[i] == "--every-pair" && i + 1 < args.size()) {
+      pairs.everyTwo = true;
+      if (!ParseIntWord(args[++i], 0, kGameSlots, pairs.openingPlies)) {
         std::printf("%s", kUsage);
         return 1;
       }
@@ -90,7 +98,7 @@ int RunLearnBook(const Args& args) {
   }
   const int before = book.positionCount;
 
-  const std::vector<LearnedMove> learned = FindLearnedMoves(games);
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games, pairs);
   for (const LearnedMove& move : learned)
     std::printf("ply %d  %s  %s instead of %s  (game %d lost, game %d held)\n", move.ply,
                 WriteFen(move.position).c_str(), MoveText(move.keep).c_str(), MoveText(move.avoid).c_str(),
