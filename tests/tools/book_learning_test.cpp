@@ -70,8 +70,8 @@ TEST(BookLearning, TheLosersOwnFirstDifferenceIsLearnedFromTheGameItHeld) {
   EXPECT_EQ(learned[0].keep, MoveIn(position, "9-13"));
   EXPECT_EQ(learned[0].avoid, MoveIn(position, "8-11"));
   EXPECT_EQ(learned[0].ply, 3);
-  EXPECT_EQ(learned[0].lostGame, 0);
-  EXPECT_EQ(learned[0].heldGame, 1);
+  EXPECT_EQ(learned[0].worseGame, 0);
+  EXPECT_EQ(learned[0].betterGame, 1);
 }
 
 TEST(BookLearning, PairsThatTeachNothing) {
@@ -111,7 +111,7 @@ TEST(BookLearning, EachGameBelongsToOnePairOnly) {
   };
   const std::vector<LearnedMove> learned = FindLearnedMoves(games);
   ASSERT_EQ(learned.size(), 1u);
-  EXPECT_EQ(learned[0].heldGame, 1);
+  EXPECT_EQ(learned[0].betterGame, 1);
 }
 
 TEST(BookLearning, OverSeveralMatchesEveryTwoGamesOfOneOpeningAreCompared) {
@@ -127,11 +127,12 @@ TEST(BookLearning, OverSeveralMatchesEveryTwoGamesOfOneOpeningAreCompared) {
   };
   EXPECT_TRUE(FindLearnedMoves(games).empty()) << "no pair of one match lost and held the same colour";
 
-  const std::vector<LearnedMove> learned = FindLearnedMoves(games, {.everyTwo = true, .openingPlies = 3});
+  const std::vector<LearnedMove> learned =
+      FindLearnedMoves(games, {.everyTwo = true, .openingPlies = 3, .winsTeach = false});
   ASSERT_EQ(learned.size(), 2u);
   for (std::size_t k = 0; k < learned.size(); ++k) {
-    EXPECT_EQ(learned[k].lostGame, static_cast<int>(k));
-    EXPECT_EQ(learned[k].heldGame, 2);
+    EXPECT_EQ(learned[k].worseGame, static_cast<int>(k));
+    EXPECT_EQ(learned[k].betterGame, 2);
     EXPECT_EQ(learned[k].ply, 5);
     EXPECT_EQ(learned[k].keep, MoveIn(learned[k].position, "10-14"));
     EXPECT_EQ(learned[k].avoid, MoveIn(learned[k].position, "9-13"));
@@ -151,6 +152,25 @@ TEST(BookLearning, OverSeveralMatchesEveryTwoGamesOfOneOpeningAreCompared) {
   // included: the fifth game's Black lost after 9-14 where the fourth's won after 9-13.
   const std::vector<LearnedMove> fromStart = FindLearnedMoves(games, {.everyTwo = true, .openingPlies = 0});
   EXPECT_GT(fromStart.size(), learned.size());
+}
+
+TEST(BookLearning, WithWinsTooTheMoveThatWonIsLearnedWhereTheOtherGameWasDrawn) {
+  // White won after 25-22 and drew after 24-19. Black lost one and held the other, but White
+  // chose first, so only what White did teaches anything, and only when wins teach.
+  const std::vector<PlayedGame> games = {
+      Game("A", "B", kWhiteWins, "9-13 22-18 10-14 18x9 5x14 25-22 11-15"),
+      Game("B", "A", kDraw, "9-13 22-18 10-14 18x9 5x14 24-19 7-10"),
+  };
+  EXPECT_TRUE(FindLearnedMoves(games).empty());
+
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games, {.winsTeach = true});
+  ASSERT_EQ(learned.size(), 1u);
+  EXPECT_EQ(learned[0].position.sideToMove, kWhite);
+  EXPECT_EQ(learned[0].ply, 6);
+  EXPECT_EQ(learned[0].keep, MoveIn(learned[0].position, "25-22"));
+  EXPECT_EQ(learned[0].avoid, MoveIn(learned[0].position, "24-19"));
+  EXPECT_EQ(learned[0].worseGame, 1);
+  EXPECT_EQ(learned[0].betterGame, 0);
 }
 
 TEST(BookLearning, TheBookThenPlaysTheMoveThatHeldAndNeverTheOneThatLost) {

@@ -7,11 +7,13 @@
 namespace korvel::tool {
 namespace {
 
-bool Lost(const PlayedGame& game, int side) {
-  return game.result == (side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins);
+// 2 for a win of `side`, 1 for a draw, 0 for a loss.
+int Points(const PlayedGame& game, int side) {
+  if (game.result == GameResult::kDraw) return 1;
+  return game.result == (side == kBlack ? GameResult::kBlackWins : GameResult::kWhiteWins) ? 2 : 0;
 }
 
-// The learned move of one pair, when `lost` lost for `side` and `held` did not.
+// The learned move of one pair, when `lost` went worse for `side` than `held`.
 bool Compare(const PlayedGame& lost, const PlayedGame& held, int side, LearnedMove& out) {
   const std::size_t common = std::min(lost.moves.size(), held.moves.size());
   Board position = lost.start;
@@ -29,18 +31,21 @@ bool Compare(const PlayedGame& lost, const PlayedGame& held, int side, LearnedMo
   return false;  // one game is the start of the other: nothing to choose between
 }
 
-// Learns from the one pair (a, b) for each colour that lost exactly one of the two games.
-void ComparePair(const std::vector<PlayedGame>& games, std::size_t a, std::size_t b,
+// Learns from the one pair (a, b) for each colour that lost exactly one of the two games, or with
+// `winsTeach` for each colour whose results in the two differ.
+void ComparePair(const std::vector<PlayedGame>& games, std::size_t a, std::size_t b, bool winsTeach,
                  std::vector<LearnedMove>& learned) {
   for (int side : {kBlack, kWhite}) {
-    const bool lostA = Lost(games[a], side);
-    if (lostA == Lost(games[b], side)) continue;
-    const std::size_t lost = lostA ? a : b;
-    const std::size_t held = lostA ? b : a;
+    const int pointsA = Points(games[a], side);
+    const int pointsB = Points(games[b], side);
+    const bool differ = winsTeach ? pointsA != pointsB : (pointsA == 0) != (pointsB == 0);
+    if (!differ) continue;
+    const std::size_t lost = pointsA < pointsB ? a : b;
+    const std::size_t held = pointsA < pointsB ? b : a;
     LearnedMove move;
     if (Compare(games[lost], games[held], side, move)) {
-      move.lostGame = static_cast<int>(lost);
-      move.heldGame = static_cast<int>(held);
+      move.worseGame = static_cast<int>(lost);
+      move.betterGame = static_cast<int>(held);
       learned.push_back(move);
     }
   }
@@ -55,7 +60,7 @@ bool SameOpening(const PlayedGame& a, const PlayedGame& b, int openingPlies) {
 
 }  // namespace
 
-std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, GamePairs pairs) {
+std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, LearningRule rule) {
   std::vector<LearnedMove> learned;
   std::vector<bool> paired(games.size(), false);
   for (std::size_t i = 0; i < games.size(); ++i) {
@@ -63,13 +68,13 @@ std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, 
     for (std::size_t j = i + 1; j < games.size(); ++j) {
       const PlayedGame& a = games[i];
       const PlayedGame& b = games[j];
-      if (pairs.everyTwo) {
-        if (SameOpening(a, b, pairs.openingPlies)) ComparePair(games, i, j, learned);
+      if (rule.everyTwo) {
+        if (SameOpening(a, b, rule.openingPlies)) ComparePair(games, i, j, rule.winsTeach, learned);
         continue;
       }
       if (!(a.start == b.start) || paired[j] || a.black != b.white || a.white != b.black) continue;
       paired[i] = paired[j] = true;
-      ComparePair(games, i, j, learned);
+      ComparePair(games, i, j, rule.winsTeach, learned);
       break;
     }
   }

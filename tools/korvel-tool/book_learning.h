@@ -26,11 +26,11 @@ struct PlayedGame {
 
 struct LearnedMove {
   Board position;        // before the move; its side to move is the colour that lost one game
-  Move keep = kNoMove;   // played in the game that colour held
-  Move avoid = kNoMove;  // played in the game it lost
+  Move keep = kNoMove;   // played in the game that went better for that colour
+  Move avoid = kNoMove;  // played in the game that went worse
   int ply = 0;           // from the games' start position, 1 for the first move
-  int lostGame = 0;      // indexes into the games given
-  int heldGame = 0;
+  int worseGame = 0;     // indexes into the games given
+  int betterGame = 0;
 };
 
 // Which games are compared. One match plays every opening once with each arrangement of colours,
@@ -40,14 +40,19 @@ struct LearnedMove {
 // where a colour keeps losing speak louder than a single loss. An opening is the start position
 // and the first `openingPlies` moves, those the match set (3 for the three-move ballots); games
 // that differ there are not compared, since nobody chose those moves.
-struct GamePairs {
+//
+// What a pair teaches: a colour that lost one game and held the other (drew or won it) learns the
+// held game's move. With `winsTeach` a colour that won one game and drew the other learns the won
+// game's move as well: where the other side keeps losing after a move, that move is worth playing.
+struct LearningRule {
   bool everyTwo = false;
   int openingPlies = 0;
+  bool winsTeach = false;
 };
 
-// Compares the pairs `pairs` names; a colour held a game it drew or won. Each pair gives at most
-// one learned move for each colour, in the order of the games.
-std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, GamePairs pairs = {});
+// Compares the pairs `rule` names. Each pair gives at most one learned move for each colour, in
+// the order of the games.
+std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, LearningRule rule = {});
 
 // Adds each learned move to the book: the position after `keep` with `value` towards the side
 // that moved (positive for White), the position after `avoid` with `value` towards the other

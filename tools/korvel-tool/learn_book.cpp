@@ -1,7 +1,9 @@
 // korvel-tool learn-book: teaches a book file the moves that held where the same colour lost in
-// the other game of a pair (see book_learning.h); --every-pair PLIES compares every two games
-// of one opening (the start position and the first PLIES moves), for the games of several matches. The games are those of a match PDN; the book is
-// read, changed and written whole, so it can be the build's resources/opening.obk.
+// the other game of a pair (see book_learning.h). The games are those of match PDNs: one match's
+// pairs by default, every two games of one opening with --every-pair PLIES (the start position
+// and the first PLIES moves) for the games of several matches, and with --wins-too also the moves
+// that won where the other game was drawn. The book is read, changed and written whole, so it can
+// be a working folder's opening.obk or the build's resources/opening.obk.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,9 +21,11 @@
 namespace korvel::tool {
 namespace {
 
-constexpr const char* kUsage = "usage: korvel-tool learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES]\n";
+constexpr const char* kUsage =
+    "usage: korvel-tool learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES] "
+    "[--wins-too]\n";
 
-// Book values of 100 and more are not saved as a slot's head, so learned values stay below.
+// Learned values stay small beside the built-in book's 1 and 2; pairs add up anyway.
 constexpr int kLargestValue = 99;
 constexpr int kDefaultValue = 4;
 
@@ -60,7 +64,7 @@ bool ReadGames(const std::string& path, std::vector<PlayedGame>& games, int& wit
 int RunLearnBook(const Args& args) {
   std::vector<std::string> names;
   int value = kDefaultValue;
-  GamePairs pairs;
+  LearningRule rule;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--value" && i + 1 < args.size()) {
       if (!ParseIntWord(args[++i], 1, kLargestValue, value)) {
@@ -68,11 +72,13 @@ int RunLearnBook(const Args& args) {
         return 1;
       }
     } else if (args[i] == "--every-pair" && i + 1 < args.size()) {
-      pairs.everyTwo = true;
-      if (!ParseIntWord(args[++i], 0, kGameSlots, pairs.openingPlies)) {
+      rule.everyTwo = true;
+      if (!ParseIntWord(args[++i], 0, kGameSlots, rule.openingPlies)) {
         std::printf("%s", kUsage);
         return 1;
       }
+    } else if (args[i] == "--wins-too") {
+      rule.winsTeach = true;
     } else if (args[i].starts_with("--")) {
       std::printf("%s", kUsage);
       return 1;
@@ -98,11 +104,11 @@ int RunLearnBook(const Args& args) {
   }
   const int before = book.positionCount;
 
-  const std::vector<LearnedMove> learned = FindLearnedMoves(games, pairs);
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games, rule);
   for (const LearnedMove& move : learned)
-    std::printf("ply %d  %s  %s instead of %s  (game %d lost, game %d held)\n", move.ply,
+    std::printf("ply %d  %s  %s instead of %s  (game %d went worse, game %d better)\n", move.ply,
                 WriteFen(move.position).c_str(), MoveText(move.keep).c_str(), MoveText(move.avoid).c_str(),
-                move.lostGame + 1, move.heldGame + 1);
+                move.worseGame + 1, move.betterGame + 1);
   if (!AddLearnedMoves(book, learned, value)) {
     std::printf("learn-book: Book Full! %s was not changed\n", bookPath.c_str());
     return 1;

@@ -34,7 +34,7 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunBuildBook},
     {"annotate", "annotate <in.pdn> <out.pdn> [--time T | --depth D] [--threshold N]  the engine's evaluation and mistakes of every move",
      korvel::tool::RunAnnotate},
-    {"learn-book", "learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES]  the moves that held where the same colour lost the other game of a pair",
+    {"learn-book", "learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES] [--wins-too]  the moves that held where the same colour lost the other game of a pair",
      korvel::tool::RunLearnBook},
 };
 
