@@ -173,6 +173,30 @@ TEST(BookLearning, WithWinsTooTheMoveThatWonIsLearnedWhereTheOtherGameWasDrawn) 
   EXPECT_EQ(learned[0].betterGame, 0);
 }
 
+TEST(BookLearning, MovesThatTaughtBothWaysLeaveTheBookAsItWas) {
+  // White held after 22-17 in one pair and lost after it in another: the two cancel.
+  const std::vector<PlayedGame> games = {
+      Game("A", "B", kBlackWins, "11-15 23-19 8-11 22-17"),
+      Game("B", "A", kDraw, "11-15 23-19 8-11 24-20"),
+      Game("A", "B", kDraw, "11-15 23-19 8-11 22-17"),
+      Game("B", "A", kBlackWins, "11-15 23-19 8-11 24-20"),
+  };
+  const std::vector<LearnedMove> learned = FindLearnedMoves(games);
+  ASSERT_EQ(learned.size(), 2u);
+  ASSERT_EQ(learned[0].keep, learned[1].avoid);
+
+  OpeningBook book;
+  Board child = learned[0].position;
+  ApplyMove(child, learned[0].keep);
+  AddBookPositionQuietly(book, child.hashKey, 2);
+  ASSERT_TRUE(AddLearnedMoves(book, learned, 4));
+  EXPECT_EQ(BookValue(book, child.hashKey), 2);
+  Board other = learned[0].position;
+  ApplyMove(other, learned[0].avoid);
+  EXPECT_EQ(BookValue(book, other.hashKey), kNoBookValue);
+  EXPECT_EQ(book.positionCount, 1);
+}
+
 TEST(BookLearning, TheBookThenPlaysTheMoveThatHeldAndNeverTheOneThatLost) {
   const std::vector<PlayedGame> games = {
       Game("A", "B", kBlackWins, "11-15 23-19 8-11 22-17"),  // White lost after 22-17

@@ -1,6 +1,8 @@
 #include "book_learning.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "board/apply_move.h"
 
@@ -82,14 +84,26 @@ std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, 
 }
 
 bool AddLearnedMoves(OpeningBook& book, const std::vector<LearnedMove>& learned, int value) {
+  // Summed first: where pairs disagree their values cancel, and a position whose sum is 0 must
+  // not reach the book at all, since adding a 0 moves a value one step towards 0 (the book's own
+  // rule for the window's "value 0" key).
+  std::vector<std::uint64_t> order;
+  std::unordered_map<std::uint64_t, int> sums;
+  auto add = [&](const Board& position, Move move, int change) {
+    Board child = position;
+    ApplyMove(child, move);
+    auto [it, added] = sums.try_emplace(child.hashKey, 0);
+    if (added) order.push_back(child.hashKey);
+    it->second += change;
+  };
   for (const LearnedMove& move : learned) {
     const int towardsMover = move.position.sideToMove == kWhite ? value : -value;
-    Board kept = move.position;
-    ApplyMove(kept, move.keep);
-    Board avoided = move.position;
-    ApplyMove(avoided, move.avoid);
-    if (AddBookPositionQuietly(book, kept.hashKey, towardsMover) == BookAddResult::kFull) return false;
-    if (AddBookPositionQuietly(book, avoided.hashKey, -towardsMover) == BookAddResult::kFull) return false;
+    add(move.position, move.keep, towardsMover);
+    add(move.position, move.avoid, -towardsMover);
+  }
+  for (std::uint64_t key : order) {
+    const int sum = sums[key];
+    if (sum != 0 && AddBookPositionQuietly(book, key, sum) == BookAddResult::kFull) return false;
   }
   return true;
 }

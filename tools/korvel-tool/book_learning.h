@@ -56,8 +56,9 @@ std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, 
 
 // Adds each learned move to the book: the position after `keep` with `value` towards the side
 // that moved (positive for White), the position after `avoid` with `value` towards the other
-// side, so the book's choice takes `keep` and never `avoid` there. A position already in the book
-// has its value changed by as much. Returns false when the book filled up.
+// side, so the book's choice takes `keep` and never `avoid` there. The values of one position add
+// up over the learned moves; a position already in the book has its value changed by the sum, and
+// one whose sum is 0 is left as it was. Returns false when the book filled up.
 bool AddLearnedMoves(OpeningBook& book, const std::vector<LearnedMove>& learned, int value);
 
 }  // namespace korvel::tool
