@@ -6,6 +6,8 @@ korvel_embed(korvel_endgame korvel_builtin_database ${CMAKE_SOURCE_DIR}/resource
 # strength depends on which nets the program carries.
 set(KORVEL_BUILTIN_NETS ${CMAKE_SOURCE_DIR}/resources/Nets24.knn CACHE FILEPATH "nets file built into the program")
 korvel_embed(korvel_nn BUILTIN_NETS ${KORVEL_BUILTIN_NETS})
-# The built-in opening book ("BUILTIN_BOOK"), grown by korvel-tool build-book; the engine reads
-# the working folder's opening.obk on top of it.
+# The built-in opening book: the tree grown by korvel-tool build-book ("BUILTIN_BOOK") and, on top
+# of it, what korvel-tool learn-book learned from the games in resources/book-games
+# ("BUILTIN_LEARNED"); the engine reads the working folder's opening.obk on top of both.
 korvel_embed(korvel_book BUILTIN_BOOK ${CMAKE_SOURCE_DIR}/resources/opening.obk)
+korvel_embed(korvel_book BUILTIN_LEARNED ${CMAKE_SOURCE_DIR}/resources/learned.obk)

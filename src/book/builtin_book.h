@@ -1,7 +1,9 @@
 #pragma once
-// The book carried inside the program: resources/opening.obk, grown by `korvel-tool build-book`
-// and embedded at build time. The engine loads it first and the "opening.obk" of the working
-// folder on top.
+// The book carried inside the program, embedded at build time in two parts: resources/opening.obk,
+// the tree grown by `korvel-tool build-book` from deep searches, and resources/learned.obk, what
+// `korvel-tool learn-book` learned from the games of resources/book-games (how those positions
+// ended at a match's pace). The values of a position in both add up. The engine loads the two
+// first and the "opening.obk" of the working folder on top.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,9 +12,11 @@
 
 namespace korvel {
 
+// The records of each part.
 std::span<const std::uint8_t> BuiltinBookBytes();
+std::span<const std::uint8_t> BuiltinLearnedBytes();
 
-// Adds the built-in book's positions to `book`, without a message unless it is refused.
+// Adds the positions of both parts to `book`, without a message unless one is refused.
 BookLoadResult LoadBuiltinBook(OpeningBook& book);
 
 // Saves what the user's edits made of the book: the positions whose values differ from the

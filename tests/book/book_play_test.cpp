@@ -63,8 +63,10 @@ TEST(BookPlay, TheEngineReportNamesARefusedBookFile) {
   // keyHigh 0xF0000000: no position key has bit 63.
   std::ofstream(folder.path() / kBookFileName, std::ios::binary) << std::string("\0\0\0\xF0\0\0\1\0\0\0", 10);
   const auto run = testing::RunIn(folder.path(), std::string(KORVEL_BIN) + " bench 1 1 1");
+  auto builtIn = std::make_unique<OpeningBook>();
+  ASSERT_EQ(LoadBuiltinBook(*builtIn), BookLoadResult::kLoaded);
   EXPECT_NE(run.output.find(
-                "Opening Book : " + std::to_string(BuiltinBookBytes().size() / kBookRecordSize) +
+                "Opening Book : " + std::to_string(builtIn->positionCount) +
                 " positions\nOpening Book refused : opening.obk: record 1 has a key that no position has\n"),
             std::string::npos)
       << run.output;

@@ -1,12 +1,14 @@
 // korvel-tool build-book end to end on tiny trees: shallow searches from two ballots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -182,12 +184,51 @@ TEST_F(BuildBook, BadOptionsAreNamed) {
   }
 }
 
-// The book built into the program passes the same checks.
+// The tree part of the book built into the program passes the same checks.
 TEST(BuiltinBook, HoldsOnlyPositionsItsMovesReachWithValuesItsBuilderGives) {
   auto book = std::make_unique<OpeningBook>();
-  ASSERT_EQ(LoadBuiltinBook(*book), BookLoadResult::kLoaded) << book->refused;
-  EXPECT_EQ(static_cast<std::size_t>(book->positionCount) * kBookRecordSize, BuiltinBookBytes().size());
+  const std::span<const std::uint8_t> tree = BuiltinBookBytes();
+  ASSERT_EQ(LoadBookBytes(*book, tree.data(), tree.size(), "tree", false), BookLoadResult::kLoaded)
+      << book->refused;
+  EXPECT_EQ(static_cast<std::size_t>(book->positionCount) * kBookRecordSize, tree.size());
   ExpectSoundBook(*book);
+}
+
+// The learned part is what learn-book makes of the committed games, so it can be made again and
+// grows only with them. These are the options it is made with (the README gives the command).
+constexpr const char* kBuiltinLearningOptions = "--every-pair 3 --wins-too";
+
+TEST(BuiltinBook, TheLearnedPartIsWhatLearnBookMakesOfTheCommittedGames) {
+  const std::filesystem::path games = std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "book-games";
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(games))
+    if (entry.path().extension() == ".pdn") files.push_back(entry.path().string());
+  ASSERT_FALSE(files.empty());
+  std::sort(files.begin(), files.end());
+
+  testing::TempFolder folder;
+  std::string command = std::string(KORVEL_TOOL) + " learn-book learned.obk";
+  for (const std::string& file : files) command += " " + file;
+  const auto run = testing::RunIn(folder.path(), command + " " + kBuiltinLearningOptions + " 2>&1");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string made = testing::ReadWholeFile(folder.path() / "learned.obk");
+  const std::span<const std::uint8_t> builtIn = BuiltinLearnedBytes();
+  EXPECT_EQ(made, std::string(reinterpret_cast<const char*>(builtIn.data()), builtIn.size()));
+
+  // Both parts load as one book; a position of both holds the sum of its values.
+  auto whole = std::make_unique<OpeningBook>();
+  ASSERT_EQ(LoadBuiltinBook(*whole), BookLoadResult::kLoaded) << whole->refused;
+  auto tree = std::make_unique<OpeningBook>();
+  LoadBookBytes(*tree, BuiltinBookBytes().data(), BuiltinBookBytes().size(), "tree", false);
+  auto learned = std::make_unique<OpeningBook>();
+  LoadBookBytes(*learned, builtIn.data(), builtIn.size(), "learned", false);
+  int shared = 0;
+  ForEachBookPosition(*learned, [&](std::uint64_t key, int value) {
+    const int inTree = BookValue(*tree, key);
+    shared += inTree != kNoBookValue;
+    EXPECT_EQ(BookValue(*whole, key), value + (inTree == kNoBookValue ? 0 : inTree));
+  });
+  EXPECT_EQ(whole->positionCount, tree->positionCount + learned->positionCount - shared);
 }
 
 }  // namespace
