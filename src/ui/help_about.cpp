@@ -60,9 +60,11 @@ AboutFacts CurrentAboutFacts(const Engine& engine) {
   } else {
     facts.database = QString("%1-piece, through the endgame driver library").arg(db.maxPieces);
   }
+  // The count is the built-in book's and the working folder's file's together.
   facts.book = engine.book && engine.book->positionCount > 0
-                   ? english.toString(static_cast<qlonglong>(engine.book->positionCount)) + " positions (opening.obk)"
-                   : QString("none (no opening.obk in the working folder)");
+                   ? english.toString(static_cast<qlonglong>(engine.book->positionCount)) +
+                         " positions (built in, and a working folder's opening.obk on top)"
+                   : QString("none");
   return facts;
 }
 

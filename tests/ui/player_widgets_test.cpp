@@ -248,7 +248,7 @@ TEST(HelpAndAbout, TheHelpNamesEveryControlAndTheAboutBoxStatesTheEnginesFacts) 
   EXPECT_TRUE(facts.nets.contains(QString("training generation %1").arg(kBuiltInNetsGeneration))) << facts.nets.toStdString();
   EXPECT_EQ(facts.benchSignature, "3,708,180 nodes (korvel bench, depth 20, 1 thread)");
   EXPECT_EQ(facts.database, "6-piece distance to win, from /home/me/.local/share/korvel/db_dtw");
-  EXPECT_EQ(facts.book, "none (no opening.obk in the working folder)");
+  EXPECT_EQ(facts.book, "none");
   local.nets.sourceLabel = "my.knn";
   EXPECT_FALSE(CurrentAboutFacts(local).nets.contains("generation"));
   local.database.kind = kDbKindBuiltIn;
