@@ -9,22 +9,28 @@ extern "C" const unsigned char BUILTIN_LEARNED[];
 extern "C" const unsigned long long BUILTIN_LEARNED_size;
 
 namespace korvel {
+namespace {
 
-std::span<const std::uint8_t> BuiltinBookBytes() {
-  return {reinterpret_cast<const std::uint8_t*>(BUILTIN_BOOK), static_cast<std::size_t>(BUILTIN_BOOK_size)};
+std::span<const std::uint8_t> Embedded(const unsigned char* data, unsigned long long size) {
+  return {reinterpret_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)};
 }
 
+BookLoadResult LoadPart(OpeningBook& book, std::span<const std::uint8_t> part, const char* name) {
+  return LoadBookBytes(book, part.data(), part.size(), name, false);
+}
+
+}  // namespace
+
+std::span<const std::uint8_t> BuiltinBookBytes() { return Embedded(BUILTIN_BOOK, BUILTIN_BOOK_size); }
+
 std::span<const std::uint8_t> BuiltinLearnedBytes() {
-  return {reinterpret_cast<const std::uint8_t*>(BUILTIN_LEARNED),
-          static_cast<std::size_t>(BUILTIN_LEARNED_size)};
+  return Embedded(BUILTIN_LEARNED, BUILTIN_LEARNED_size);
 }
 
 BookLoadResult LoadBuiltinBook(OpeningBook& book) {
-  const std::span<const std::uint8_t> tree = BuiltinBookBytes();
-  const BookLoadResult result = LoadBookBytes(book, tree.data(), tree.size(), "the built-in book", false);
+  const BookLoadResult result = LoadPart(book, BuiltinBookBytes(), "the built-in book");
   if (result != BookLoadResult::kLoaded) return result;
-  const std::span<const std::uint8_t> learned = BuiltinLearnedBytes();
-  return LoadBookBytes(book, learned.data(), learned.size(), "the built-in learned book", false);
+  return LoadPart(book, BuiltinLearnedBytes(), "the built-in learned book");
 }
 
 int SaveUserBook(const OpeningBook& book, const std::string& path) {

@@ -184,13 +184,18 @@ TEST_F(BuildBook, BadOptionsAreNamed) {
   }
 }
 
+// One part of the built-in book alone.
+std::unique_ptr<OpeningBook> LoadPart(std::span<const std::uint8_t> part) {
+  auto book = std::make_unique<OpeningBook>();
+  EXPECT_EQ(LoadBookBytes(*book, part.data(), part.size(), "part", false), BookLoadResult::kLoaded)
+      << book->refused;
+  return book;
+}
+
 // The tree part of the book built into the program passes the same checks.
 TEST(BuiltinBook, HoldsOnlyPositionsItsMovesReachWithValuesItsBuilderGives) {
-  auto book = std::make_unique<OpeningBook>();
-  const std::span<const std::uint8_t> tree = BuiltinBookBytes();
-  ASSERT_EQ(LoadBookBytes(*book, tree.data(), tree.size(), "tree", false), BookLoadResult::kLoaded)
-      << book->refused;
-  EXPECT_EQ(static_cast<std::size_t>(book->positionCount) * kBookRecordSize, tree.size());
+  const auto book = LoadPart(BuiltinBookBytes());
+  EXPECT_EQ(static_cast<std::size_t>(book->positionCount) * kBookRecordSize, BuiltinBookBytes().size());
   ExpectSoundBook(*book);
 }
 
@@ -218,10 +223,8 @@ TEST(BuiltinBook, TheLearnedPartIsWhatLearnBookMakesOfTheCommittedGames) {
   // Both parts load as one book; a position of both holds the sum of its values.
   auto whole = std::make_unique<OpeningBook>();
   ASSERT_EQ(LoadBuiltinBook(*whole), BookLoadResult::kLoaded) << whole->refused;
-  auto tree = std::make_unique<OpeningBook>();
-  LoadBookBytes(*tree, BuiltinBookBytes().data(), BuiltinBookBytes().size(), "tree", false);
-  auto learned = std::make_unique<OpeningBook>();
-  LoadBookBytes(*learned, builtIn.data(), builtIn.size(), "learned", false);
+  const auto tree = LoadPart(BuiltinBookBytes());
+  const auto learned = LoadPart(builtIn);
   int shared = 0;
   ForEachBookPosition(*learned, [&](std::uint64_t key, int value) {
     const int inTree = BookValue(*tree, key);

@@ -15,20 +15,20 @@ int Points(const PlayedGame& game, int side) {
   return game.result == (side == kBlack ? GameResult::kBlackWins : GameResult::kWhiteWins) ? 2 : 0;
 }
 
-// The learned move of one pair, when `lost` went worse for `side` than `held`.
-bool Compare(const PlayedGame& lost, const PlayedGame& held, int side, LearnedMove& out) {
-  const std::size_t common = std::min(lost.moves.size(), held.moves.size());
-  Board position = lost.start;
+// The learned move of one pair, when `worse` went worse for `side` than `better`.
+bool Compare(const PlayedGame& worse, const PlayedGame& better, int side, LearnedMove& out) {
+  const std::size_t common = std::min(worse.moves.size(), better.moves.size());
+  Board position = worse.start;
   for (std::size_t i = 0; i < common; ++i) {
-    if (lost.moves[i] != held.moves[i]) {
-      if (position.sideToMove != side) return false;  // the winner chose otherwise first
+    if (worse.moves[i] != better.moves[i]) {
+      if (position.sideToMove != side) return false;  // the other side chose otherwise first
       out.position = position;
-      out.keep = held.moves[i];
-      out.avoid = lost.moves[i];
+      out.keep = better.moves[i];
+      out.avoid = worse.moves[i];
       out.ply = static_cast<int>(i) + 1;
       return true;
     }
-    ApplyMove(position, lost.moves[i]);
+    ApplyMove(position, worse.moves[i]);
   }
   return false;  // one game is the start of the other: nothing to choose between
 }
@@ -42,12 +42,12 @@ void ComparePair(const std::vector<PlayedGame>& games, std::size_t a, std::size_
     const int pointsB = Points(games[b], side);
     const bool differ = winsTeach ? pointsA != pointsB : (pointsA == 0) != (pointsB == 0);
     if (!differ) continue;
-    const std::size_t lost = pointsA < pointsB ? a : b;
-    const std::size_t held = pointsA < pointsB ? b : a;
+    const std::size_t worse = pointsA < pointsB ? a : b;
+    const std::size_t better = pointsA < pointsB ? b : a;
     LearnedMove move;
-    if (Compare(games[lost], games[held], side, move)) {
-      move.worseGame = static_cast<int>(lost);
-      move.betterGame = static_cast<int>(held);
+    if (Compare(games[worse], games[better], side, move)) {
+      move.worseGame = static_cast<int>(worse);
+      move.betterGame = static_cast<int>(better);
       learned.push_back(move);
     }
   }
@@ -64,17 +64,21 @@ bool SameOpening(const PlayedGame& a, const PlayedGame& b, int openingPlies) {
 
 std::vector<LearnedMove> FindLearnedMoves(const std::vector<PlayedGame>& games, LearningRule rule) {
   std::vector<LearnedMove> learned;
+  if (rule.everyTwo) {
+    for (std::size_t i = 0; i < games.size(); ++i)
+      for (std::size_t j = i + 1; j < games.size(); ++j)
+        if (SameOpening(games[i], games[j], rule.openingPlies))
+          ComparePair(games, i, j, rule.winsTeach, learned);
+    return learned;
+  }
+  // One match: each game with the first later one that has the same start and the colours swapped.
   std::vector<bool> paired(games.size(), false);
   for (std::size_t i = 0; i < games.size(); ++i) {
     if (paired[i]) continue;
     for (std::size_t j = i + 1; j < games.size(); ++j) {
       const PlayedGame& a = games[i];
       const PlayedGame& b = games[j];
-      if (rule.everyTwo) {
-        if (SameOpening(a, b, rule.openingPlies)) ComparePair(games, i, j, rule.winsTeach, learned);
-        continue;
-      }
-      if (!(a.start == b.start) || paired[j] || a.black != b.white || a.white != b.black) continue;
+      if (paired[j] || !(a.start == b.start) || a.black != b.white || a.white != b.black) continue;
       paired[i] = paired[j] = true;
       ComparePair(games, i, j, rule.winsTeach, learned);
       break;
