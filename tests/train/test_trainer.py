@@ -20,6 +20,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tools", "train"))
 
 from korvel_train import intforward, netfiles, quant  # noqa: E402
+from korvel_train.averaging import mean_of_nets  # noqa: E402
 from korvel_train.data import active_inputs  # noqa: E402
 from korvel_train.layout import PHASE_OF_NET  # noqa: E402
 from korvel_train.model import LateEndNet, PerspectiveSet  # noqa: E402
@@ -190,6 +191,40 @@ class TrainerAgreesWithEngine(unittest.TestCase):
         for index, (entries, engine) in grouped(rows).items():
             np.testing.assert_array_equal(intforward.raw_scores(wide, entries, index), engine, f"net {index}")
         self.check_agreement(wide_late_end, wide_sets, "widened first layers")
+
+    def test_mean_of_sibling_nets(self):
+        # The mean of a net with itself is that net; the mean of two lies, value by value,
+        # between them on the engine's grids, and the engine runs it as the trainer does.
+        torch.manual_seed(23)
+        pairs = []
+        for _ in range(2):
+            late_end, sets = LateEndNet(), [PerspectiveSet(256, 16, 2), PerspectiveSet(256, 16, 1), PerspectiveSet(128, 16, 1)]
+            draw_across_the_range(late_end, sets)
+            pairs.append(netfiles.integer_nets(late_end, sets))
+        first, second = pairs
+        same = netfiles.integer_nets(*mean_of_nets([first, first]))
+        self.assertEqual(netfiles.encode_nets_file(same), netfiles.encode_nets_file(first))
+        mean_late_end, mean_sets = mean_of_nets([first, second])
+        mean = netfiles.integer_nets(mean_late_end, mean_sets)
+
+        def leaves(nets):
+            yield nets["late_end"]["first"]
+            yield from nets["late_end"]["upper"].values()
+            for s in nets["sets"]:
+                yield s["first"]
+                for head in s["heads"]:
+                    yield from head.values()
+
+        moved = 0
+        for m, a, b in zip(leaves(mean), leaves(first), leaves(second)):
+            self.assertTrue(np.all((np.minimum(a, b) <= m) & (m <= np.maximum(a, b))))
+            moved += int(np.sum((m != a) & (m != b)))
+        self.assertGreater(moved, 1000, "the mean should lie strictly between the two for most values")
+        self.check_agreement(mean_late_end, mean_sets, "mean of two")
+        other = netfiles.integer_nets(LateEndNet(), [PerspectiveSet(256, 32, 2), PerspectiveSet(256, 16, 1),
+                                                     PerspectiveSet(128, 16, 1)])
+        with self.assertRaisesRegex(ValueError, "different layer sizes"):
+            mean_of_nets([first, other])
 
     def test_nets_do_not_shrink(self):
         stored = netfiles.integer_nets(LateEndNet(), [PerspectiveSet(256, 32, 2), PerspectiveSet(256, 16, 1),
