@@ -1,6 +1,6 @@
 """The mean of several nets' weights. Nets trained from the same start on different data stay
-close enough to each other that their mean is a net of its own, often better than either; nets
-from unrelated starts do not average into anything useful, so this is for siblings only."""
+close enough to each other that their mean is a net of its own, which can play better than
+either; nets from unrelated starts do not average into anything useful, so this is for siblings."""
 import torch
 
 from .netfiles import build_models
@@ -22,7 +22,7 @@ def mean_of_nets(stored_nets):
     late_end, sets = built[0]
     with torch.no_grad():
         for index, model in enumerate((late_end, *sets)):
-            others = [(models[0], *models[1])[index] for models in built]
+            others = [dict((models[0], *models[1])[index].named_parameters()) for models in built]
             for name, parameter in model.named_parameters():
-                parameter.copy_(sum(dict(other.named_parameters())[name] for other in others) / len(others))
+                parameter.copy_(sum(other[name] for other in others) / len(others))
     return late_end, sets
