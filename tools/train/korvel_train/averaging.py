@@ -6,10 +6,6 @@ import torch
 from .netfiles import build_models
 
 
-def _sizes(late_end, sets):
-    return [tuple(p.shape) for model in (late_end, *sets) for p in model.parameters()]
-
-
 def mean_of_nets(stored_nets):
     """(late_end, sets) models holding the mean of the parameters of the given integer nets (the
     form read_nets_file returns); raises ValueError when there are none or their sizes differ.
@@ -17,12 +13,14 @@ def mean_of_nets(stored_nets):
     if not stored_nets:
         raise ValueError("no nets to average")
     built = [build_models(stored) for stored in stored_nets]
-    if any(_sizes(*models) != _sizes(*built[0]) for models in built[1:]):
+    # Each net set as one list of modules (late end first, then the three perspective sets).
+    modules = [[late_end, *sets] for late_end, sets in built]
+    parameters = [[dict(module.named_parameters()) for module in net] for net in modules]
+    shapes = [[{name: p.shape for name, p in module.items()} for module in net] for net in parameters]
+    if any(other != shapes[0] for other in shapes[1:]):
         raise ValueError("the nets have different layer sizes")
-    late_end, sets = built[0]
     with torch.no_grad():
-        for index, model in enumerate((late_end, *sets)):
-            others = [dict((models[0], *models[1])[index].named_parameters()) for models in built]
-            for name, parameter in model.named_parameters():
-                parameter.copy_(sum(other[name] for other in others) / len(others))
-    return late_end, sets
+        for index, target in enumerate(parameters[0]):
+            for name, parameter in target.items():
+                parameter.copy_(sum(net[index][name] for net in parameters) / len(parameters))
+    return built[0]
