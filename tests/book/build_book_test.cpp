@@ -200,7 +200,7 @@ TEST(BuiltinBook, HoldsOnlyPositionsItsMovesReachWithValuesItsBuilderGives) {
 }
 
 // The learned part is what learn-book makes of the committed games, so it can be made again and
-// grows only with them. These are the options it is made with (the README gives the command).
+// grows only with them. These are the options it is made with (docs/book.md gives the command).
 constexpr const char* kBuiltinLearningOptions = "--every-pair 3 --wins-too";
 
 TEST(BuiltinBook, TheLearnedPartIsWhatLearnBookMakesOfTheCommittedGames) {
