@@ -8,6 +8,7 @@
 #include "commands/export_training.h"
 #include "commands/netcheck.h"
 #include "commands/pdncheck.h"
+#include "commands/program_help.h"
 #include "commands/rescore.h"
 #include "commands/savenets.h"
 #include "commands/selfplay.h"
@@ -56,9 +57,25 @@ int ExplainConsoleCommands() {
   return 0;
 }
 
+// The options every program answers. They come before the command words are looked at, and no
+// command word begins with "-", so none of them hides a command.
+int RunOption(const std::string& option) {
+  if (option == "--help" || option == "-h") {
+    std::fputs(EntryUsageText().c_str(), stdout);
+    return 0;
+  }
+  if (option == "--version") {
+    std::fputs(VersionText().c_str(), stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "korvel: unknown option %s\nTry 'korvel --help'.\n", option.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)()) {
+  if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') return RunOption(arguments[0]);
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) tail += (i > 0 ? " " : "") + arguments[i];
   if (!tail.empty()) {

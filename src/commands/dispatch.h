@@ -10,7 +10,8 @@ namespace korvel {
 // name joined with single blanks) and returns its exit code; with no command word, opens the
 // window through `openWindow` (or, without one, explains the console commands). Commands that
 // take file names get the arguments after the command word as the process received them, so a
-// name with a blank stays whole. The window comes in as a function so that the console side
+// name with a blank stays whole. A first argument that begins with "-" is an option instead:
+// --help and --version print and return 0, any other is refused with 2. The window comes in as a function so that the console side
 // never depends on the GUI toolkit.
 int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)() = nullptr);
 

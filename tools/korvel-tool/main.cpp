@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "commands/program_help.h"
 #include "tool_commands.h"
 
 namespace {
@@ -38,10 +39,29 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunLearnBook},
 };
 
-int Usage() {
+void PrintCommands() {
   std::printf("usage: korvel-tool <command> [arguments]\n");
   for (const ToolCommand& command : kToolCommands) std::printf("  %s\n", command.usage);
+}
+
+// Called wrongly, the tool lists its commands and fails.
+int Usage() {
+  PrintCommands();
   return 1;
+}
+
+int Help() {
+  std::printf("%s\nThe developer and data tools: perft, databases, the opening book, matches.\n\n",
+              korvel::VersionText("korvel-tool").c_str());
+  PrintCommands();
+  std::printf(
+      "  --help, -h                this text\n"
+      "  --version                 the title, the built-in nets' generation and the bench signature\n"
+      "\n"
+      "The tools that search read the same files as korvel (nets, search_params.txt, opening.obk,\n"
+      "database.pcd and db_dtw/ in the current folder, the user's db_dtw): see korvel --help.\n"
+      "See korvel-tool(1).\n");
+  return 0;
 }
 
 }  // namespace
@@ -49,6 +69,11 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string word = argv[1];
+  if (word == "--help" || word == "-h") return Help();
+  if (word == "--version") {
+    std::fputs(korvel::VersionText("korvel-tool").c_str(), stdout);
+    return 0;
+  }
   korvel::tool::Args args(argv + 2, argv + argc);
   for (const ToolCommand& command : kToolCommands)
     if (word == command.word) return command.run(args);
