@@ -12,10 +12,10 @@
 
 #include "search/engine.h"
 #include "search/transposition_table.h"
-#include "ui/board_frame.h"
-#include "ui/board_images.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
+#include "ui/board/board_frame.h"
+#include "ui/board/board_images.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
 
 namespace korvel {
 namespace {

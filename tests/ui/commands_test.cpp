@@ -16,10 +16,10 @@
 #include "game_records/transcript.h"
 #include "search/engine.h"
 #include "support/process.h"
-#include "ui/bottom_panel.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
-#include "ui/level_dialog.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
+#include "ui/window/level_dialog.h"
 #include "window_driver.h"
 
 namespace korvel {

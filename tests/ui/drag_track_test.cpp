@@ -1,9 +1,9 @@
-#include "ui/drag_track.h"
+#include "ui/board/drag_track.h"
 
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "ui/board_geometry.h"
+#include "ui/board/board_geometry.h"
 
 namespace korvel {
 namespace {

@@ -20,12 +20,12 @@
 #include "game_records/transcript.h"
 #include "search/engine.h"
 #include "support/process.h"
-#include "ui/bottom_panel.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
-#include "ui/game_chooser.h"
-#include "ui/unsaved_prompt.h"
-#include "ui/window_settings.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
+#include "ui/window/game_chooser.h"
+#include "ui/window/unsaved_prompt.h"
+#include "ui/window/window_settings.h"
 #include "window_driver.h"
 
 namespace korvel {

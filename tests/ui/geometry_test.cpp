@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/squares.h"
-#include "ui/board_geometry.h"
+#include "ui/board/board_geometry.h"
 
 namespace korvel {
 namespace {

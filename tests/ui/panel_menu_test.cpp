@@ -8,9 +8,9 @@
 #include <QWidget>
 #include <set>
 
-#include "ui/bottom_panel.h"
-#include "ui/check_menu.h"
-#include "ui/result_banner.h"
+#include "ui/board/result_banner.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/window/check_menu.h"
 
 namespace korvel {
 namespace {

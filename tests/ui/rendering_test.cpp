@@ -8,8 +8,8 @@
 #include "board/move.h"
 #include "board/squares.h"
 #include "pixel_looks.h"
-#include "ui/board_frame.h"
-#include "ui/board_images.h"
+#include "ui/board/board_frame.h"
+#include "ui/board/board_images.h"
 
 namespace korvel {
 namespace {

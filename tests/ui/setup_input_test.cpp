@@ -17,10 +17,10 @@
 #include "board/squares.h"
 #include "search/engine.h"
 #include "support/process.h"
-#include "ui/bottom_panel.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
-#include "ui/move_column.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/panels/move_column.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
 #include "window_driver.h"
 
 namespace korvel {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "ui/checkers_window.h"
-#include "ui/unsaved_prompt.h"
+#include "ui/window/checkers_window.h"
+#include "ui/window/unsaved_prompt.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -13,9 +13,9 @@
 
 #include "board/movegen.h"
 #include "search/engine.h"
-#include "ui/board_frame.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
+#include "ui/board/board_frame.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
 
 namespace korvel::testing {
 

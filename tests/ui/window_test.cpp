@@ -8,12 +8,12 @@
 #include "board/board.h"
 #include "pixel_looks.h"
 #include "search/engine.h"
+#include "ui/board/result_banner.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/panels/move_column.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
 #include "window_driver.h"
-#include "ui/bottom_panel.h"
-#include "ui/check_menu.h"
-#include "ui/checkers_window.h"
-#include "ui/move_column.h"
-#include "ui/result_banner.h"
 
 namespace korvel {
 namespace {

@@ -1,0 +1,45 @@
+#pragma once
+// The column beside the board: whose turn it is in words (with a forced capture said plainly),
+// the game's moves under it, and room under the list for more (the evaluation graph): other
+// parts of the window append their widgets with Append.
+#include <QWidget>
+
+#include "ui/panels/turn_text.h"
+
+class QLabel;
+class QVBoxLayout;
+
+namespace korvel {
+
+class GameController;
+class MoveListView;
+
+class MoveColumn : public QWidget {
+  Q_OBJECT
+ public:
+  MoveColumn(GameController& controller, QWidget* parent = nullptr);
+
+  MoveListView* moveList() const { return list_; }
+  QLabel* turnLabel() const { return headline_; }
+  QLabel* turnDetailLabel() const { return detail_; }
+  // The turn as shown: the headline, a line end and the detail.
+  QString TurnTextShown() const;
+  // Puts `widget` under what the column holds so far.
+  void Append(QWidget* widget, int stretch = 0);
+
+  // Brings the list and the turn in line with the controller.
+  void Follow();
+
+ Q_SIGNALS:
+  // A click on a move: show the position after `ply` moves.
+  void plyClicked(int ply);
+
+ private:
+  GameController& controller_;
+  QVBoxLayout* layout_;
+  QLabel* headline_;
+  QLabel* detail_;
+  MoveListView* list_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,66 @@
+#include "ui/panels/turn_text.h"
+
+#include "board/movegen.h"
+
+namespace korvel {
+
+namespace {
+
+const char* SideName(int side) { return side == kBlack ? "Red" : "White"; }
+
+std::string Winner(GameResult result) { return result == GameResult::kBlackWins ? "Red wins" : "White wins"; }
+
+TurnText DescribeEnd(const TurnFacts& facts) {
+  const GameEnd& end = facts.end;
+  if (facts.resignedSide >= 0)
+    return {Winner(end.result), std::string(SideName(facts.resignedSide)) + " resigned"};
+  switch (end.reason) {
+    case GameEndReason::kNoMove:
+      return {Winner(end.result), std::string(SideName(facts.sideToMove)) + " has no move left"};
+    case GameEndReason::kRepetition:
+      return {"Draw by repetition", "The same position stood for the third time"};
+    case GameEndReason::kQuietPlies:
+      return {"Draw by the 40-move rule", "40 moves each without a capture or a man move"};
+    case GameEndReason::kDatabase:
+    case GameEndReason::kPlyLimit:
+    case GameEndReason::kNone:
+      break;
+  }
+  return {end.result == GameResult::kDraw ? "Draw" : Winner(end.result), ""};
+}
+
+}  // namespace
+
+bool CaptureIsForced(const Board& board) {
+  MoveList moves;
+  GenerateMoves(board, moves);
+  // Captures are compulsory, so when there is one every legal move is one.
+  return moves.count > 0 && IsCapture(moves.moves[0]);
+}
+
+TurnText DescribeTurn(const TurnFacts& facts) {
+  if (facts.settingUp) return {"Setting up a position", "GO (or Position Edit) ends set-up"};
+  if (facts.end.Over() || facts.resignedSide >= 0) return DescribeEnd(facts);
+  const std::string side = SideName(facts.sideToMove);
+  if (facts.thinking) return {"Computer is thinking", "The computer plays " + side};
+  const bool twoPlayers = facts.computerSide != kBlack && facts.computerSide != kWhite;
+  std::string headline, detail;
+  if (twoPlayers) {
+    headline = side + " to move";
+    detail = facts.analysing ? "The computer analyses" : "Two players";
+  } else if (facts.computerSide == facts.sideToMove) {
+    headline = side + " to move";
+    detail = "The computer's side: GO (G) lets it move";
+  } else {
+    headline = "Your move";
+    detail = "You play " + side;
+  }
+  if (facts.routeInProgress)
+    detail = "Finish the jump: click each square it lands on";
+  else if (facts.mustCapture)
+    detail =
+        twoPlayers || facts.computerSide == facts.sideToMove ? side + " must capture" : "You must capture";
+  return {headline, detail};
+}
+
+}  // namespace korvel

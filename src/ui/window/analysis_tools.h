@@ -1,0 +1,66 @@
+#pragma once
+// The window's two long jobs and what they leave on screen: Analyse Game (every position of the
+// game searched through the search service on the engine's thread, each move's evaluation and
+// comment written into the record, mistakes marked in the move list, the evaluation graph under
+// it) and Build 6-piece Database (the distance-to-win files built into the user's data folder).
+// Both run in a BackgroundJob with a progress bar and Cancel; the GUI thread never waits on them.
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "game_records/game_analysis.h"
+#include "ui/jobs/background_job.h"
+
+class QLabel;
+class QWidget;
+
+namespace korvel {
+
+struct Engine;
+class CheckersWindow;
+class EvalGraph;
+class GameController;
+
+class AnalysisTools : public QObject {
+  Q_OBJECT
+ public:
+  // Puts the evaluation graph under the window's move list; it is hidden while the game has no
+  // evaluation.
+  AnalysisTools(CheckersWindow& window, GameController& controller, Engine& engine);
+
+  // Game > Analyse Game. The window waits (window-modal, painting) while the job runs.
+  void AnalyseGame();
+  // Computer > Build 6-piece Database, after a confirmation. The window stays free meanwhile.
+  void BuildDatabase();
+
+  EvalGraph* graph() const { return graph_; }
+  QWidget* graphPanel() const { return panel_; }
+  // The running jobs (null when none runs), for the tests.
+  BackgroundJob* analysisJob() const { return analysisJob_; }
+  BackgroundJob* databaseJob() const { return databaseJob_; }
+
+  // Score units a move may lose against the best one before the analysis marks it.
+  int mistakeThreshold = kDefaultMistakeThreshold;
+  // What the database command builds; tests build a small one into a folder of their own.
+  int databasePieces = 6;
+  QString databaseFolder;  // empty: the user's data folder
+
+  // Asks before the database build starts; tests replace it so nothing waits for a click.
+  static std::function<bool(QWidget* parent, const QString& text)> confirmBox;
+
+ private:
+  // The graph and the move list's marks from the record's evaluations and comments.
+  void FollowGame();
+
+  CheckersWindow& window_;
+  GameController& controller_;
+  Engine& engine_;
+  QWidget* panel_ = nullptr;
+  QLabel* caption_ = nullptr;
+  EvalGraph* graph_ = nullptr;
+  QPointer<BackgroundJob> analysisJob_;
+  QPointer<BackgroundJob> databaseJob_;
+};
+
+}  // namespace korvel

@@ -1,0 +1,285 @@
+#include "ui/window/checkers_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <algorithm>
+#include <thread>
+
+#include "game_records/pdn_move_text.h"
+#include "platform/show_message.h"
+#include "search/engine.h"
+#include "search/engine_report.h"
+#include "search/search_state.h"
+#include "ui/board/result_banner.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/panels/move_column.h"
+#include "ui/window/analysis_tools.h"
+#include "ui/window/check_menu.h"
+
+namespace korvel {
+
+namespace {
+
+constexpr int kSideColumn = 1;
+constexpr int kPanelRow = 1;
+
+// Left and right arrows step through the game even while a panel button has the focus.
+class ArrowKeyForwarder : public QObject {
+ public:
+  explicit ArrowKeyForwarder(CheckersWindow* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+        window_->OnKey(key->key(), key->modifiers());
+        return true;
+      }
+    }
+    return QObject::eventFilter(target, event);
+  }
+
+ private:
+  CheckersWindow* window_;
+};
+
+}  // namespace
+
+std::function<void(QWidget*, const QString&, const QString&)> CheckersWindow::errorBox =
+    [](QWidget* parent, const QString& title, const QString& text) {
+      QMessageBox::critical(parent, title, text);
+    };
+
+CheckersWindow::CheckersWindow(Engine& engine)
+    : engine_(engine), controller_(std::make_unique<GameController>(engine)) {
+  setObjectName("CheckersWindow");
+}
+
+CheckersWindow::~CheckersWindow() {
+  // Nothing the search still sends may reach a window that is going away; the controller stops
+  // it without waiting.
+  SetMessageSink(nullptr);
+  controller_->disconnect(this);
+  // The board view draws from the controller: it goes first.
+  delete takeCentralWidget();
+}
+
+// ---- Creation and layout ----------------------------------------------------------------------
+
+bool CheckersWindow::Create() {
+  setWindowTitle("Korvel Checkers 2.4 avx2");
+  EnsurePictureResources();
+  setWindowIcon(QIcon(":/pictures/korvel.png"));
+
+  // The board with room beside it, and the panel below both.
+  auto* central = new QWidget(this);
+  central->setObjectName("CentralArea");
+  layout_ = new QGridLayout(central);
+  layout_->setObjectName("CentralLayout");
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  view_ = new BoardView(*controller_, images_, central);
+  panel_ = new BottomPanel(central);
+  column_ = new MoveColumn(*controller_, central);
+  layout_->addWidget(view_, 0, 0);
+  layout_->addWidget(column_, 0, kSideColumn + besideCount_++);
+  layout_->addWidget(panel_, kPanelRow, 0, 1, -1);
+  layout_->setRowStretch(0, 1);
+  layout_->setColumnStretch(0, 1);
+  setCentralWidget(central);
+  menuBar()->setObjectName("MenuBar");
+  menu_ = new CheckMenu(menuBar(), [this](int id) { OnCommand(id); });
+  AddRecentGamesMenu();
+  AddSetupSideControls();
+
+  connect(panel_, &BottomPanel::ButtonClicked, this, [this](int id) { OnCommand(id); });
+  auto* forwarder = new ArrowKeyForwarder(this);
+  for (QPushButton* button : panel_->findChildren<QPushButton*>()) button->installEventFilter(forwarder);
+  connect(view_, &BoardView::KeyPressed, this, [this](int key, Qt::KeyboardModifiers modifiers) { OnKey(key, modifiers); });
+  connect(view_, &BoardView::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  SetMessageSink([this](const std::string& text) { ShowMessageText(QString::fromStdString(text)); });
+
+  GameController& game = *controller_;
+  connect(&game, &GameController::PositionChanged, this, [this] {
+    UpdateStatus();
+    FollowGame();
+    view_->update();
+  });
+  connect(&game, &GameController::StateChanged, this, [this] {
+    OnStateChanged();
+    FollowGame();
+  });
+  connect(column_, &MoveColumn::plyClicked, this, [this](int ply) {
+    view_->ClearSelection();
+    view_->EndBanner();
+    controller_->GoToPly(ply);
+    view_->setFocus();
+  });
+  connect(&game, &GameController::Reported, this, [this](const SearchReport& report) { OnReport(report); });
+  connect(&game, &GameController::ComputerMoved, this, [this](Move move, const Board& before) {
+    view_->hintSquare = kNoCell;
+    view_->AnimateMove(before, move);
+  });
+  connect(&game, &GameController::GameOver, this,
+          [this](const GameEnd& end) { view_->ShowBannerFor(controller_->board(), end); });
+  connect(&game, &GameController::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  connect(&game, &GameController::Resigned, this, [this](int side) {
+    view_->ShowBanner(side == kBlack ? kWhite : kBlack);
+    UpdateStatus();
+  });
+  connect(&game, &GameController::HintReady, this, [this](Move move) {
+    const std::string hint = move == kNoMove ? "No hint: the engine found no move.\n"
+                                             : "Hint: " + PdnMoveText(move) + "  (the green arrow; nothing is played)\n";
+    ShowMessageText(QString::fromStdString(hint) + panel_->StatusText());
+    view_->update();
+  });
+  connect(&game, &GameController::EngineStarted, this, [this](bool ok, const QString& failure) {
+    if (!ok) {
+      errorBox(this, "Error", failure);
+      ShowMessageText(failure);
+      return;
+    }
+    ShowMessageText(QString::fromStdString(EngineReport(engine_)));
+    // An engine started before this window (the tests') keeps its table: ask for the size.
+    if (recalledHash_ > 0 && controller_->HashMegabytes() != recalledHash_) controller_->ResizeHash(recalledHash_);
+    recalledHash_ = 0;
+  });
+  // After the column's own connections, so that the marks follow the list's refill.
+  analysisTools_ = new AnalysisTools(*this, game, engine_);
+
+  if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
+  // Room for the panel, a board of 64-pixel squares with its margin, and the move column.
+  resize(720 + column_->sizeHint().width(), menuBar()->sizeHint().height() + panel_->PanelHeight() + 8 * 64 + 40);
+  game.SetTimeLimit(1.0f);
+  RecallSettings();
+  show();
+  menu_->AddDynamicMenus(static_cast<int>(std::thread::hardware_concurrency()));
+  menu_->InsertItem(kDeveloperMenuIndex, 0, kShowEvalCommand, "Show &Eval\t(e)");
+  Board start;
+  SetStartPosition(start);
+  game.NewGame(start);
+  OnStateChanged();
+  // The board is painted before the engine has started; it starts beside the window.
+  view_->repaint();
+  ShowMessageText("Starting the engine ...");
+  game.StartEngine();
+  return true;
+}
+
+void CheckersWindow::AddBeside(QWidget* widget) {
+  layout_->addWidget(widget, 0, kSideColumn + besideCount_++);
+  layout_->removeWidget(panel_);
+  layout_->addWidget(panel_, kPanelRow, 0, 1, -1);
+}
+
+void CheckersWindow::AddUnderMoveList(QWidget* widget, int stretch) { column_->Append(widget, stretch); }
+
+void CheckersWindow::FollowGame() {
+  if (!column_) return;
+  column_->Follow();
+  WriteStatusFile();
+}
+
+void CheckersWindow::AddBelow(QWidget* widget) { layout_->addWidget(widget, kPanelRow + 1 + belowCount_++, 0, 1, -1); }
+
+bool CheckersWindow::LoadImages() { return images_.Load(); }
+
+QString CheckersWindow::FileFilter() const { return "Checkers Game (*.pdn);;All Files (*)"; }
+
+// ---- Texts ------------------------------------------------------------------------------------
+
+void CheckersWindow::ShowMessageText(const QString& text) {
+  if (!panel_) return;
+  if (QThread::currentThread() != thread()) {
+    // A message of the core from another thread (the engine's start): shown on this one.
+    QMetaObject::invokeMethod(this, [this, text] { ShowMessageText(text); }, Qt::QueuedConnection);
+    return;
+  }
+  panel_->SetStatusText(text);
+  WriteStatusFile();
+}
+
+void CheckersWindow::WriteStatusFile() {
+  // For scripts and for the tests that drive the real window from outside: the status text, then
+  // a last line with the turn as the column beside the board says it.
+  static const QString statusFile = qEnvironmentVariable("KORVEL_STATUS_FILE");
+  if (statusFile.isEmpty() || !panel_) return;
+  QString text = panel_->StatusText();
+  if (column_) text += "\nTurn: " + column_->turnLabel()->text() + "; " + column_->turnDetailLabel()->text();
+  QFile file(statusFile);
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
+}
+
+void CheckersWindow::UpdateStatus() {
+  const GameController& game = *controller_;
+  const StatusLimits limits{game.Analysing(), game.DepthLimit(), game.TimeLimit()};
+  std::string ending = GameEndLine(game.board(), game.End());
+  if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
+  const std::string text = StatusLine(game.board(), limits, false) + ending + engineText_;
+  ShowMessageText(QString::fromStdString(text));
+  UpdateMoveCounter();
+}
+
+void CheckersWindow::UpdateStatus(const std::string& engineText) {
+  engineText_ = engineText;
+  UpdateStatus();
+}
+
+void CheckersWindow::OnReport(const SearchReport& report) {
+  if (report.id != reportedSearch_) {
+    reportedSearch_ = report.id;
+    reportText_.Reset();
+  }
+  const GameController& game = *controller_;
+  engineText_ = reportText_.Lines(report, game.ComputerSide());
+  const StatusLimits limits{game.Analysing(), game.DepthLimit(), game.TimeLimit()};
+  ShowMessageText(QString::fromStdString(StatusLine(game.board(), limits, report.inProgress) + engineText_));
+  view_->update();  // the analysis arrow follows the report
+}
+
+void CheckersWindow::UpdateMoveCounter() {
+  if (!panel_) return;
+  const GameRecord& record = controller_->game();
+  const int f = record.startPosition.sideToMove == kWhite ? 1 : 0;
+  const int ply = record.currentPly;
+  const int recorded = controller_->RecordedMoves();
+  const int current = ply == 0 ? 0 : (ply + f + 1) / 2;
+  const int total = recorded == 0 ? 0 : (recorded + f + 1) / 2;
+  panel_->SetMoveCounter(current, total);
+}
+
+void CheckersWindow::OnStateChanged() {
+  UpdateMenuMarks();
+  const GameController& game = *controller_;
+  EngineCommandState state;
+  state.ready = game.EngineReady();
+  state.thinking = game.Thinking();
+  state.tableBusy = game.TableBusy();
+  menu_->EnableEngineCommands(state);
+  if (QWidget* go = panel_->Control(kGoButton)) go->setEnabled(state.ready);
+}
+
+void CheckersWindow::UpdateMenuMarks() {
+  if (!menu_) return;
+  const GameController& game = *controller_;
+  MenuSettings settings;
+  settings.depthLimit = game.DepthLimit();
+  settings.timeLimit = game.TimeLimit();
+  settings.analysis = game.Analysing();
+  settings.computerSide = game.ComputerSide();
+  settings.hashMegabytes = game.HashMegabytes();
+  settings.threads = game.Threads();
+  settings.animationSeconds = view_->animationSeconds;
+  settings.squareNumbers = view_->squareNumbers;
+  menu_->UpdateMarks(settings);
+  RememberSettings();
+}
+
+}  // namespace korvel
