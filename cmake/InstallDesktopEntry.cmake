@@ -1,8 +1,7 @@
 # Run at install time (cmake --install, cpack): writes the desktop entry with the absolute path of
-# the installed program. KORVEL_DESKTOP_SOURCE and KORVEL_DESKTOP_STAGE come from the install
-# code before it.
-get_filename_component(korvel_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
-set(korvel_program "${korvel_prefix}/bin/korvel")
+# the installed program. KORVEL_DESKTOP_SOURCE, KORVEL_DESKTOP_STAGE, korvel_prefix and
+# korvel_game_dir come from the install code before it (cmake/Packaging.cmake).
+set(korvel_program "${korvel_prefix}/${korvel_game_dir}/korvel")
 # The desktop entry rules: a path in Exec that holds blanks, quotes or backslashes is quoted, with
 # quotes and backslashes escaped; TryExec takes the plain path.
 set(korvel_quoted "${korvel_program}")

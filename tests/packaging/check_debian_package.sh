@@ -1,26 +1,29 @@
 #!/bin/sh
-# Builds the Debian package with cpack from the build folder given as $1 and inspects it with
-# dpkg-deb: the files it installs, the dependencies it declares, and the desktop entry, whose Exec
-# must name the installed program by its absolute path. Then the same entry from an install
-# into a prefix with a blank in it, which must be quoted.
+# Inspects the Debian package that make_debian_package.sh made into the folder $2 from the build
+# folder $1, with dpkg-deb: the files it installs, the dependencies it declares, and the desktop
+# entry, whose Exec must name the installed program by its absolute path. Then the same entry
+# from an install into a prefix with a blank in it, which must be quoted, and the programs in
+# bin/ there.
 set -eu
-build=$1
+build=$1 packages=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" > "$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
-deb=$(ls "$work"/out/korvel_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "no korvel_*.deb made: $(ls "$work/out")"
+deb=$(ls "$packages"/korvel_*.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no korvel_*.deb in $packages"
 echo "package: $(basename "$deb")"
 
+# Debian keeps games in /usr/games.
 dpkg-deb --contents "$deb" > "$work/contents"
-for file in ./usr/bin/korvel ./usr/bin/korvel-tool ./usr/share/applications/korvel.desktop \
-            ./usr/share/icons/hicolor/256x256/apps/korvel.png; do
+for file in ./usr/games/korvel ./usr/games/korvel-tool ./usr/share/applications/korvel.desktop \
+            ./usr/share/icons/hicolor/256x256/apps/korvel.png \
+            ./usr/share/man/man1/korvel.1.gz ./usr/share/man/man1/korvel-tool.1.gz \
+            ./usr/share/doc/korvel/copyright ./usr/share/doc/korvel/changelog.gz; do
   grep -q " $file\$" "$work/contents" || { cat "$work/contents"; fail "the package lacks $file"; }
 done
-grep -q '^-rwxr-xr-x .* ./usr/bin/korvel$' "$work/contents" || fail "korvel is not executable"
+grep -q ' ./usr/bin/' "$work/contents" && fail "a program of the game in /usr/bin"
+grep -q '^-rwxr-xr-x .* ./usr/games/korvel$' "$work/contents" || fail "korvel is not executable"
 
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
@@ -32,14 +35,26 @@ done
 
 dpkg-deb --extract "$deb" "$work/root"
 entry="$work/root/usr/share/applications/korvel.desktop"
-grep -qx 'Exec=/usr/bin/korvel' "$entry" || { cat "$entry"; fail "Exec is not /usr/bin/korvel"; }
-grep -qx 'TryExec=/usr/bin/korvel' "$entry" || fail "TryExec is not /usr/bin/korvel"
+grep -qx 'Exec=/usr/games/korvel' "$entry" || { cat "$entry"; fail "Exec is not /usr/games/korvel"; }
+grep -qx 'TryExec=/usr/games/korvel' "$entry" || fail "TryExec is not /usr/games/korvel"
 grep -q '@' "$entry" && fail "a placeholder is left in the desktop entry"
 # The packaged program is the built one, stripped.
-"$work/root/usr/bin/korvel-tool" perft 1 | grep -q "^leaves 7 " || fail "the packaged korvel-tool does not run"
+"$work/root/usr/games/korvel-tool" perft 1 | grep -q "^leaves 7 " || fail "the packaged korvel-tool does not run"
 if command -v desktop-file-validate > /dev/null; then desktop-file-validate "$entry" || fail "invalid entry"; fi
+# The changelog's version is the package's, and both files name the same maintainer.
+version=$(dpkg-deb --field "$deb" Version)
+zcat "$work/root/usr/share/doc/korvel/changelog.gz" | head -n 1 | grep -q "^korvel ($version) " ||
+  fail "the changelog does not start with version $version"
+zcat "$work/root/usr/share/doc/korvel/changelog.gz" | grep -qF " -- $(dpkg-deb --field "$deb" Maintainer)  " ||
+  fail "the changelog's maintainer is not the package's"
+zcat "$work/root/usr/share/man/man1/korvel.1.gz" | grep -q '^\.TH KORVEL 1 ' || fail "korvel.1.gz is not the manual page"
 
 DESTDIR= cmake --install "$build" --prefix "$work/with blank" > /dev/null
 grep -qx "Exec=\"$work/with blank/bin/korvel\"" "$work/with blank/share/applications/korvel.desktop" ||
   { cat "$work/with blank/share/applications/korvel.desktop"; fail "a prefix with a blank is not quoted"; }
+# Under any prefix but /usr the programs go into bin/, with the manual pages beside them.
+for file in bin/korvel bin/korvel-tool share/man/man1/korvel.1.gz share/man/man1/korvel-tool.1.gz; do
+  [ -f "$work/with blank/$file" ] || fail "cmake --install put no $file"
+done
+[ -e "$work/with blank/games" ] && fail "cmake --install made games/ under a prefix other than /usr"
 echo "ok"
