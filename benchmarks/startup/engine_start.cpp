@@ -17,7 +17,7 @@
 #include "board/board.h"
 #include "commands/console_engine.h"
 #include "search/engine.h"
-#include "search/root_search.h"
+#include "search/search_service.h"
 
 namespace {
 
@@ -82,17 +82,16 @@ int main(int argc, char** argv) {
   engine.afterStartStep = nullptr;
   timer.End("console set-up");
 
-  korvel::Board start;
-  korvel::SetStartPosition(start);
-  korvel::NewGame(engine, start);
+  korvel::ForgetAll(engine);
   timer.End("newgame");
 
-  korvel::SetPosition(engine, start, true);
-  korvel::SetPosition(engine, start, false);
-  engine.settings.depthLimit = 64;
-  engine.settings.timeLimit = 0.01f;
-  engine.stopSearch.store(0);
-  const korvel::RootResult result = korvel::SearchRoot(start, *engine.mainState);
+  korvel::SearchRequest request;
+  korvel::SetStartPosition(request.start);
+  request.limits.depth = 64;
+  request.limits.seconds = 0.01f;
+  request.memory = korvel::SearchMemory::kForgetHistories;
+  korvel::SearchService service(engine);
+  const korvel::SearchAnswer result = service.Search(request);
   timer.End("go 0.01");
   if (result.move == korvel::kNoMove) {
     std::fprintf(stderr, "the search found no move\n");

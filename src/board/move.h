@@ -26,7 +26,6 @@ constexpr int MoveJumps(Move m) { return static_cast<int>((m >> 10) & 15); }
 constexpr bool IsCapture(Move m) { return MoveJumps(m) != 0; }
 // Direction of jump k (k >= 1) of a capture.
 constexpr int PathDirection(Move m, int k) { return static_cast<int>((m >> (15 + 2 * (k - 1))) & 3); }
-constexpr int StepDirection(Move m) { return static_cast<int>((m >> 20) & 3); }
 
 constexpr Move MakeSimpleMove(int from, int to, int direction) {
   return static_cast<Move>(from) | (static_cast<Move>(to) << 5) | (static_cast<Move>(direction) << 20);

@@ -69,7 +69,6 @@ int RunBench(const std::string& tail) {
 
   if (!StartConsoleEngine()) return 1;
   SetThreads(engine.settings, threads);
-  engine.settings.UseBook = 0;
   if (!engine.table.Resize(hashMegabytes)) {
     PrintOut("Could not allocate a %d MB hash table\n", hashMegabytes);
     return 1;
@@ -103,6 +102,7 @@ int RunBench(const std::string& tail) {
     request.limits.seconds = kNoTimeLimit;
     request.limits.threads = threads;
     request.memory = SearchMemory::kForgetAll;
+    request.book = false;
 
     const auto start = Clock::now();
     const SearchAnswer result = service.Search(request);
@@ -112,7 +112,7 @@ int RunBench(const std::string& tail) {
       return 1;
     }
     const unsigned long long nodes = result.nodes;
-    const unsigned long long helper = HelperNodes(engine);
+    const unsigned long long helper = result.helperNodes;
     PrintOut("%3d %11llu %11.1f %7.0f   %2d/%-2d  %5d  %s\n", i, nodes, ms, nodes / std::max(ms, 0.001),
              result.depth, result.selectiveDepth, result.score, MoveText(result.move).c_str());
     std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "nn/eval_stats.h"
 #include "nn/net_choice.h"
 #include "search/engine.h"
+#include "board/score.h"
 
 namespace korvel {
 namespace {
@@ -22,6 +23,7 @@ PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double
   request.start = game.start;
   request.moves = game.moves;
   request.memory = game.nextMemory;
+  request.book = false;  // a book move would come without a search and its evaluation
   game.nextMemory = SearchMemory::kKeep;
   if (seconds > 0) {
     // A little under the time given, so that a move's total stays within it.
@@ -37,7 +39,7 @@ PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double
   PlyRecord ply{};
   ply.move = answer.move;
   ply.hasEval = 1;
-  ply.eval = board.sideToMove == kWhite ? -answer.score : answer.score;
+  ply.eval = BlackView(answer.score, board.sideToMove);
   ply.depth = answer.depth;
   ply.selDepth = answer.selectiveDepth;
   return ply;

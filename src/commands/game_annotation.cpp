@@ -15,26 +15,6 @@
 namespace korvel {
 namespace {
 
-// What the analysis borrows from the engine and gives back.
-struct SavedEngineState {
-  explicit SavedEngineState(const Engine& e)
-      : depthLimit(e.settings.depthLimit), timeLimit(e.settings.timeLimit), useBook(e.settings.UseBook),
-        board(e.board), game(std::make_unique<GameRecord>(e.game)) {}
-  void Restore(Engine& e) const {
-    e.settings.depthLimit = depthLimit;
-    e.settings.timeLimit = timeLimit;
-    e.settings.UseBook = useBook;
-    e.game = *game;
-    SetPosition(e, board, false);  // replays the record, which refills the repetition history
-    e.board = board;
-  }
-  int depthLimit;
-  float timeLimit;
-  int useBook;
-  Board board;
-  std::unique_ptr<GameRecord> game;  // 12 KB: not on the stack of a worker thread
-};
-
 // The search polls only the engine's stop flag. While the caller's flag is set this keeps the
 // engine's flag set too, also across the start of the next search, which clears it.
 class CancelWatch {
@@ -43,7 +23,7 @@ class CancelWatch {
     if (cancel == nullptr) return;
     thread_ = std::jthread([cancel](std::stop_token stop) {
       while (!stop.stop_requested()) {
-        if (cancel->load()) engine.stopSearch.store(1);
+        if (cancel->load()) engine.stopSearch.store(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
@@ -68,8 +48,6 @@ bool EngineSearch(const Board& start, std::span<const Move> moves, const Board& 
 AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& options,
                                const AnnotationProgress& progress, const std::atomic<bool>* cancel,
                                std::vector<AnnotatedMove>& moves) {
-  const SavedEngineState saved(engine);
-  engine.settings.UseBook = 0;  // a book move comes without an evaluation
   AnnotationOutcome outcome;
   {
     CancelWatch watch(cancel);
@@ -80,8 +58,7 @@ AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& 
         },
         progress, cancel, moves);
   }
-  engine.stopSearch.store(0);
-  saved.Restore(engine);
+  engine.stopSearch.store(false);
   return outcome;
 }
 

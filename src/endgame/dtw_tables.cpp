@@ -45,7 +45,7 @@ int DtwScoreForMover(int byte, int ply) {
 int DtwTables::Probe(const Board& board, int ply) const {
   const int score = DtwScoreForMover(Byte(board), ply);
   if (score == kDtwNotFound) return score;
-  return board.sideToMove == kWhite ? score : -score;
+  return WhiteView(score, board.sideToMove);
 }
 
 }  // namespace korvel

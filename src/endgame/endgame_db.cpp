@@ -13,6 +13,7 @@
 #include "endgame/dtw_db.h"
 #include "endgame/egdb_driver.h"
 #include "platform/user_data_folder.h"
+#include "board/score.h"
 
 namespace korvel {
 namespace {
@@ -34,7 +35,7 @@ int ResultScore(const Board& board, DbResult result) {
   int whiteView = 0;
   if (result == DbResult::BlackWins) whiteView = DbWinScore(board, kBlack);
   if (result == DbResult::WhiteWins) whiteView = DbWinScore(board, kWhite);
-  return board.sideToMove == kWhite ? whiteView : -whiteView;
+  return FromWhiteView(whiteView, board.sideToMove);
 }
 
 bool LoadBuiltinInto(EndgameDb& db) {
@@ -155,7 +156,7 @@ DbProbe ProbeEndgameDb(const EndgameDb& db, const Board& board, bool conditional
     case kDbKindDistanceToWin: {
       const int whiteView = ProbeDtwDb(board, ply);
       if (whiteView == kDtwNotFound) return probe;
-      probe.score = board.sideToMove == kWhite ? whiteView : -whiteView;
+      probe.score = FromWhiteView(whiteView, board.sideToMove);
       probe.result = probe.score == 0 ? DbResult::Draw : MoverResult(board, probe.score > 0);
       return probe;
     }

@@ -98,11 +98,6 @@ void Net::BuildLayout() {
   AllocateParameters();
 }
 
-bool Net::MatchesPosition(const Board& board) const {
-  if (((board.pieces[0] | board.pieces[1]) & ~board.kings) == 0) return false;
-  return NetIndexFor(board) == static_cast<int>(netIndex);
-}
-
 void Net::ComputeInputs(const Board& board, std::int16_t* scratch) const {
   std::fill(scratch, scratch + inputCount, std::int16_t{0});
   for (int side = 0; side < 2; ++side)

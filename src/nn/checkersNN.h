@@ -36,7 +36,6 @@ class NeuralNet {
   // Places the layers and allocates their parameters; a net whose parameters could not be
   // allocated has none (parameters null) and cannot be loaded.
   virtual void BuildLayout() = 0;
-  virtual bool MatchesPosition(const Board& board) const = 0;
   // Writes the input vector (inputCount values from scratch[0]) and the accumulator (at layer 0's
   // activationOffset) of the board.
   virtual void ComputeInputs(const Board& board, std::int16_t* scratch) const = 0;
@@ -68,7 +67,6 @@ class Net final : public NeuralNet {
   Net(const std::string& name, std::uint32_t firstLayerSize, std::uint32_t netIndex);
 
   void BuildLayout() override;
-  bool MatchesPosition(const Board& board) const override;
   void ComputeInputs(const Board& board, std::int16_t* scratch) const override;
 
   std::uint32_t colourInputs[2] = {0, 0};

@@ -52,7 +52,7 @@ int Evaluate(const Board& board, int ply, EvalThreadData& thread, NetStackEntry&
     }
     white = NetScoreForWhite(raw, nW, nB);
   }
-  return side == kWhite ? white : -white;
+  return FromWhiteView(white, side);
 }
 
 }  // namespace korvel

@@ -8,6 +8,7 @@
 #include "book/builtin_book.h"
 #include "nn/nets_loader.h"
 #include "search/root_search.h"
+#include "search/search_clock.h"
 #include "search/search_params.h"
 
 namespace korvel {
@@ -15,12 +16,6 @@ namespace korvel {
 Engine engine;
 
 namespace {
-
-// Zeroes the history tables of the main state and every helper state.
-void ClearAllHistories(Engine& engine) {
-  if (engine.mainState) ClearHistory(engine.mainState->history);
-  for (auto& helper : engine.helperStates) ClearHistory(helper->history);
-}
 
 // Runs the posted jobs in order, waiting for more when none is left, until the engine ends.
 void SearchThreadBody(Engine& engine) {
@@ -42,15 +37,12 @@ void SearchThreadBody(Engine& engine) {
 
 }  // namespace
 
-Engine::Engine() {
-  SetStartPosition(board);
-  ResetGame(game);
-}
+Engine::Engine() = default;
 
 Engine::~Engine() {
   if (searchThreadRunning) {
     quitSearchThread.store(true);
-    stopSearch.store(1);
+    stopSearch.store(true);
     goEvent.Signal();
     searchThread.join();
   }
@@ -109,12 +101,6 @@ bool OpenEngineDatabase(Engine& engine) {
   return true;
 }
 
-bool SetEngineStartPosition(Engine& engine) {
-  SetStartPosition(engine.board);
-  StartGameFrom(engine.game, engine.board);
-  return true;
-}
-
 bool StartSearchThread(Engine& engine) {
   try {
     engine.searchThread = std::thread(SearchThreadBody, std::ref(engine));
@@ -138,7 +124,6 @@ constexpr StartStep kStartSteps[] = {
     {"table", SizeEngineTable},
     {"book file", LoadEngineBookFile},
     {"database", OpenEngineDatabase},
-    {"start position", SetEngineStartPosition},
     {"search thread", StartSearchThread},
 };
 
@@ -176,28 +161,22 @@ bool PostJob(Engine& engine, EngineJob job) {
   return true;
 }
 
-void SetPosition(Engine& engine, const Board& board, bool newGame) {
-  engine.board = board;
-  ClearAllHistories(engine);
-  if (newGame) {
-    StartGameFrom(engine.game, board);
-  } else {
-    ReplayGame(engine.game, engine.board, std::span<std::uint64_t>(engine.keyHistory, kKeyHistorySize));
-  }
+void ForgetHistories(Engine& engine) {
+  if (engine.mainState) ClearHistory(engine.mainState->history);
+  for (auto& helper : engine.helperStates) ClearHistory(helper->history);
 }
 
-void NewGame(Engine& engine, const Board& board) {
-  SetPosition(engine, board, true);
+void ForgetAll(Engine& engine) {
+  ForgetHistories(engine);
   engine.table.Clear();
-  engine.tableAge = 0;
+  engine.table.ResetAge();
 }
 
-int EnsureHelperStates(Engine& engine) {
-  const int wanted = engine.settings.Threads.load() - 1;
+int EnsureHelperStates(Engine& engine, int wanted) {
   while (static_cast<int>(engine.helperStates.size()) < wanted) {
     auto state = CreateSearchThreadState(engine, engine.accumulatorWidth);
     if (!state) break;
-    state->checkInterval = 20000;
+    state->checkInterval = kUntimedCheckInterval;
     engine.helperStates.push_back(std::move(state));
   }
   return std::min(wanted, static_cast<int>(engine.helperStates.size()));

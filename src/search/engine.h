@@ -1,8 +1,9 @@
 #pragma once
-// All engine state in one object: the table, limits and flags, the book, the endgame database,
-// the nets, the game of the search being run and the search threads. The program has exactly
-// one, `engine`. Callers ask for searches through the search service (search_service.h), which
-// alone writes the game, the limits and the mode below, on the thread that searches.
+// What the engine keeps for as long as the program runs: the table, the settings, the book, the
+// endgame database, the nets and the search threads with their states. The program has exactly
+// one, `engine`. Nothing here belongs to one search: a search is asked for whole through the
+// search service (search_service.h), and what it runs with lives in its own context
+// (search_context.h) and thread states.
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -16,10 +17,8 @@
 #include "board/board.h"
 #include "book/opening_book.h"
 #include "endgame/endgame_db.h"
-#include "game_records/game_record.h"
 #include "nn/checkersNN.h"
 #include "platform/event.h"
-#include "search/search_report.h"
 #include "search/search_state.h"
 #include "search/transposition_table.h"
 #include "settings/engine_settings.h"
@@ -36,12 +35,11 @@ struct Engine {
   Engine();
   ~Engine();
 
-  std::atomic<std::uint8_t> stopSearch{0};  // bit 0: the running search must stop
-  std::uint8_t tableAge = 0;
+  // The running search must stop. Set by the search service (a new request, stop, move now),
+  // read by every search thread at its node checks.
+  std::atomic<bool> stopSearch{false};
   TranspositionTable table;
-  EngineSettings settings;  // limits, thread count, book and database settings
-  float timeFactor = 1.0f;  // written by the main search thread only
-  bool analysisMode = false;  // the running search analyses: a forced move is searched deep too
+  EngineSettings settings;  // table size, default thread count, book and database settings
 
   std::unique_ptr<OpeningBook> book;
   EndgameDb database{};
@@ -50,11 +48,6 @@ struct Engine {
   std::string netsFileName = "Nets24.knn";
   int netsLoaded = 0;  // LoadNets' count at start-up
 
-  // The game of the search being run, copied from its request: the root is rebuilt from it, so
-  // the repetition test sees every position before the root.
-  Board board{};
-  GameRecord game{};
-  std::uint64_t keyHistory[kKeyHistorySize] = {};
   std::unique_ptr<SearchThreadState> mainState;
   int accumulatorWidth = 0;
   std::vector<std::unique_ptr<SearchThreadState>> helperStates;
@@ -63,10 +56,6 @@ struct Engine {
   // Told the name of each step of StartEngine as it ends ("nets", "table", ...), so that the
   // start-up can be timed step by step. Empty in the program.
   std::function<void(const char* step)> afterStartStep;
-
-  // Where the running search's progress goes; empty when nobody listens. Set by the thread that
-  // searches, before it searches.
-  std::function<void(const SearchReport&)> reportSink;
 
   // goEvent wakes the search thread for the jobs posted to it; it runs them in order.
   Event goEvent{false};
@@ -80,8 +69,7 @@ struct Engine {
 extern Engine engine;
 
 // Loads the nets, the search parameters, the book, allocates the main thread's evaluation
-// buffers, sizes the table, opens the default database, sets the start position and starts the
-// search thread. Once per run; false, with
+// buffers, sizes the table, opens the default database and starts the search thread. Once per run; false, with
 // engine.startFailure saying why, when the search state or the nets cannot be allocated or the
 // search thread cannot be created. Nothing may search after a failed start.
 bool StartEngine(Engine& engine);
@@ -93,16 +81,15 @@ const char* StartFailureText(const Engine& engine);
 // (nothing posted) when the search thread is not running.
 bool PostJob(Engine& engine, EngineJob job);
 
-// Sets the engine's board and clears the history tables; a new game restarts the record from the
-// board, otherwise the record is replayed up to its current ply and the key history refilled.
-// Only the thread that searches calls it, between searches.
-void SetPosition(Engine& engine, const Board& board, bool newGame);
+// Forgets the move-ordering histories of every search thread. Between searches only.
+void ForgetHistories(Engine& engine);
 
-// Forgets what earlier searches learnt (the table emptied and its age 0, every history table
-// zeroed) and sets the board as the start of an empty game record. Between searches only.
-void NewGame(Engine& engine, const Board& board);
+// Forgets what earlier searches learnt: the table emptied and its age 0, every history table
+// zeroed. Between searches only; a new game starts so.
+void ForgetAll(Engine& engine);
 
-// Number of running-search threads beyond the main one, with their states allocated.
-int EnsureHelperStates(Engine& engine);
+// Makes sure `helpers` helper states exist (as far as memory allows) and returns how many do,
+// at most `helpers`.
+int EnsureHelperStates(Engine& engine, int helpers);
 
 }  // namespace korvel

@@ -1,10 +1,12 @@
 #include "search/helper_threads.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 
 #include "search/aspiration.h"
 #include "search/engine.h"
+#include "search/search_context.h"
 
 namespace korvel {
 namespace {
@@ -16,21 +18,23 @@ constexpr int kSkipPhase[20] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 
 
 }  // namespace
 
-void StartHelpers(Engine& engine, HelperPool& pool, const Board& rootBoard) {
+void StartHelpers(Engine& engine, HelperPool& pool, const SearchContext& search, const Board& rootBoard) {
   pool.stopFlag.store(0);
-  const int helpers = EnsureHelperStates(engine);
+  // The states were made before the search (EnsureHelperStates): a search allocates nothing.
+  const int helpers = std::min(search.threads - 1, static_cast<int>(engine.helperStates.size()));
   pool.helperCount = helpers;
   const SearchThreadState& main = *engine.mainState;
   for (int i = 0; i < helpers; ++i) {
     SearchThreadState& state = *engine.helperStates[i];
     ResetForRootSearch(state);
+    state.search = &search;
     state.result.startTimeMs = main.result.startTimeMs;
     std::memcpy(state.keys, main.keys, sizeof state.keys);
     state.gameMoves = main.gameMoves;
     state.isHelper = true;
     state.stopFlag = &pool.stopFlag;
     state.publishedNodes.store(0);
-    state.checkInterval = 2000;
+    state.checkInterval = kHelperCheckInterval;
     try {
       pool.threads.emplace_back(HelperSearch, std::ref(state), rootBoard, i);
     } catch (const std::system_error&) {
@@ -48,7 +52,7 @@ void StopHelpers(HelperPool& pool) {
 void HelperSearch(SearchThreadState& state, Board rootBoard, int index) {
   const int size = kSkipSize[index % 20];
   const int phase = kSkipPhase[index % 20];
-  const int depthLimit = state.engine->settings.depthLimit;
+  const int depthLimit = state.search->limits.depth;
   int center = 0;
   Move move = kNoMove;
   for (int depth = 2; depth <= depthLimit; ++depth) {

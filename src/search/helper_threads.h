@@ -11,6 +11,7 @@
 namespace korvel {
 
 struct Engine;
+struct SearchContext;
 
 struct HelperPool {
   std::atomic<int> stopFlag{0};
@@ -18,9 +19,10 @@ struct HelperPool {
   std::vector<std::thread> threads;
 };
 
-// Resets the first threadCount - 1 helper states for a search of rootBoard and starts their
-// threads. A thread that cannot be started is left out; the search goes on with the others.
-void StartHelpers(Engine& engine, HelperPool& pool, const Board& rootBoard);
+// Resets the helper states the search's thread count asks for (as far as they were made), for a
+// search of rootBoard, and starts their threads. A thread that cannot be started is left out; the search goes on with the
+// others.
+void StartHelpers(Engine& engine, HelperPool& pool, const SearchContext& search, const Board& rootBoard);
 
 // Raises the pool's stop flag and joins every helper in order.
 void StopHelpers(HelperPool& pool);

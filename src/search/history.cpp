@@ -5,6 +5,20 @@
 #include <cstring>
 
 namespace korvel {
+namespace {
+
+// An entry moves towards a bonus by the bonus less its own share of this scale, so that values
+// saturate near it instead of overflowing 16 bits.
+constexpr int kGravityScale = 16384;
+// The reward of a good quiet move grows with the depth of its cut-off, up to a cap.
+constexpr int kBonusPerDepthSquared = 8;
+constexpr int kLargestDepthSquared = 196;
+// Cut-offs this shallow teach nothing, and the moves tried before the cut-off are only punished
+// from the next depth on.
+constexpr int kRewardFromDepth = 2;
+constexpr int kPunishFromDepth = 3;
+
+}  // namespace
 
 void ClearHistory(HistoryTables& tables) { std::memset(&tables, 0, sizeof tables); }
 
@@ -12,12 +26,14 @@ int HistoryIndex(const Board& board, Move move) {
   const int from = MoveFrom(move);
   const Bitboard mask = 1u << from;
   const int pieceOffset = ((board.pieces[kWhite] & mask) ? 1 : 0) + ((board.kings & mask) ? 2 : 0);
-  return from * 16 + static_cast<int>((move >> 15) & 3) * 4 + pieceOffset;
+  // Sixteen entries a square: the direction of a capture's first jump (0 for a plain move) times
+  // the four kinds of piece.
+  return from * 16 + PathDirection(move, 1) * 4 + pieceOffset;
 }
 
 void AddWithGravity(std::int16_t& entry, int bonus) {
   const int value = entry;
-  entry = static_cast<std::int16_t>(value + bonus - (std::abs(bonus) * value) / 16384);
+  entry = static_cast<std::int16_t>(value + bonus - (std::abs(bonus) * value) / kGravityScale);
 }
 
 void OrderRemainingMoves(MoveList& list, int from, const Board& board, int prev, int prev2,
@@ -70,10 +86,10 @@ void AdjustTables(HistoryTables& tables, int index, int amount, int prev, int pr
 void RewardMove(HistoryTables& tables, Move& killer, Move move, int depth, const Move* tried,
                 int triedCount, int prev, int prev2, const Board& board) {
   killer = move;
-  if (depth < 2) return;
-  const int bonus = 8 * std::min(196, depth * (depth - 1));
+  if (depth < kRewardFromDepth) return;
+  const int bonus = kBonusPerDepthSquared * std::min(kLargestDepthSquared, depth * (depth - 1));
   AdjustTables(tables, HistoryIndex(board, move), bonus, prev, prev2);
-  if (depth < 3) return;
+  if (depth < kPunishFromDepth) return;
   for (int i = 0; i < triedCount; ++i)
     if (tried[i] != move) AdjustTables(tables, HistoryIndex(board, tried[i]), 1 - bonus, prev, prev2);
 }

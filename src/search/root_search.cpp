@@ -1,5 +1,6 @@
 #include "search/root_search.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,13 +12,20 @@
 #include "search/helper_threads.h"
 #include "search/node_search.h"
 #include "search/search_clock.h"
+#include "search/search_context.h"
 #include "search/search_params.h"
 #include "search/search_report.h"
 
 namespace korvel {
 namespace {
 
-inline int WhiteView(int score, int side) { return side == kWhite ? score : -score; }
+// The main thread deepens two plies at a time from depth 2; a limit below 4 is searched at once.
+constexpr int kFirstDepth = 2;
+constexpr int kDepthStep = 2;
+constexpr int kSingleIterationBelow = 4;
+// A forced move under a depth limit of at least this is not searched deeper than the first
+// iteration: there is nothing to choose.
+constexpr int kForcedMoveDepthLimit = 7;
 
 // After the helpers stopped: the deepest completed iteration among the threads (the main thread
 // winning ties, an earlier helper winning ties against a later one).
@@ -45,94 +53,102 @@ void TakeBestHelperResult(const Engine& engine, int helpers, SearchThreadState& 
   main.result.pvLength = chosen->result.pvLength;
 }
 
+// The thread's state made ready for a search of the context's root: its result and plies reset,
+// its stop checks as often as the limits need, and the key of every game position before the
+// root in place, so that the repetition test sees them.
+void PrepareRootState(const SearchContext& search, SearchThreadState& state, int rootMoveCount) {
+  ResetForRootSearch(state);
+  state.search = &search;
+  state.timeFactor = 1.0f;
+  if (search.Timed()) state.checkInterval = std::min(state.checkInterval, kTimedCheckInterval);
+  if (search.limits.nodes != 0) state.checkInterval = std::min(state.checkInterval, kNodeLimitCheckInterval);
+  state.result.startTimeMs = SearchClockMs();
+  state.result.rootMoveCount = rootMoveCount;
+  state.gameMoves = static_cast<int>(search.gameKeys.size());
+  std::copy(search.gameKeys.begin(), search.gameKeys.end(), state.keys);
+  state.keys[state.gameMoves] = search.root.hashKey;
+}
+
+// Iterative deepening, two plies at a time: the main thread searches the even depths (one
+// iteration at the limit below 4) and each iteration's move is tried first by the next. Returns
+// the root's score; root.move holds the move.
+int DeepenIteratively(const SearchContext& search, SearchThreadState& state, int rootMoveCount, RootResult& root) {
+  SearchResult& result = state.result;
+  const Board& rootBoard = search.root;
+  const int rootSide = rootBoard.sideToMove;
+  const int depthLimit = search.limits.depth;
+  Move rootMove = root.move;
+  int depth = depthLimit < kSingleIterationBelow ? depthLimit : kFirstDepth;
+  int center = 0;
+  bool deepen = true;
+  // Decided after every result, also one outside its window: the iteration still ends with a
+  // result inside it, and only then does the last decision count.
+  const auto decideDeepening = [&](int value) {
+    result.score = WhiteView(value, rootSide);
+    // A forced move needs no deep search at a depth limit, unless the user asked for analysis.
+    // Under a time limit it takes its time all the same: the time of this move cannot be kept
+    // for another, and searching the one position the move leads to fills the table for the
+    // next move.
+    deepen = !(rootMoveCount == 1 && depthLimit >= kForcedMoveDepthLimit && !search.analyse && !search.Timed());
+    // No new iteration once most of the time is gone, nor after a win or loss within this depth.
+    const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
+    if (!TimeForAnotherIteration(elapsed, search.limits.seconds, searchParams.iterationTime) ||
+        std::abs(value) > WinAt(depth)) {
+      result.rootMovesDone++;
+      deepen = false;
+    }
+  };
+  while (deepen && depth <= depthLimit) {
+    result.depth = depth;
+    state.timeFactor = 1.0f;
+    const int value = SearchIteration(state, rootBoard, depth, center, rootMove, decideDeepening);
+    if (rootMove != kNoMove) root.move = rootMove;
+    if (value == kStopped) {
+      // The score the root had reached in the stopped iteration, when it has one.
+      if (IsScore(result.score)) center = FromWhiteView(result.score, rootSide);
+      break;
+    }
+    center = value;
+    depth += kDepthStep;
+  }
+  return center;
+}
+
 }  // namespace
 
-RootResult SearchRoot(const Board& givenRoot, SearchThreadState& state) {
+RootResult SearchRoot(const SearchContext& search, SearchThreadState& state) {
   Engine& engine = *state.engine;
-  SearchResult& result = state.result;
   RootResult root;
 
   // A new age first, so that entries of earlier searches give way before this search's own.
-  engine.tableAge = static_cast<std::uint8_t>((engine.tableAge + 1) % kTableAges);
+  engine.table.NewSearch();
   MoveList rootMoves;
-  GenerateMoves(givenRoot, rootMoves);
+  GenerateMoves(search.root, rootMoves);
   if (rootMoves.count == 0) return root;
 
-  Move rootMove = rootMoves.moves[0];  // what a search stopped before its first result plays
-  ResetForRootSearch(state);
-  const bool timed = engine.settings.timeLimit < kNoTimeLimit;
-  if (timed && state.checkInterval > kTimedCheckInterval) state.checkInterval = kTimedCheckInterval;
-  result.startTimeMs = SearchClockMs();
-  result.rootMoveCount = rootMoves.count;
-  std::memcpy(state.keys, engine.keyHistory, sizeof state.keys);
+  root.move = rootMoves.moves[0];  // what a search stopped before its first result plays
+  PrepareRootState(search, state, rootMoves.count);
 
-  if (engine.settings.UseBook != 0 && engine.book &&
-      ChooseBookMove(*engine.book, givenRoot, rootMove) != kNoBookValue) {
-    root.move = rootMove;  // a book move is played without a search and scores 0
+  Move bookMove = root.move;
+  if (search.book && engine.book && ChooseBookMove(*engine.book, search.root, bookMove) != kNoBookValue) {
+    root.move = bookMove;  // a book move is played without a search and scores 0
   } else {
-    // The root is rebuilt from the game record, so that the repetition test sees the keys of
-    // every position of the game before it.
-    root.move = rootMove;
-    Board rootBoard = givenRoot;
-    ReplayGame(engine.game, rootBoard, std::span<std::uint64_t>(state.keys, kKeyHistorySize));
-    state.gameMoves = engine.game.currentPly;
-    state.keys[state.gameMoves] = rootBoard.hashKey;
-    const int rootSide = rootBoard.sideToMove;
-    const bool withHelpers =
-        !state.isHelper && &state == engine.mainState.get() && engine.settings.Threads.load() > 1;
+    const bool withHelpers = !state.isHelper && &state == engine.mainState.get() && search.threads > 1;
     HelperPool pool;
-    if (withHelpers) StartHelpers(engine, pool, rootBoard);
-
-    // Two plies at a time: the main thread searches the even depths (one iteration at the limit
-    // below 4) and each iteration's move is tried first by the next.
-    const int depthLimit = engine.settings.depthLimit;
-    int depth = depthLimit < 4 ? depthLimit : 2;
-    int center = 0;
-    bool deepen = true;
-    // Decided after every result, also one outside its window: the iteration still ends with a
-    // result inside it, and only then does the last decision count.
-    const auto decideDeepening = [&](int value) {
-      result.score = WhiteView(value, rootSide);
-      // A forced move needs no deep search at a depth limit, unless the user asked for analysis.
-      // Under a time limit it takes its time all the same: the time of this move cannot be kept
-      // for another, and searching the one position the move leads to fills the table for the
-      // next move.
-      deepen = !(rootMoves.count == 1 && depthLimit >= 7 && !engine.analysisMode && !timed);
-      // No new iteration once most of the time is gone, nor after a win or loss within this depth.
-      const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
-      if (!TimeForAnotherIteration(elapsed, engine.settings.timeLimit, searchParams.iterationTime) ||
-          std::abs(value) > WinAt(depth)) {
-        result.rootMovesDone++;
-        deepen = false;
-      }
-    };
-    while (deepen && depth <= depthLimit) {
-      result.depth = depth;
-      engine.timeFactor = 1.0f;
-      const int value = SearchIteration(state, rootBoard, depth, center, rootMove, decideDeepening);
-      if (rootMove != kNoMove) root.move = rootMove;
-      if (value == kStopped) {
-        // The score the root had reached in the stopped iteration, when it has one.
-        if (IsScore(result.score)) center = WhiteView(result.score, rootSide);
-        break;
-      }
-      center = value;
-      depth += 2;
-    }
-
-    root.score = center;
+    if (withHelpers) StartHelpers(engine, pool, search, search.root);
+    root.score = DeepenIteratively(search, state, rootMoves.count, root);
     if (withHelpers) {
       StopHelpers(pool);
       // A win the main thread found is kept; otherwise a deeper helper may have the better move.
       if (state.completedScore <= kDecisiveScore)
-        TakeBestHelperResult(engine, pool.helperCount, state, rootSide, root);
+        TakeBestHelperResult(engine, pool.helperCount, state, search.root.sideToMove, root);
     }
   }
 
   // A search stopped from outside (the window's stop or move-now) ends without a final report:
   // its progress reports already showed what it found.
-  result.databaseHits = state.eval.databaseHits;
-  if (!(engine.stopSearch.load() & 1)) ReportSearch(engine, result, root.move, false);
+  state.result.databaseHits = state.eval.databaseHits;
+  if (!engine.stopSearch.load()) ReportSearch(state, root.move, false);
   return root;
 }
 

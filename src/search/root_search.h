@@ -1,6 +1,7 @@
 #pragma once
-// The one way to ask the engine for a move: book, then iterative deepening two plies at a time
-// with aspiration windows and helper threads, under the engine's depth and time limits.
+// The search of one root: book, then iterative deepening two plies at a time with aspiration
+// windows and helper threads, under the limits of its context. Callers reach it through the
+// search service, which makes the context from a request.
 #include "board/board.h"
 #include "board/move.h"
 #include "search/search_state.h"
@@ -12,7 +13,9 @@ struct RootResult {
   int score = 0;  // from the root side to move's point of view
 };
 
-// The engine's game record must describe rootBoard: the root is rebuilt from it.
-RootResult SearchRoot(const Board& rootBoard, SearchThreadState& state);
+struct SearchContext;
+
+// Searches search.root on `state` (the engine's main state, which then runs the helpers).
+RootResult SearchRoot(const SearchContext& search, SearchThreadState& state);
 
 }  // namespace korvel

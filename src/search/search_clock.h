@@ -19,6 +19,30 @@ inline std::int64_t SearchClockMs() {
 // come within a few milliseconds of its time, which 20,000 nodes, tens of milliseconds, are not;
 // reading the clock once in a thousand nodes costs nothing measurable.
 constexpr std::uint32_t kTimedCheckInterval = 1000;
+constexpr std::uint32_t kUntimedCheckInterval = 20000;
+// Helpers only look at the stop flags, but they must stop soon after the main thread does: its
+// answer waits for them to be joined.
+constexpr std::uint32_t kHelperCheckInterval = 2000;
+// A node budget is kept to within this many nodes: the low levels search only a few thousand.
+constexpr std::uint32_t kNodeLimitCheckInterval = 64;
+
+// The main thread reports its progress at most this often while it searches.
+constexpr std::int64_t kProgressReportIntervalMs = 400;
+
+// The root's unrest: when the root score moves by this much within an iteration, the search may
+// run on for longer past its time limit (TimeToStop), by these factors.
+constexpr int kUnrestScoreChange = 26;
+constexpr int kStrongUnrestScoreChange = 50;
+constexpr float kUnrestTimeFactor = 1.8f;
+constexpr float kStrongUnrestTimeFactor = 2.5f;
+
+// The time factor for a root score change of `change` points; 0 when the root is calm enough to
+// leave the factor as it is.
+constexpr float UnrestTimeFactor(int change) {
+  if (change >= kStrongUnrestScoreChange) return kStrongUnrestTimeFactor;
+  if (change >= kUnrestScoreChange) return kUnrestTimeFactor;
+  return 0.0f;
+}
 
 // The longest a move may take, in units of the time limit. Past the limit the search runs on while
 // the root is unsettled (up to twice the limit, stretched by the root's unrest), but never past

@@ -6,6 +6,7 @@
 
 #include "board/score.h"
 #include "search/engine.h"
+#include "search/search_context.h"
 #include "search/search_clock.h"
 
 namespace korvel {
@@ -18,16 +19,17 @@ std::string FormatCount(std::uint64_t count) {
   return text;
 }
 
-std::uint64_t HelperNodes(const Engine& engine) {
-  const int helpers = engine.settings.Threads.load() - 1;
+std::uint64_t HelperNodes(const Engine& engine, int helpers) {
   std::uint64_t total = 0;
   for (int i = 0; i < helpers && i < static_cast<int>(engine.helperStates.size()); ++i)
     total += engine.helperStates[i]->publishedNodes.load(std::memory_order_relaxed);
   return total;
 }
 
-void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool inProgress) {
-  if (!engine.reportSink) return;
+void ReportSearch(const SearchThreadState& state, Move move, bool inProgress) {
+  if (!state.search || !state.search->reports) return;
+  const SearchResult& result = state.result;
+  const Engine& engine = *state.engine;
   SearchReport report;
   report.inProgress = inProgress;
   report.depth = result.depth;
@@ -37,13 +39,14 @@ void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool in
   report.move = move != kNoMove ? move : result.pvLength > 0 ? result.pv[0] : kNoMove;
   report.pv.assign(result.pv, result.pv + std::max(0, result.pvLength));
   report.nodes = result.nodes;
-  if (engine.mainState && &result == &engine.mainState->result) report.nodes += HelperNodes(engine);
+  if (!state.isHelper) report.nodes += HelperNodes(engine, state.search->threads - 1);
   report.databaseHits = result.databaseHits;
   report.seconds = (SearchClockMs() - result.startTimeMs) / 1000.0;
   report.speed = report.seconds > 0 ? static_cast<int>(report.nodes / (report.seconds * 1000.0)) : 0;
   report.rootMovesDone = result.rootMovesDone;
   report.rootMoveCount = result.rootMoveCount;
-  engine.reportSink(report);
+  report.threads = state.search->threads;
+  state.search->reports(report);
 }
 
 }  // namespace korvel

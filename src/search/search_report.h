@@ -27,15 +27,17 @@ struct SearchReport {
   int speed = 0;  // thousands of nodes a second
   int rootMovesDone = 0;
   int rootMoveCount = 0;
+  int threads = 1;  // the threads the search runs with, the main one included
 };
 
-// Hands the state of `result` to the engine's report sink, when it has one.
-void ReportSearch(Engine& engine, const SearchResult& result, Move move, bool inProgress);
+// Hands the state of `state`'s result to the running search's report sink, when it has one; the
+// main thread's report counts its helpers' nodes too.
+void ReportSearch(const SearchThreadState& state, Move move, bool inProgress);
 
 // "%d n", "%.2f kn" or "%.2f Mn" by size.
 std::string FormatCount(std::uint64_t count);
 
-// The node counts the helpers published, summed over the helpers of the current thread count.
-std::uint64_t HelperNodes(const Engine& engine);
+// The node counts the first `helpers` helpers published, summed.
+std::uint64_t HelperNodes(const Engine& engine, int helpers);
 
 }  // namespace korvel

@@ -4,11 +4,9 @@
 #include <mutex>
 #include <optional>
 
-#include "board/apply_move.h"
-#include "board/movegen.h"
-#include "game_records/game_record.h"
 #include "search/engine.h"
 #include "search/root_search.h"
+#include "search/search_context.h"
 
 namespace korvel {
 
@@ -28,7 +26,7 @@ struct SearchService::Shared {
   bool detached = false;
 
   // Sets the stop under the lock, so that a search taking its request cannot clear it after.
-  void StopLocked() { engine.stopSearch.store(1); }
+  void StopLocked() { engine.stopSearch.store(true); }
 
   void JobDone() {
     std::lock_guard<std::mutex> guard(lock);
@@ -42,65 +40,44 @@ struct SearchService::Shared {
 
 namespace {
 
-bool IsLegalMove(const Board& board, Move move) {
-  MoveList moves;
-  GenerateMoves(board, moves);
-  for (int i = 0; i < moves.count; ++i)
-    if (moves.moves[i] == move) return true;
-  return false;
-}
-
-// Copies the request's game and limits into the engine and searches it on this thread.
+// Forgets what the request asks to forget, then searches its context on this thread. The engine
+// is read, and its table and histories written, as a search does; nothing of this search stays
+// in it.
 SearchAnswer RunRequest(Engine& engine, const SearchRequest& request, const SearchService::ReportSink& reports) {
   SearchAnswer answer;
   answer.id = request.id;
-  if (request.moves.size() > static_cast<std::size_t>(kMaxGameMoves)) {
-    answer.error = "the game has more moves than a search can take (" + std::to_string(kMaxGameMoves) + ")";
-    return answer;
-  }
-  Board root = request.start;
-  for (std::size_t i = 0; i < request.moves.size(); ++i) {
-    if (!IsLegalMove(root, request.moves[i])) {
-      answer.error = "move " + std::to_string(i + 1) + " of the request is not legal in its position";
-      return answer;
-    }
-    ApplyMove(root, request.moves[i]);
-  }
+  SearchContext context;
+  if (!MakeSearchContext(request, engine.settings, context, answer.error)) return answer;
   switch (request.memory) {
     case SearchMemory::kForgetAll:
-      NewGame(engine, request.start);
+      ForgetAll(engine);
       break;
     case SearchMemory::kForgetHistories:
-      SetPosition(engine, request.start, true);
+      ForgetHistories(engine);
       break;
     case SearchMemory::kKeep:
-      StartGameFrom(engine.game, request.start);
       break;
   }
-  for (const Move move : request.moves) AppendMove(engine.game, move);
-  engine.board = root;
-  engine.settings.depthLimit = request.limits.depth;
-  engine.settings.timeLimit = request.limits.seconds;
-  if (request.limits.threads > 0) SetThreads(engine.settings, request.limits.threads);
-  engine.analysisMode = request.mode == SearchMode::kAnalyse;
   if (reports) {
-    engine.reportSink = [&reports, id = request.id](const SearchReport& report) {
+    context.reports = [&reports, id = request.id](const SearchReport& report) {
       SearchReport stamped = report;
       stamped.id = id;
       reports(stamped);
     };
   }
-  const int useBook = engine.settings.UseBook;
-  if (!request.book) engine.settings.UseBook = 0;
-  const RootResult result = SearchRoot(root, *engine.mainState);
-  engine.settings.UseBook = useBook;
-  engine.reportSink = nullptr;
+  // Helper states are made here, before the search, which allocates nothing; a machine short of
+  // memory searches with the helpers it could make.
+  EnsureHelperStates(engine, context.threads - 1);
+  SearchThreadState& main = *engine.mainState;
+  const RootResult result = SearchRoot(context, main);
+  main.search = nullptr;  // the context ends here
   answer.move = result.move;
   answer.score = result.score;
-  answer.depth = engine.mainState->result.depth;
-  answer.selectiveDepth = engine.mainState->result.maxPly;
-  answer.nodes = engine.mainState->result.nodes;
-  answer.stopped = (engine.stopSearch.load() & 1) != 0;
+  answer.depth = main.result.depth;
+  answer.selectiveDepth = main.result.maxPly;
+  answer.nodes = main.result.nodes;
+  answer.helperNodes = HelperNodes(engine, context.threads - 1);
+  answer.stopped = engine.stopSearch.load();
   return answer;
 }
 
@@ -115,7 +92,7 @@ void SearchService::Shared::RunPending() {
     pending.reset();
     searching = true;
     runningId = request.id;
-    engine.stopSearch.store(hurryId == request.id && hurryId != 0 ? 1 : 0);
+    engine.stopSearch.store(hurryId == request.id && hurryId != 0);
     hurryId = 0;
   }
   // The sinks are called under the lock, so that Detach cannot return while one runs; they only
@@ -139,7 +116,7 @@ SearchService::~SearchService() {
 }
 
 SearchAnswer SearchService::Search(const SearchRequest& request, const ReportSink& reports) {
-  shared_->engine.stopSearch.store(0);
+  shared_->engine.stopSearch.store(false);
   return RunRequest(shared_->engine, request, reports);
 }
 

@@ -14,42 +14,12 @@
 #include "board/board.h"
 #include "board/move.h"
 #include "search/search_report.h"
+#include "search/search_request.h"
 #include "settings/engine_settings.h"
 
 namespace korvel {
 
 struct Engine;
-
-enum class SearchMode : std::uint8_t {
-  kPlay,     // find a move to play, within the limits
-  kAnalyse,  // search the position until stopped; a forced move is searched deep too
-  kMoveNow,  // not a search: the running search with the request's id answers at once
-};
-
-// What earlier searches learnt that this one starts without.
-enum class SearchMemory : std::uint8_t {
-  kKeep,             // the table and the move-ordering histories carry over
-  kForgetHistories,  // the histories start empty
-  kForgetAll,        // a new game: the table emptied and its age 0, the histories empty
-};
-
-struct SearchLimits {
-  int depth = 64;              // plies, 1 to 64
-  float seconds = 2.0f;        // per move; kNoTimeLimit for the depth alone
-  int threads = 0;             // 1 to 64; 0 keeps the engine's count
-};
-
-struct SearchRequest {
-  std::uint64_t id = 0;
-  Board start{};             // the game's start position
-  std::vector<Move> moves;   // the moves played since, each legal in its position
-  SearchLimits limits;
-  SearchMode mode = SearchMode::kPlay;
-  SearchMemory memory = SearchMemory::kKeep;
-  // False: searched even where the opening book knows a move, which it would play unsearched
-  // with no evaluation (a game analysis wants the evaluation).
-  bool book = true;
-};
 
 struct SearchAnswer {
   std::uint64_t id = 0;
@@ -57,7 +27,8 @@ struct SearchAnswer {
   int score = 0;        // from the side to move's point of view
   int depth = 0;        // the deepest iteration searched
   int selectiveDepth = 0;
-  std::uint64_t nodes = 0;  // the main thread's
+  std::uint64_t nodes = 0;        // the main thread's
+  std::uint64_t helperNodes = 0;  // the helpers', as they published them
   bool stopped = false;     // ended by a stop or move-now rather than by its limits
   std::string error;
 };

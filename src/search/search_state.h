@@ -12,10 +12,12 @@
 #include "nn/evaluate.h"
 #include "nn/net_stack.h"
 #include "search/history.h"
+#include "search/search_clock.h"
 
 namespace korvel {
 
 struct Engine;
+struct SearchContext;
 
 constexpr int kMaxSearchPly = 120;      // SearchNode runs at plies 1..120
 constexpr int kPlyEntries = 122;        // plies 0..121 (Quiesce reaches 121)
@@ -47,7 +49,8 @@ struct PlyEntry {
 };
 
 struct SearchThreadState {
-  Engine* engine = nullptr;
+  Engine* engine = nullptr;               // the table, nets, database and stop flag
+  const SearchContext* search = nullptr;  // the running search's request, set at its root
   PlyEntry ply[kPlyEntries];
   SearchResult result;
   std::uint64_t keys[kKeyHistorySize];
@@ -58,7 +61,9 @@ struct SearchThreadState {
   bool isHelper = false;
   const std::atomic<int>* stopFlag = nullptr;  // the helper pool's flag
   std::atomic<std::uint64_t> publishedNodes{0};
-  std::uint32_t checkInterval = 20000;
+  std::uint32_t checkInterval = kUntimedCheckInterval;  // nodes between two stop checks
+  // The main thread's time control: the root's unrest stretches its time, reset every iteration.
+  float timeFactor = 1.0f;
   int completedDepth = 0;
   int completedScore = 0;
   Move completedMove = kNoMove;

@@ -60,6 +60,12 @@ class TranspositionTable {
     __builtin_prefetch(reinterpret_cast<const char*>(buckets_) + (hashKey & indexMask_) * kBucketBytes, 0, 0);
   }
 
+  // The age of the running search's entries: each search starts a new one, so that entries of
+  // earlier searches give way before its own; a new game starts again from 0.
+  std::uint8_t Age() const { return age_; }
+  void NewSearch() { age_ = static_cast<std::uint8_t>((age_ + 1) % kTableAges); }
+  void ResetAge() { age_ = 0; }
+
   int SizeMegabytes() const { return sizeMegabytes_; }
   std::uint64_t BucketCount() const { return buckets_ ? indexMask_ + 1 : 0; }
 
@@ -70,6 +76,7 @@ class TranspositionTable {
   std::size_t arrayBytes_ = 0;
   std::uint64_t indexMask_ = 0;
   int sizeMegabytes_ = 128;
+  std::uint8_t age_ = 0;
 };
 
 }  // namespace korvel

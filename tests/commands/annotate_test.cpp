@@ -392,20 +392,14 @@ TEST(Annotation, PairsEachMoveWithTheSearchesBeforeAndAfterIt) {
 
 // In the program's own process: a cancel ends the analysis with the moves done so far, and the
 // engine gets back its limits, book setting, board and game.
-TEST(Annotation, ACancelStopsEarlyAndTheEngineGetsItsStateBack) {
+// The engine holds no game of its own: what an analysis searches lives in its requests, so only
+// the program's settings can be seen to stay as they were.
+TEST(Annotation, ACancelStopsEarlyAndTheEngineKeepsItsSettings) {
   ASSERT_TRUE(StartConsoleEngine());
   const auto game = PlayedGame(kStartPositionFen, 12, false);
-  Board shown;
-  SetStartPosition(shown);
   engine.settings.depthLimit = 14;
   engine.settings.timeLimit = 3.5f;
   engine.settings.UseBook = 3;
-  NewGame(engine, shown);
-  MoveList list;
-  GenerateMoves(shown, list);
-  ApplyMove(shown, list.moves[0]);
-  AppendMove(engine.game, list.moves[0]);
-  engine.board = shown;
 
   std::atomic<bool> cancel{false};
   AnnotationOptions options;
@@ -426,9 +420,8 @@ TEST(Annotation, ACancelStopsEarlyAndTheEngineGetsItsStateBack) {
   EXPECT_EQ(engine.settings.depthLimit, 14);
   EXPECT_EQ(engine.settings.timeLimit, 3.5f);
   EXPECT_EQ(engine.settings.UseBook, 3);
-  EXPECT_EQ(engine.game.currentPly, 1);
-  EXPECT_EQ(engine.game.moves[0], list.moves[0]);
-  EXPECT_EQ(WriteFen(engine.board), WriteFen(shown));
+  EXPECT_FALSE(engine.stopSearch.load());  // the cancel does not outlive the analysis
+  engine.settings.UseBook = 0;
 
   // Run to the end, the same depth gives the same evaluations again: each position is searched
   // from an empty table.

@@ -20,6 +20,7 @@
 #include "search/node_search.h"
 #include "search/root_search.h"
 #include "search/search_clock.h"
+#include "search/search_context.h"
 #include "support/dtw_test_files.h"
 
 namespace korvel {
@@ -39,24 +40,37 @@ Engine& TestEngine() {
 
 constexpr const char* kStartFen = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
 
-// Sets the engine's limits and starts a fresh game from `fen`; returns its board.
-Board StartTestGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
-  Engine& e = TestEngine();
-  Board board{};
-  EXPECT_TRUE(ReadFen(fen, board)) << fen;
-  SetThreads(e.settings, threads);
-  e.settings.depthLimit = depth;
-  e.settings.timeLimit = seconds;
-  e.stopSearch.store(0);
-  e.analysisMode = false;
-  SetPosition(e, board, true);
-  return board;
-}
+// A game from `fen` searched at fixed limits on the calling thread, the histories forgotten
+// before every search.
+struct TestGame {
+  SearchRequest request;
+  SearchContext context;
+
+  TestGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
+    TestEngine();
+    EXPECT_TRUE(ReadFen(fen, request.start)) << fen;
+    request.limits.depth = depth;
+    request.limits.seconds = seconds;
+    request.limits.threads = threads;
+    engine.stopSearch.store(false);
+  }
+  const Board& Position() {
+    std::string error;
+    EXPECT_TRUE(MakeSearchContext(request, engine.settings, context, error)) << error;
+    return context.root;
+  }
+  RootResult Search() {
+    Position();
+    ForgetHistories(engine);
+    EnsureHelperStates(engine, context.threads - 1);
+    return SearchRoot(context, *engine.mainState);
+  }
+  void Play(Move move) { request.moves.push_back(move); }
+};
 
 // Searches `fen` as a fresh game at the given limits on the calling thread.
 RootResult Search(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
-  const Board board = StartTestGame(fen, depth, seconds, threads);
-  return SearchRoot(board, *engine.mainState);
+  return TestGame(fen, depth, seconds, threads).Search();
 }
 
 bool IsLegal(const char* fen, Move move) {
@@ -152,12 +166,13 @@ TEST(Search, SingleLegalMoveUnderATimeLimitIsSearchedDeeper) {
 
 TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
   Engine& e = TestEngine();
-  const Board board = StartTestGame(kStartFen, 30);
-  e.stopSearch.store(1);  // already stopped: the first node check returns at once
+  TestGame game(kStartFen, 30);
+  const Board board = game.Position();
+  e.stopSearch.store(true);  // already stopped: the first node check returns at once
   e.mainState->checkInterval = 0;
-  const RootResult result = SearchRoot(board, *e.mainState);
-  e.mainState->checkInterval = 20000;
-  e.stopSearch.store(0);
+  const RootResult result = SearchRoot(game.context, *e.mainState);
+  e.mainState->checkInterval = kUntimedCheckInterval;
+  e.stopSearch.store(false);
   MoveList list;
   GenerateMoves(board, list);
   EXPECT_EQ(result.move, list.moves[0]);
@@ -213,10 +228,10 @@ Move LongestDefence(const Board& board, const MoveList& list) {
 // window keeps it), the loser with the distance-to-win tables' longest defence. The winner must
 // take every piece (or leave no move) and never let the result slip.
 TEST(Search, PlaysOutDatabaseWinsAgainstTheLongestDefence) {
-  Engine& e = TestEngine();
   const char* wins[] = {"B:WK28:BK1,K3.", "W:W21:BK1,K19.", "B:WK32:BK22,14.", "W:WK1,K30:BK19."};
   for (const char* fen : wins) {
-    Board board = StartTestGame(fen, 10);
+    TestGame game(fen, 10);
+    Board board = game.Position();
     const int value = ProbeBuiltinDb(board);
     ASSERT_TRUE(value == kDbBlackWins || value == kDbWhiteWins) << fen << " is not a database win";
     const int winner = value == kDbBlackWins ? kBlack : kWhite;
@@ -228,11 +243,10 @@ TEST(Search, PlaysOutDatabaseWinsAgainstTheLongestDefence) {
         won = board.sideToMove != winner;
         break;
       }
-      const Move move = board.sideToMove == winner ? SearchRoot(board, *e.mainState).move : LongestDefence(board, list);
+      const Move move = board.sideToMove == winner ? game.Search().move : LongestDefence(board, list);
       ASSERT_NE(move, kNoMove);
-      AppendMove(e.game, move);
+      game.Play(move);
       ApplyMove(board, move);
-      SetPosition(e, board, false);
       if (board.pieceCount[winner ^ 1] == 0) won = true;
       const int now = ProbeBuiltinDb(board);
       if (now != kDbUnknown) {

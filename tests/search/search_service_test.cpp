@@ -130,6 +130,34 @@ TEST(SearchService, ARequestWithoutTheBookSearchesWhereTheBookKnowsAMove) {
   e.settings.UseBook = 0;
 }
 
+// A node budget ends the search as its limit, not as a stop: the answer is a searched move with a
+// final report, and one thread spends the same nodes every time.
+TEST(SearchService, ANodeLimitEndsTheSearchNearItsBudget) {
+  SearchService service(StartedEngine());
+  SearchRequest request;
+  request.start = StartBoard();
+  request.limits.depth = 64;
+  request.limits.seconds = kNoTimeLimit;
+  request.limits.nodes = 20000;
+  request.limits.threads = 1;
+  request.memory = SearchMemory::kForgetAll;
+  std::vector<SearchReport> finals;
+  const auto keepFinal = [&finals](const SearchReport& report) {
+    if (!report.inProgress) finals.push_back(report);
+  };
+  const SearchAnswer first = service.Search(request, keepFinal);
+  const SearchAnswer again = service.Search(request, keepFinal);
+  EXPECT_TRUE(IsLegalIn(request.start, first.move));
+  EXPECT_FALSE(first.stopped);
+  EXPECT_GE(first.nodes, request.limits.nodes);
+  // Checked every few dozen nodes; what the check cannot see is the capture search under one node.
+  EXPECT_LT(first.nodes, request.limits.nodes + 1000);
+  EXPECT_LT(first.depth, 64);
+  EXPECT_EQ(again.nodes, first.nodes);
+  EXPECT_EQ(again.move, first.move);
+  EXPECT_EQ(finals.size(), 2u);
+}
+
 TEST(SearchService, RefusesRequestsItCannotSearch) {
   SearchService service(StartedEngine());
   struct Case {

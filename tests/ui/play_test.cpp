@@ -188,12 +188,18 @@ TEST_F(Play, AnalysisShowsItsArrowAndRestartsOnANewPositionAndThreadCount) {
   EXPECT_EQ(PieceCodeAt(Shown(*window), MoveFrom(window->controller().AnalysisMove())), kWhiteMan);
   // More threads: the analysis starts again with them.
   const std::uint64_t before = window->controller().CurrentSearchId();
+  int reportedThreads = 0;
+  const QMetaObject::Connection reports = QObject::connect(
+      &window->controller(), &GameController::Reported, [&](const SearchReport& report) {
+        if (report.id == window->controller().CurrentSearchId()) reportedThreads = report.threads;
+      });
   window->OnCommand(kFirstThreadsCommand + 1);
   EXPECT_EQ(window->controller().Threads(), 2);
   EXPECT_TRUE(window->controller().Searching());
   EXPECT_NE(window->controller().CurrentSearchId(), before);
   EXPECT_EQ(window->menu()->Action(kFirstThreadsCommand + 1)->isChecked(), true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return engine.settings.Threads.load() == 2; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return reportedThreads == 2; }, 10000));
+  QObject::disconnect(reports);
   PressKey(*window, Qt::Key_A);
   EXPECT_FALSE(window->controller().Analysing());
   EXPECT_FALSE(window->controller().Searching());

@@ -17,8 +17,6 @@ constexpr int kLostHere = LossAt(2);
 // and forth can bring a position back. Past this depth a position counts by its own score.
 constexpr int kMaxValueDepth = 256;
 
-int WhiteView(const Board& board, int score) { return board.sideToMove == kWhite ? score : -score; }
-
 }  // namespace
 
 BookTree::BookTree(const BookTreeSettings& settings, std::vector<Board> roots) : settings_(settings) {
@@ -35,7 +33,7 @@ int BookTree::Value(std::uint64_t key, std::unordered_map<std::uint64_t, int>& m
   const Node* node = found == nodes_.end() ? nullptr : &found->second;
   int value = 0;
   if (node && node->expanded && node->children.empty()) {
-    value = WhiteView(node->board, kLostHere);
+    value = WhiteView(kLostHere, node->board.sideToMove);
   } else if (node && node->expanded && depth < kMaxValueDepth) {
     const bool white = node->board.sideToMove == kWhite;
     value = white ? -kLargestScore : kLargestScore;
@@ -44,7 +42,7 @@ int BookTree::Value(std::uint64_t key, std::unordered_map<std::uint64_t, int>& m
       value = white ? std::max(value, v) : std::min(value, v);
     }
   } else if (const auto score = scores_.find(key); score != scores_.end() && node) {
-    value = WhiteView(node->board, score->second);
+    value = WhiteView(score->second, node->board.sideToMove);
   }
   memo[key] = value;
   return value;

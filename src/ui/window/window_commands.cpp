@@ -236,7 +236,7 @@ void CheckersWindow::ShowTableEntry() {
     return;
   }
   const Board& board = controller_->board();
-  const TTSlot slot = engine_.table.SelectSlot(board.hashKey, engine_.tableAge);
+  const TTSlot slot = engine_.table.SelectSlot(board.hashKey, engine_.table.Age());
   TTData data;
   if (!engine_.table.Read(slot, data)) {
     ShowMessageText("No TT Entry for board");
