@@ -15,16 +15,15 @@ namespace {
 constexpr int kCountedNets = 32;  // the statistics have a row for each of the first 32 nets
 constexpr int kCountedPieces = 25;
 
-}  // namespace
-
-PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double seconds) {
+// One search of `board`, reached from `start` by `moves`.
+PlyRecord SearchPosition(const Board& start, std::span<const Move> moves, const Board& board, SearchMemory memory,
+                         int depth, double seconds) {
   static SearchService service(engine);
   SearchRequest request;
-  request.start = game.start;
-  request.moves = game.moves;
-  request.memory = game.nextMemory;
+  request.start = start;
+  request.moves.assign(moves.begin(), moves.end());
+  request.memory = memory;
   request.book = false;  // a book move would come without a search and its evaluation
-  game.nextMemory = SearchMemory::kKeep;
   if (seconds > 0) {
     // A little under the time given, so that a move's total stays within it.
     request.limits.depth = 64;
@@ -43,6 +42,21 @@ PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double
   ply.depth = answer.depth;
   ply.selDepth = answer.selectiveDepth;
   return ply;
+}
+
+}  // namespace
+
+PlyRecord CommandSearch(CommandGame& game, const Board& board, int depth, double seconds) {
+  const SearchMemory memory = game.nextMemory;
+  game.nextMemory = SearchMemory::kKeep;
+  return SearchPosition(game.start, game.moves, board, memory, depth, seconds);
+}
+
+PlyRecord CommandSearch(const GameSession& session, SearchMemory& memory, int depth, double seconds) {
+  const SearchMemory now = memory;
+  memory = SearchMemory::kKeep;
+  return SearchPosition(session.Record().startPosition, session.MovesToShown(), session.Position(), now, depth,
+                        seconds);
 }
 
 void PlayAndRecord(CommandGame& game, Board& board, const PlyRecord& ply, std::vector<PlyRecord>& plies) {

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <optional>
 
-#include "board/apply_move.h"
+#include "board/fen.h"
 #include "board/game_end.h"
 #include "board/movegen.h"
 #include "commands/command_search.h"
+#include "play/game_session.h"
 #include "endgame/endgame_db.h"
 #include "search/engine.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int kRandomMoveTries = 8;
 // A third repetition or 80 plies without a capture or man move draw; the 400th ply is never played.
-constexpr GameEndRules kSelfPlayRules{3, 80, 400};
+constexpr GameEndRules kSelfPlayEnds{3, 80, 400};
 
 PlyRecord UnsearchedPly(Move move) { return PlyRecord{move, 0, 0, 0, 0}; }
 
@@ -53,30 +54,31 @@ const char* TerminationText(const GameEnd& end) {
 }
 
 // Draws openings until a search finds one within the window. False (with game.failure set) when
-// none can be found; otherwise `board` and game.plies hold the accepted opening.
-bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Board& board,
-                 CommandGame& searched, SelfPlayGame& game) {
+// none can be found; otherwise the session and game.plies hold the accepted opening.
+bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, GameSession& session,
+                 SearchMemory& memory, SelfPlayGame& game) {
   for (int attempt = 1;; ++attempt) {
-    SetStartPosition(board);
+    Board start;
+    SetStartPosition(start);
+    session.NewGame(start);
     game.plies.clear();
-    searched.NewGame(board);
+    memory = SearchMemory::kForgetAll;  // a new game: its first search starts from an empty table
 
     bool stuck = false;
     const int randomPlies = random.RandomInRange(settings.randomPliesMin, settings.randomPliesMax);
     for (int i = 0; i < randomPlies && !stuck; ++i) {
       MoveList moves;
-      GenerateMoves(board, moves);
+      GenerateMoves(session.Position(), moves);
       if (moves.count == 0) {
         stuck = true;
         break;
       }
       const Move move = moves.moves[random.Next() % static_cast<std::uint64_t>(moves.count)];
-      ApplyMove(board, move);
-      searched.moves.push_back(move);
+      session.Play(move);
       game.plies.push_back(UnsearchedPly(move));
     }
     if (!stuck) {
-      const PlyRecord score = CommandSearch(searched, board, settings.depth, settings.seconds);
+      const PlyRecord score = CommandSearch(session, memory, settings.depth, settings.seconds);
       if (std::abs(score.eval) <= settings.maxEval) return true;
       // Without random plies every attempt is the same position: it can never come out better.
       if (settings.randomPliesMax == 0) {
@@ -103,17 +105,18 @@ bool DrawOpening(const SelfPlaySettings& settings, RandomGenerator& random, Boar
 }
 
 // Up to eight random moves, each kept only when a search finds the position after it within
-// the window; a rejected one is taken back from the board, the searched game and the plies.
+// the window; a rejected one is taken back from the game and the plies.
 bool TryRandomMove(const SelfPlaySettings& settings, RandomGenerator& random, const MoveList& moves,
-                   Board& board, CommandGame& searched, SelfPlayGame& game) {
-  const Board before = board;
+                   GameSession& session, SearchMemory& memory, SelfPlayGame& game) {
+  const int before = session.Ply();
   for (int attempt = 0; attempt < kRandomMoveTries; ++attempt) {
     const Move move = moves.moves[random.Next() % static_cast<std::uint64_t>(moves.count)];
-    PlayAndRecord(searched, board, UnsearchedPly(move), game.plies);
-    const PlyRecord score = CommandSearch(searched, board, settings.depth, settings.seconds);
+    session.Play(move);
+    game.plies.push_back(UnsearchedPly(move));
+    const PlyRecord score = CommandSearch(session, memory, settings.depth, settings.seconds);
     if (std::abs(score.eval) <= settings.randomMoveMaxEval) return true;
-    board = before;
-    searched.moves.pop_back();
+    session.GoToPly(before);
+    session.CutAfterShown();
     game.plies.pop_back();
   }
   return false;
@@ -121,48 +124,54 @@ bool TryRandomMove(const SelfPlaySettings& settings, RandomGenerator& random, co
 
 }  // namespace
 
+SessionRules SelfPlayRules(const SelfPlaySettings& settings) {
+  const int pieceLimit = settings.adjudicatePieces;
+  return SessionRules{kSelfPlayEnds, [pieceLimit](const Board& position) {
+                        return AdjudicatedResult(position, pieceLimit);
+                      }};
+}
+
 SelfPlayGame PlaySelfPlayGame(const SelfPlaySettings& settings, RandomGenerator& random) {
   SelfPlayGame game;
-  Board board;
-  CommandGame searched;
-  if (!DrawOpening(settings, random, board, searched, game)) return game;
+  GameSession session(SelfPlayRules(settings));
+  SearchMemory memory = SearchMemory::kForgetAll;
+  if (!DrawOpening(settings, random, session, memory, game)) return game;
 
-  game.recordedStart = board;
+  game.recordedStart = session.Position();
   game.firstRecordedPly = static_cast<int>(game.plies.size());
   const bool randomMoveOn = settings.randomMoveMin >= 0;
   int randomMovePly =
       randomMoveOn ? random.RandomInRange(settings.randomMoveMin, settings.randomMoveMax) : -1;
-  const int openingPlies = game.firstRecordedPly;
-  PositionCounts seen;  // positions since the opening
-  const DatabaseVerdict database = [&settings](const Board& position) {
-    return AdjudicatedResult(position, settings.adjudicatePieces);
-  };
+  // The opening is not the engine's own play: its positions and quiet plies do not count against
+  // the game. The ply limit counts it.
+  session.JudgeFrom(session.Ply());
 
   for (;;) {
-    // The board counts the plies since the last capture or man move; those of the opening do not
-    // count against the game.
-    const int played = static_cast<int>(game.plies.size());
-    const int quietPlies = std::min<int>(board.quietKingMoves, played - openingPlies);
-    const GameEnd end = JudgeGame(board, seen.Add(board), quietPlies, played, kSelfPlayRules, database);
+    const GameEnd end = session.End();
     if (end.Over()) {
       game.result = ResultText(end.result);
       game.termination = TerminationText(end);
       break;
     }
     MoveList moves;
-    GenerateMoves(board, moves);
+    GenerateMoves(session.Position(), moves);
     if (randomMovePly >= 0 && !game.randomMoveMade && randomMovePly <= static_cast<int>(game.plies.size()) &&
         moves.count >= 2) {
       randomMovePly = -1;
-      if (TryRandomMove(settings, random, moves, board, searched, game)) {
+      if (TryRandomMove(settings, random, moves, session, memory, game)) {
         // What came before the random move is not the engine's own play: the game starts after it.
-        game.recordedStart = board;
+        game.recordedStart = session.Position();
         game.firstRecordedPly = static_cast<int>(game.plies.size());
         game.randomMoveMade = true;
         continue;
       }
     }
-    PlayAndRecord(searched, board, CommandSearch(searched, board, settings.depth, settings.seconds), game.plies);
+    const PlyRecord ply = CommandSearch(session, memory, settings.depth, settings.seconds);
+    if (session.Play(ply.move) != PlayResult::kPlayed) {
+      game.failure = "The search answered no legal move in " + WriteFen(session.Position()) + "\n";
+      return game;
+    }
+    game.plies.push_back(ply);
   }
   return game;
 }

@@ -8,6 +8,7 @@
 #include "board/board.h"
 #include "commands/random_generator.h"
 #include "game_records/annotated_game.h"
+#include "play/game_session.h"
 
 namespace korvel {
 
@@ -44,6 +45,10 @@ struct SelfPlayGame {
 // Consecutive discarded openings after which a game gives up: an opening window that nothing
 // can enter would otherwise keep the run searching for ever.
 constexpr int kMaxOpeningAttempts = 1000;
+
+// The rules a selfplay game ends by: a third repetition, 80 quiet plies, the 400 ply limit, and
+// the active database's verdict once at most settings.adjudicatePieces pieces are left.
+SessionRules SelfPlayRules(const SelfPlaySettings& settings);
 
 // Plays one game with the engine prepared for a console run, drawing from `random` in the order
 // that makes a seeded run repeat: per opening attempt one ranged draw and one raw draw per ply,

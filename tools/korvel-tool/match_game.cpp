@@ -2,13 +2,13 @@
 
 #include <optional>
 
-#include "board/apply_move.h"
 #include "board/game_end.h"
 #include "board/movegen.h"
 #include "endgame/builtin_db.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/transcript.h"
 #include "legal_move_text.h"
+#include "play/game_session.h"
 
 namespace korvel::tool {
 namespace {
@@ -34,15 +34,32 @@ std::optional<GameResult> DatabaseResult(const Board& board) {
   }
 }
 
+// A third repetition or 80 plies without a capture or man move draw, and so does the ply limit;
+// the built-in database judges positions of at most four pieces when the match uses it.
+SessionRules MatchRules(const GameRules& rules) {
+  SessionRules session{GameEndRules{3, 80, rules.maxPlies}, {}};
+  if (rules.useDatabase) {
+    session.database = [](const Board& board) -> std::optional<GameResult> {
+      if (board.pieceCount[0] + board.pieceCount[1] > 4) return std::nullopt;
+      return DatabaseResult(board);
+    };
+  }
+  return session;
+}
+
 class GamePlay {
  public:
   GamePlay(GamePlayer black, GamePlayer white, const GameRules& rules)
-      : players_{black, white}, rules_(rules) {
-    SetStartPosition(board_);
+      : players_{black, white}, rules_(rules), session_(MatchRules(rules)) {
+    Board start;
+    SetStartPosition(start);
+    session_.NewGame(start);
     goMoves_ = std::string(" ") + kStartPositionFen;
   }
 
   GameOutcome Play(const Ballot& ballot) {
+    // The ballot's three moves are man moves, after which none of its positions can come round
+    // again: counting repetitions from the start is counting them from the ballot's end.
     for (const Move move : ballot.moves) Apply(move);
     for (int side : {kBlack, kWhite}) {
       std::string failure;
@@ -50,21 +67,9 @@ class GamePlay {
         return Lose(side, players_[side].name + " " +
                               (failure.rfind("crashed", 0) == 0 ? failure : "could not start: " + failure));
     }
-    // A third repetition or 80 plies without a capture or man move draw.
-    const GameEndRules endRules{3, 80, rules_.maxPlies};
-    DatabaseVerdict database;
-    if (rules_.useDatabase) {
-      database = [](const Board& board) -> std::optional<GameResult> {
-        if (board.pieceCount[0] + board.pieceCount[1] > 4) return std::nullopt;
-        return DatabaseResult(board);
-      };
-    }
     for (;;) {
-      const int side = board_.sideToMove;
-      // The board counts the plies since the last capture or man move; a game starts from the
-      // start position, where that count is 0, and ends at 80, long before the count could wrap.
-      const GameEnd end = JudgeGame(board_, seen_.Add(board_), board_.quietKingMoves,
-                                    static_cast<int>(outcome_.moves.size()), endRules, database);
+      const int side = session_.SideToMove();
+      const GameEnd end = session_.End();
       switch (end.reason) {
         case GameEndReason::kNoMove:
           return Lose(side, "no legal moves");
@@ -90,7 +95,7 @@ class GamePlay {
       }
       Move move = kNoMove;
       std::string why;
-      if (!FindLegalMove(board_, answer.move, move, why)) {
+      if (!FindLegalMove(session_.Position(), answer.move, move, why)) {
         player.engine->Stop();
         return Lose(side, player.name + " played an " + why + " " + answer.move.substr(0, 40));
       }
@@ -100,12 +105,13 @@ class GamePlay {
 
  private:
   void Apply(Move move) {
-    ApplyMove(board_, move);
-    outcome_.moves.push_back(move);
+    session_.Play(move);
     goMoves_ += " " + PdnMoveText(move);
   }
 
   GameOutcome End(const char* result, const std::string& termination) {
+    const std::span<const Move> played = session_.MovesToShown();
+    outcome_.moves.assign(played.begin(), played.end());
     outcome_.result = result;
     outcome_.termination = termination;
     return outcome_;
@@ -117,9 +123,8 @@ class GamePlay {
 
   GamePlayer players_[2];
   const GameRules& rules_;
-  Board board_;
+  GameSession session_;
   std::string goMoves_;  // the start position and every move so far, as the go line ends
-  PositionCounts seen_;
   GameOutcome outcome_;
 };
 

@@ -1,0 +1,154 @@
+#include "play/game_session.h"
+
+#include <algorithm>
+
+#include "board/apply_move.h"
+#include "board/movegen.h"
+
+namespace korvel {
+
+SessionRules WindowRules() { return SessionRules{GameEndRules{3, 80, 0}, {}}; }
+
+GameSession::GameSession(SessionRules rules) : rules_(std::move(rules)), record_(std::make_unique<GameRecord>()) {
+  ResetGame(*record_);
+  history_.Reset(record_->startPosition);
+  shown_ = record_->startPosition;
+}
+
+void GameSession::NewGame(const Board& start) {
+  StartGameFrom(*record_, start);
+  history_.Reset(start);
+  resignedSide_ = -1;
+  entry_.Clear();
+  Show(0);
+}
+
+bool GameSession::Load(const GameRecord& record) {
+  *record_ = record;
+  history_.Reset(record.startPosition);
+  resignedSide_ = -1;
+  entry_.Clear();
+  bool sound = true;
+  for (int i = 0; i < kMaxGameMoves && record.moves[i] != kNoMove; ++i) {
+    MoveList moves;
+    GenerateMoves(history_.At(i), moves);
+    if (std::find(moves.moves, moves.moves + moves.count, record.moves[i]) == moves.moves + moves.count) {
+      sound = false;  // a damaged record: what follows cannot be played
+      break;
+    }
+    history_.Append(record.moves[i]);
+  }
+  const int kept = history_.LastPly();
+  record_->moves[kept] = kNoMove;
+  if (static_cast<int>(record_->moveComments.size()) > kept) record_->moveComments.resize(kept);
+  if (!sound) record_->result.reset();
+  Show(std::clamp(record.currentPly, 0, kept));
+  return sound;
+}
+
+bool GameSession::IsLegal(Move move) const {
+  if (move == kNoMove || entry_.InProgress()) return false;
+  MoveList moves;
+  GenerateMoves(shown_, moves);
+  return std::find(moves.moves, moves.moves + moves.count, move) != moves.moves + moves.count;
+}
+
+void GameSession::Show(int ply) {
+  record_->currentPly = ply;
+  shown_ = history_.At(ply);
+  judgedPly_ = -1;
+}
+
+void GameSession::GoToPly(int ply) {
+  entry_.Clear();
+  Show(std::clamp(ply, 0, RecordedMoves()));
+}
+
+void GameSession::CutAfterShown() {
+  CancelRoute();
+  const int ply = Ply();
+  history_.CutAfter(ply);
+  for (int i = ply; i < kGameSlots; ++i) record_->moves[i] = kNoMove;
+  if (static_cast<int>(record_->moveComments.size()) > ply) record_->moveComments.resize(ply);
+  record_->result.reset();
+}
+
+bool GameSession::NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves) {
+  return korvel::NoteAnalysis(*record_, analysed, moves);
+}
+
+// ---- The rules ----------------------------------------------------------------------------------
+
+GameEnd GameSession::End() const {
+  const int ply = Ply();
+  if (judgedPly_ != ply) {
+    const Board& position = history_.At(ply);
+    judged_ = JudgeGame(position, history_.TimesSeen(ply), history_.QuietPlies(ply), ply, rules_.ends,
+                        rules_.database);
+    judgedPly_ = ply;
+  }
+  return judged_;
+}
+
+void GameSession::JudgeFrom(int ply) {
+  history_.CountFrom(ply);
+  judgedPly_ = -1;
+}
+
+// ---- Moves --------------------------------------------------------------------------------------
+
+PlayResult GameSession::Play(Move move) {
+  if (ResignedSide() >= 0) return PlayResult::kResigned;
+  if (!IsLegal(move)) return PlayResult::kNotLegal;
+  if (RecordFull()) return PlayResult::kRecordFull;
+  const int ply = Ply();
+  history_.CutAfter(ply);
+  AppendMove(*record_, move);
+  history_.Append(move);
+  resignedSide_ = -1;
+  Show(ply + 1);
+  // The result goes into the record, so that a saved or copied game carries it.
+  const GameEnd end = End();
+  if (end.Over()) record_->result = end.result;
+  return PlayResult::kPlayed;
+}
+
+StepResult GameSession::EnterStep(int from, int to, PlayResult* played) {
+  if (ResignedSide() >= 0) return StepResult::kRefused;
+  const bool wasRouting = entry_.InProgress();
+  const Board before = wasRouting ? entry_.Before() : shown_;
+  Move completed = kNoMove;
+  const StepResult step = entry_.Enter(shown_, from, to, completed);
+  if (step != StepResult::kComplete) return step;
+  shown_ = before;  // the move is played whole from the position before it
+  const PlayResult result = Play(completed);
+  if (played) *played = result;
+  return result == PlayResult::kPlayed ? StepResult::kComplete : StepResult::kRefused;
+}
+
+std::vector<int> GameSession::NextLandings(int from) const {
+  if (ResignedSide() >= 0) return {};
+  return entry_.NextLandings(shown_, from);
+}
+
+void GameSession::CancelRoute() {
+  if (entry_.InProgress()) shown_ = entry_.Before();
+  entry_.Clear();
+}
+
+// ---- Resignation --------------------------------------------------------------------------------
+
+void GameSession::Resign(int side) {
+  CutAfterShown();
+  record_->result = side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
+  resignedSide_ = side;
+  resignedPly_ = Ply();
+}
+
+int GameSession::ResignedSide() const {
+  if (resignedSide_ < 0 || Ply() != resignedPly_ || RecordedMoves() != resignedPly_) return -1;
+  const GameResult result = resignedSide_ == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
+  return record_->result == result ? resignedSide_ : -1;
+}
+
+}  // namespace korvel

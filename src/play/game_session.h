@@ -1,0 +1,118 @@
+#pragma once
+// The game being played, apart from any window or engine: the game record and the position
+// shown, the move being entered square by square, whose turn it is and what is legal, stepping
+// back and forth, resignation, and the verdict of the rules. The window, selfplay, the match and
+// the game analysis all play and replay their games here, so one place decides what a record
+// means; each passes the rules it plays by.
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "board/board.h"
+#include "board/game_end.h"
+#include "board/move.h"
+#include "game_records/game_analysis.h"
+#include "game_records/game_record.h"
+#include "play/move_entry.h"
+#include "play/position_history.h"
+
+namespace korvel {
+
+struct SessionRules {
+  GameEndRules ends;
+  // Asked for a verdict on every position judged; empty: endings are played out.
+  DatabaseVerdict database;
+};
+
+// The window's: the third time a position stands, or 80 plies without a capture or a man move,
+// draw. No ply limit and no database: the players may play a won ending out.
+SessionRules WindowRules();
+
+enum class PlayResult {
+  kPlayed,
+  kNotLegal,    // not a legal move of the shown position (or a jump is being entered)
+  kRecordFull,  // the record holds its 2,047 moves: a further one could be neither saved nor searched
+  kResigned,    // the game ended by resignation at the shown position
+};
+
+class GameSession {
+ public:
+  explicit GameSession(SessionRules rules = WindowRules());
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // ---- The game ----
+  // A fresh game from `start`.
+  void NewGame(const Board& start);
+  // The game of `record` (its moves checked once as they are replayed), shown at its current
+  // ply. A record whose moves stop being legal is kept up to the last legal one: false then.
+  bool Load(const GameRecord& record);
+  const GameRecord& Record() const { return *record_; }
+  // The shown position, with a jump entered part of the way on it.
+  const Board& Position() const { return shown_; }
+  int Ply() const { return record_->currentPly; }
+  int RecordedMoves() const { return history_.LastPly(); }
+  // The position after `ply` moves of the record (0 to RecordedMoves()), whatever is shown.
+  const Board& PositionAt(int ply) const { return history_.At(ply); }
+  // The moves from the start position to the shown one: the root of a search of it.
+  std::span<const Move> MovesToShown() const { return {record_->moves, static_cast<std::size_t>(Ply())}; }
+  int SideToMove() const { return shown_.sideToMove; }
+  bool IsLegal(Move move) const;
+  // Shows the position after `ply` moves (clamped to the record); the moves after it stay.
+  void GoToPly(int ply);
+  // Forgets the moves after the shown position (a move taken back for good).
+  void CutAfterShown();
+  // Writes a finished analysis of `analysed` into the record (evaluations and comments); false,
+  // with nothing written, when the record no longer holds the game analysed.
+  bool NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves);
+
+  // ---- The rules ----
+  // The verdict on the shown position (the rules, then a resignation is not among them).
+  GameEnd End() const;
+  // How often the shown position has stood, that time included.
+  int TimesSeen() const { return history_.TimesSeen(Ply()); }
+  // Repetitions and quiet plies count from ply `ply` on: the plies before it (a random opening)
+  // are not the players' own. The ply limit still counts from the start position.
+  void JudgeFrom(int ply);
+
+  // ---- Moves ----
+  // Plays a whole move at the shown position; the moves that followed it are cut off. When it
+  // ends the game by the rules, the record carries the result.
+  PlayResult Play(Move move);
+  bool RecordFull() const { return Ply() >= kMaxGameMoves; }
+  // A landing square for the piece on `from` (both bits): a multiple jump square by square.
+  // kComplete: the whole move has been played (Play's outcome in `played` when given).
+  StepResult EnterStep(int from, int to, PlayResult* played = nullptr);
+  std::vector<int> NextLandings(int from) const;
+  bool RouteInProgress() const { return entry_.InProgress(); }
+  // Takes back a jump entered part of the way.
+  void CancelRoute();
+
+  // ---- Resignation ----
+  // `side` gives up at the shown position: the moves after it go, the record carries the result.
+  void Resign(int side);
+  // The side that resigned when the shown position is where the game ended that way, else -1.
+  int ResignedSide() const;
+  // Over by the rules or by a resignation.
+  bool Finished() const { return End().Over() || ResignedSide() >= 0; }
+
+  // ---- The clock ----
+  // Not built yet. The game clock (a clock per side, and each move's clock reading kept in the
+  // record beside its evaluation) belongs to the session: Play() is the one place where a move
+  // ends a side's turn, so it is where that side's clock will stop and the other's start.
+
+ private:
+  void Show(int ply);
+
+  SessionRules rules_;
+  std::unique_ptr<GameRecord> record_;  // 12 KB: off the caller's stack
+  PositionHistory history_;
+  Board shown_{};
+  MoveEntry entry_;
+  mutable int judgedPly_ = -1;  // the ply End() has judged, -1 for none since the last change
+  mutable GameEnd judged_;
+  int resignedSide_ = -1;  // valid only with the record ending at resignedPly_ with its result
+  int resignedPly_ = 0;
+};
+
+}  // namespace korvel
