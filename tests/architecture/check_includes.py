@@ -92,7 +92,9 @@ def check_table(rows):
             if name not in folders or name == folder:
                 continue
             if state.get(name) == "open":
-                faults.append("table: the arrows run in a circle: " + " -> ".join(trail + [folder, name]))
+                stack = trail + [folder]
+                circle = stack[stack.index(name):] + [name]
+                faults.append("table: the arrows run in a circle: " + " -> ".join(circle))
             elif name not in state:
                 visit(name, trail + [folder])
         state[folder] = "done"

@@ -75,7 +75,7 @@ CASES = [
      "is in src/search, which src/board may not include"),
     ("a table whose arrows run in a circle", {},
      TABLE.replace("| `src/board` | - | no |", "| `src/board` | `src/play` | no |"), 1,
-     "table: the arrows run in a circle"),
+     "table: the arrows run in a circle: src/board -> src/play -> src/board"),
     ("a table that names a folder without a row", {},
      TABLE.replace("| `src/board` | - | no |", "| `src/board` | `src/bord` | no |"), 1,
      "table: src/board may include src/bord, which has no row of its own"),
