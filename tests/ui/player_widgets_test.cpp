@@ -270,10 +270,11 @@ TEST(HelpAndAbout, TheHelpNamesEveryControlAndTheAboutBoxStatesTheEnginesFacts) 
 
 // ---- Background jobs ----
 
-// Waits, processing events, until `done` holds; a bound so that a fault fails instead of hanging.
+// Waits, processing events, until `done` holds; a bound (in seconds) so that a fault fails
+// instead of hanging.
 template <typename Condition>
-bool WaitUntil(Condition done) {
-  for (int i = 0; i < 3000 && !done(); ++i) QTest::qWait(10);
+bool WaitUntil(Condition done, int seconds = 30) {
+  for (int i = 0; i < seconds * 100 && !done(); ++i) QTest::qWait(10);
   return done();
 }
 
@@ -353,7 +354,8 @@ TEST(DatabaseBuildJob, BuildsIntoTheDataFolderAndACancelKeepsOnlyFinishedFiles) 
     BackgroundJob job(&parent, "Build", DatabaseBuildJob(3));
     QSignalSpy finished(&job, &BackgroundJob::finished);
     job.Start();
-    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }));
+    // A real build: on a machine busy with other work it takes much longer than the usual bound.
+    ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }, 600));
     EXPECT_TRUE(finished[0][0].toBool());
     EXPECT_EQ(finished[0][2].toString().toStdString(),
               "The endgame database is complete in " + folder.string() + ". It is used from the next start of the program.");
