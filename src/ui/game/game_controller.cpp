@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "game_records/move_path.h"
 #include "search/engine.h"
+#include "ui/game/search_link.h"
 
 namespace korvel {
 
@@ -33,23 +34,19 @@ bool IsLegal(const Board& board, Move move) {
 
 }  // namespace
 
-GameController::GameController(Engine& engine, QObject* parent)
-    : QObject(parent), engine_(engine), service_(engine), game_(std::make_unique<GameRecord>()) {
+GameController::GameController(Engine& engine, SearchLink& searches, QObject* parent)
+    : QObject(parent), engine_(engine), searches_(searches), service_(searches.service()),
+      game_(std::make_unique<GameRecord>()) {
   ResetGame(*game_);
   board_ = game_->startPosition;
-  // Reports and answers arrive on the search thread and are handed over to this object's thread.
-  service_.SetListener(
-      [this](const SearchReport& report) {
-        QMetaObject::invokeMethod(this, [this, report] { TakeReport(report); }, Qt::QueuedConnection);
-      },
-      [this](const SearchAnswer& answer) {
-        QMetaObject::invokeMethod(this, [this, answer] { TakeAnswer(answer); }, Qt::QueuedConnection);
-      });
+  // Reports and answers come from the link on this object's thread; those of other askers (a
+  // job's) carry ids this controller never gave out and are dropped like those of old searches.
+  connect(&searches, &SearchLink::Reported, this, &GameController::TakeReport);
+  connect(&searches, &SearchLink::Answered, this, &GameController::TakeAnswer);
   JudgePosition();
 }
 
 GameController::~GameController() {
-  service_.Detach();
   service_.Stop();
   if (starter_.joinable()) starter_.join();
 }
@@ -284,7 +281,7 @@ bool GameController::EndSetup() {
 void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   if (!engineReady_) return;  // the search follows once the engine has started
   SearchRequest request;
-  request.id = ++searchId_;
+  request.id = searchId_ = searches_.NewId();
   request.start = game_->startPosition;
   request.moves.assign(game_->moves, game_->moves + game_->currentPly);
   if (mode == SearchMode::kAnalyse) {

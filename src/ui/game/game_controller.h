@@ -24,6 +24,7 @@
 namespace korvel {
 
 struct Engine;
+class SearchLink;
 
 enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
 
@@ -33,7 +34,8 @@ enum class StepResult { kRefused, kStep, kComplete };
 class GameController : public QObject {
   Q_OBJECT
  public:
-  explicit GameController(Engine& engine, QObject* parent = nullptr);
+  // The searches go through `searches`, which the window shares with its jobs.
+  GameController(Engine& engine, SearchLink& searches, QObject* parent = nullptr);
   ~GameController() override;
 
   // Starts the engine on a thread of its own; EngineReady follows on this object's thread. An
@@ -160,7 +162,8 @@ class GameController : public QObject {
   std::vector<std::pair<Move, std::vector<int>>> MovesBeginningWith(int from, const std::vector<int>& landings) const;
 
   Engine& engine_;
-  SearchService service_;
+  SearchLink& searches_;
+  SearchService& service_;
   std::unique_ptr<GameRecord> game_;
   Board board_{};
   GameEnd end_;

@@ -35,8 +35,9 @@ BackgroundJob::BackgroundJob(QWidget* parent, const QString& title, JobBody body
 BackgroundJob::~BackgroundJob() {
   // A dialog destroyed with its job still running (the window closing) stops the job and waits:
   // the job's thread must not outlive what it reports to.
-  cancel_.store(true);
-  if (thread_.joinable()) thread_.join();
+  if (!thread_.joinable()) return;
+  RequestCancel();
+  thread_.join();
 }
 
 void BackgroundJob::Start() {
@@ -61,9 +62,14 @@ void BackgroundJob::Start() {
 
 void BackgroundJob::Cancel() {
   if (!running_) return;
-  cancel_.store(true);
+  RequestCancel();
   cancelButton_->setEnabled(false);
   label_->setText("Stopping...");
+}
+
+void BackgroundJob::RequestCancel() {
+  const bool first = !cancel_.exchange(true);
+  if (first && wake_) wake_();
 }
 
 void BackgroundJob::ShowProgress(const JobProgress& progress) {

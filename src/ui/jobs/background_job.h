@@ -39,6 +39,9 @@ class BackgroundJob : public QDialog {
   // Starts the job's thread and shows the dialog (not modal: the window stays responsive, and the
   // caller greys what must wait for the job).
   void Start();
+  // Called on the GUI thread when a cancel is asked for (Cancel, closing, the dialog's end), after
+  // the cancel flag is set: for a job that sleeps until something wakes it.
+  void OnCancel(std::function<void()> wake) { wake_ = std::move(wake); }
   bool running() const { return running_; }
   bool cancelRequested() const { return cancel_.load(); }
 
@@ -61,7 +64,10 @@ class BackgroundJob : public QDialog {
   void ShowProgress(const JobProgress& progress);
   void Finish(const JobResult& result);
 
+  void RequestCancel();
+
   JobBody body_;
+  std::function<void()> wake_;
   std::atomic<bool> cancel_{false};
   std::thread thread_;
   bool running_ = false;

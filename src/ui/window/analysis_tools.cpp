@@ -9,15 +9,14 @@
 
 #include "game_records/game_analysis.h"
 #include "platform/user_data_folder.h"
-#include "search/engine.h"
 #include "ui/game/game_controller.h"
+#include "ui/game/search_link.h"
 #include "ui/jobs/background_job.h"
 #include "ui/jobs/database_build_job.h"
 #include "ui/jobs/game_analysis_job.h"
 #include "ui/panels/eval_graph.h"
 #include "ui/panels/move_column.h"
 #include "ui/panels/move_list_view.h"
-#include "ui/window/checkers_window.h"
 
 namespace korvel {
 
@@ -58,8 +57,8 @@ constexpr const char* kBusyAnalysing = "The computer is thinking; let it move (o
 
 }  // namespace
 
-AnalysisTools::AnalysisTools(CheckersWindow& window, GameController& controller, Engine& engine)
-    : QObject(&window), window_(window), controller_(controller), engine_(engine) {
+AnalysisTools::AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches)
+    : QObject(&window), window_(window), column_(column), controller_(controller), searches_(searches) {
   setObjectName("AnalysisTools");
   panel_ = new QWidget;
   panel_->setObjectName("EvalPanel");
@@ -76,13 +75,18 @@ AnalysisTools::AnalysisTools(CheckersWindow& window, GameController& controller,
   graph_->setMinimumHeight(90);
   layout->addWidget(caption_);
   layout->addWidget(graph_);
-  window_.AddUnderMoveList(panel_);
+  column_.Append(panel_);
   panel_->hide();
 
   // A click on the graph goes to its ply as a click on the move list does.
-  connect(graph_, &EvalGraph::plyClicked, window_.moveColumn(), &MoveColumn::plyClicked);
+  connect(graph_, &EvalGraph::plyClicked, &column_, &MoveColumn::plyClicked);
   connect(&controller_, &GameController::PositionChanged, this, [this] { FollowGame(); });
   FollowGame();
+}
+
+AnalysisTools::~AnalysisTools() {
+  delete analysisJob_;
+  delete databaseJob_;
 }
 
 void AnalysisTools::FollowGame() {
@@ -92,7 +96,7 @@ void AnalysisTools::FollowGame() {
   graph_->SetEvaluations(marks.evaluations);
   graph_->SetShownPly(controller_.ply());
   caption_->setText(QString("Evaluation: Red ahead above the line\nMistakes marked ? in the list: %1").arg(marks.mistakeCount));
-  MoveListView* list = window_.moveColumn()->moveList();
+  MoveListView* list = column_.moveList();
   list->SetMarks(marks.mistakes, marks.notes);
 }
 
@@ -111,7 +115,7 @@ void AnalysisTools::AnalyseGame() {
   else if (game.RecordedMoves() == 0)
     refusal = "The game has no moves to analyse.";
   if (!refusal.isEmpty()) {
-    window_.ShowMessageText(refusal);
+    Q_EMIT Message(refusal);
     return;
   }
   // The analysis mode's endless search would hold the engine: it pauses for the job. A hint still
@@ -125,18 +129,22 @@ void AnalysisTools::AnalyseGame() {
   limits.search.seconds = game.TimeLimit();
   limits.search.threads = game.Threads();
   limits.mistakeThreshold = mistakeThreshold;
-  auto found = std::make_shared<GameAnalysis>();
-  auto* job = new BackgroundJob(&window_, "Analyse Game", GameAnalysisJob(engine_, game.game(), limits, found));
+  auto run = std::make_shared<GameAnalysisRun>(searches_.service(), [link = &searches_] { return link->NewId(); },
+                                               game.game(), limits);
+  auto* job = new BackgroundJob(&window_, "Analyse Game", run->Body());
   job->setObjectName("analysisJob");
+  // The service's answers come from the link on this thread; the job's thread waits for them.
+  connect(&searches_, &SearchLink::Answered, job, [run](const SearchAnswer& answer) { run->TakeAnswer(answer); });
+  job->OnCancel([run] { run->Cancel(); });
   job->setWindowModality(Qt::WindowModal);
   analysisJob_ = job;
-  window_.ShowMessageText("Analysing the game; Cancel in the progress window stops it and keeps the game as it was.");
-  connect(job, &BackgroundJob::finished, this, [this, job, found, wasAnalysing](bool completed, bool, const QString& message) {
+  Q_EMIT Message("Analysing the game; Cancel in the progress window stops it and keeps the game as it was.");
+  connect(job, &BackgroundJob::finished, this, [this, job, run, wasAnalysing](bool completed, bool, const QString& message) {
     job->deleteLater();
-    if (completed && !controller_.AnnotateMoves(*found->game, found->moves)) {
-      window_.ShowMessageText("The game changed during the analysis; nothing was written.");
+    if (completed && !controller_.AnnotateMoves(*run->found().game, run->found().moves)) {
+      Q_EMIT Message("The game changed during the analysis; nothing was written.");
     } else {
-      window_.ShowMessageText(message);
+      Q_EMIT Message(message);
     }
     if (wasAnalysing) controller_.SetAnalysis(true);
   });
@@ -151,7 +159,7 @@ void AnalysisTools::BuildDatabase() {
   }
   const std::string folder = databaseFolder.isEmpty() ? UserDtwFolder() : databaseFolder.toStdString();
   if (folder.empty()) {
-    window_.ShowMessageText("There is no data folder to build into: neither XDG_DATA_HOME nor HOME is set.");
+    Q_EMIT Message("There is no data folder to build into: neither XDG_DATA_HOME nor HOME is set.");
     return;
   }
   const std::uint64_t needed = DatabaseBytesToWrite(databasePieces, folder);
@@ -162,7 +170,7 @@ void AnalysisTools::BuildDatabase() {
   const std::filesystem::space_info space = std::filesystem::space(existing.empty() ? "." : existing, error);
   const double megabytes = static_cast<double>(needed) / (1 << 20);
   if (!error && space.available < needed) {
-    window_.ShowMessageText(QString("The database needs %1 MB more on the disk of %2; only %3 MB are free.")
+    Q_EMIT Message(QString("The database needs %1 MB more on the disk of %2; only %3 MB are free.")
                                 .arg(megabytes, 0, 'f', 0)
                                 .arg(QString::fromStdString(folder))
                                 .arg(static_cast<double>(space.available) / (1 << 20), 0, 'f', 0));
@@ -183,7 +191,7 @@ void AnalysisTools::BuildDatabase() {
   databaseJob_ = job;
   connect(job, &BackgroundJob::finished, this, [this, job](bool, bool, const QString& message) {
     job->deleteLater();
-    window_.ShowMessageText(message);
+    Q_EMIT Message(message);
   });
   job->Start();
 }

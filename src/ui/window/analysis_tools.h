@@ -17,17 +17,20 @@ class QWidget;
 
 namespace korvel {
 
-struct Engine;
-class CheckersWindow;
 class EvalGraph;
 class GameController;
+class MoveColumn;
+class SearchLink;
 
 class AnalysisTools : public QObject {
   Q_OBJECT
  public:
-  // Puts the evaluation graph under the window's move list; it is hidden while the game has no
-  // evaluation.
-  AnalysisTools(CheckersWindow& window, GameController& controller, Engine& engine);
+  // Puts the evaluation graph under the move list of `column`; it is hidden while the game has no
+  // evaluation. The jobs' dialogs belong to `window`; Analyse Game searches through `searches`,
+  // the engine's search service that the game being played uses too.
+  AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches);
+  // Stops a job still running and waits for it: it must not outlive the search service.
+  ~AnalysisTools() override;
 
   // Game > Analyse Game. The window waits (window-modal, painting) while the job runs.
   void AnalyseGame();
@@ -49,13 +52,18 @@ class AnalysisTools : public QObject {
   // Asks before the database build starts; tests replace it so nothing waits for a click.
   static std::function<bool(QWidget* parent, const QString& text)> confirmBox;
 
+ Q_SIGNALS:
+  // A line for the window's status text.
+  void Message(const QString& text);
+
  private:
   // The graph and the move list's marks from the record's evaluations and comments.
   void FollowGame();
 
-  CheckersWindow& window_;
+  QWidget& window_;
+  MoveColumn& column_;
   GameController& controller_;
-  Engine& engine_;
+  SearchLink& searches_;
   QWidget* panel_ = nullptr;
   QLabel* caption_ = nullptr;
   EvalGraph* graph_ = nullptr;

@@ -17,6 +17,7 @@
 #include "search/engine_report.h"
 #include "search/search_state.h"
 #include "ui/board/result_banner.h"
+#include "ui/game/search_link.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/move_column.h"
 #include "ui/window/analysis_tools.h"
@@ -58,7 +59,9 @@ std::function<void(QWidget*, const QString&, const QString&)> CheckersWindow::er
     };
 
 CheckersWindow::CheckersWindow(Engine& engine)
-    : engine_(engine), controller_(std::make_unique<GameController>(engine)) {
+    : engine_(engine),
+      searches_(std::make_unique<SearchLink>(engine)),
+      controller_(std::make_unique<GameController>(engine, *searches_)) {
   setObjectName("CheckersWindow");
 }
 
@@ -67,6 +70,9 @@ CheckersWindow::~CheckersWindow() {
   // it without waiting.
   SetMessageSink(nullptr);
   controller_->disconnect(this);
+  // A job still running searches through the link: it ends before the link does.
+  delete analysisTools_;
+  analysisTools_ = nullptr;
   // The board view draws from the controller: it goes first.
   delete takeCentralWidget();
 }
@@ -152,7 +158,8 @@ bool CheckersWindow::Create() {
     recalledHash_ = 0;
   });
   // After the column's own connections, so that the marks follow the list's refill.
-  analysisTools_ = new AnalysisTools(*this, game, engine_);
+  analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_);
+  connect(analysisTools_, &AnalysisTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
 
   if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.

@@ -31,6 +31,7 @@ class BottomPanel;
 class CheckMenu;
 enum class UnsavedChoice;
 class MoveColumn;
+class SearchLink;
 
 // The one message that says why the clipboard text could not be pasted as a game.
 std::string PasteFailureMessage(const std::string& text, bool readOk, const GameRecord& scratch);
@@ -152,6 +153,7 @@ class CheckersWindow : public QMainWindow {
   void WriteStatusFile();
 
   Engine& engine_;
+  std::unique_ptr<SearchLink> searches_;  // the engine's one search service, for the game and the jobs
   std::unique_ptr<GameController> controller_;
   BoardImages images_;
   BoardView* view_ = nullptr;
