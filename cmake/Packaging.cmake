@@ -15,7 +15,14 @@ else()
 endif()")
 install(TARGETS korvel korvel-tool RUNTIME DESTINATION "\${korvel_game_dir}")
 install(FILES ${CMAKE_SOURCE_DIR}/resources/korvel.png DESTINATION share/icons/hicolor/256x256/apps)
-install(CODE "set(KORVEL_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/resources/korvel.desktop\")
+# PDN game files: their type for the desktop's shared MIME database, and its icon. Debian's
+# shared-mime-info and hicolor icon cache are refreshed by dpkg's triggers; after a
+# `cmake --install` under another prefix, update-mime-database PREFIX/share/mime does it.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/korvel-mime.xml DESTINATION share/mime/packages RENAME korvel.xml)
+install(FILES ${CMAKE_SOURCE_DIR}/resources/application-x-checkers-pdn.png DESTINATION share/icons/hicolor/256x256/mimetypes)
+# What a software centre shows of the program (AppStream); its id is the desktop entry's.
+install(FILES ${CMAKE_SOURCE_DIR}/resources/io.github.korvel.Checkers.metainfo.xml DESTINATION share/metainfo)
+install(CODE "set(KORVEL_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/resources/io.github.korvel.Checkers.desktop\")
 set(KORVEL_DESKTOP_STAGE \"${CMAKE_BINARY_DIR}/desktop-entry\")")
 install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/InstallDesktopEntry.cmake)
 

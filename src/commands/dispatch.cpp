@@ -74,7 +74,9 @@ int RunOption(const std::string& option) {
 
 }  // namespace
 
-int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)()) {
+int RunEntry(const std::vector<std::string>& arguments, OpenWindow openWindow) {
+  if (!arguments.empty() && arguments[0] == "--")
+    return openWindow ? openWindow({arguments.begin() + 1, arguments.end()}) : ExplainConsoleCommands();
   if (!arguments.empty() && arguments[0].size() > 1 && arguments[0][0] == '-') return RunOption(arguments[0]);
   std::string tail;
   for (std::size_t i = 0; i < arguments.size(); ++i) tail += (i > 0 ? " " : "") + arguments[i];
@@ -83,7 +85,7 @@ int RunEntry(const std::vector<std::string>& arguments, int (*openWindow)()) {
     for (const CommandWord& command : kCommands)
       if (tail.compare(0, std::strlen(command.word), command.word) == 0) return command.run(tail, words);
   }
-  return openWindow ? openWindow() : ExplainConsoleCommands();
+  return openWindow ? openWindow(arguments) : ExplainConsoleCommands();
 }
 
 }  // namespace korvel

@@ -15,7 +15,8 @@ using testing::TempFolder;
 
 TEST(Entry, WithoutCommandWordOpensTheWindowWhichWithoutDisplayNamesTheConsoleCommands) {
   TempFolder folder;
-  for (const char* args : {"", "Bench 5", "hello"}) {
+  // A game file named alone or after "--" goes to the window too, even one named like a command.
+  for (const char* args : {"", "Bench 5", "hello", "game.pdn", "-- bench.pdn", "./bench.pdn"}) {
     const auto result =
         RunIn(folder.path(),
               std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + KORVEL_BIN + " " + args);

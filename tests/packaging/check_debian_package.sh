@@ -16,8 +16,10 @@ echo "package: $(basename "$deb")"
 
 # Debian keeps games in /usr/games.
 dpkg-deb --contents "$deb" > "$work/contents"
-for file in ./usr/games/korvel ./usr/games/korvel-tool ./usr/share/applications/korvel.desktop \
+for file in ./usr/games/korvel ./usr/games/korvel-tool ./usr/share/applications/io.github.korvel.Checkers.desktop \
             ./usr/share/icons/hicolor/256x256/apps/korvel.png \
+            ./usr/share/icons/hicolor/256x256/mimetypes/application-x-checkers-pdn.png \
+            ./usr/share/mime/packages/korvel.xml ./usr/share/metainfo/io.github.korvel.Checkers.metainfo.xml \
             ./usr/share/man/man1/korvel.1.gz ./usr/share/man/man1/korvel-tool.1.gz \
             ./usr/share/doc/korvel/copyright ./usr/share/doc/korvel/changelog.gz; do
   grep -q " $file\$" "$work/contents" || { cat "$work/contents"; fail "the package lacks $file"; }
@@ -34,8 +36,8 @@ done
 [ "$(dpkg-deb --field "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "wrong architecture"
 
 dpkg-deb --extract "$deb" "$work/root"
-entry="$work/root/usr/share/applications/korvel.desktop"
-grep -qx 'Exec=/usr/games/korvel' "$entry" || { cat "$entry"; fail "Exec is not /usr/games/korvel"; }
+entry="$work/root/usr/share/applications/io.github.korvel.Checkers.desktop"
+grep -qx 'Exec=/usr/games/korvel %f' "$entry" || { cat "$entry"; fail "Exec is not /usr/games/korvel %f"; }
 grep -qx 'TryExec=/usr/games/korvel' "$entry" || fail "TryExec is not /usr/games/korvel"
 grep -q '@' "$entry" && fail "a placeholder is left in the desktop entry"
 # The packaged program is the built one, stripped.
@@ -50,8 +52,8 @@ zcat "$work/root/usr/share/doc/korvel/changelog.gz" | grep -qF " -- $(dpkg-deb -
 zcat "$work/root/usr/share/man/man1/korvel.1.gz" | grep -q '^\.TH KORVEL 1 ' || fail "korvel.1.gz is not the manual page"
 
 DESTDIR= cmake --install "$build" --prefix "$work/with blank" > /dev/null
-grep -qx "Exec=\"$work/with blank/bin/korvel\"" "$work/with blank/share/applications/korvel.desktop" ||
-  { cat "$work/with blank/share/applications/korvel.desktop"; fail "a prefix with a blank is not quoted"; }
+grep -qx "Exec=\"$work/with blank/bin/korvel\" %f" "$work/with blank/share/applications/io.github.korvel.Checkers.desktop" ||
+  { cat "$work/with blank/share/applications/io.github.korvel.Checkers.desktop"; fail "a prefix with a blank is not quoted"; }
 # Under any prefix but /usr the programs go into bin/, with the manual pages beside them.
 for file in bin/korvel bin/korvel-tool share/man/man1/korvel.1.gz share/man/man1/korvel-tool.1.gz; do
   [ -f "$work/with blank/$file" ] || fail "cmake --install put no $file"

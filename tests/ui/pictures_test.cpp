@@ -12,7 +12,8 @@ using korvel::testing::RunIn;
 using korvel::testing::TempFolder;
 
 const char* const kPictures[] = {"red_man.png",      "white_man.png",   "red_king.png", "white_king.png",
-                                 "light_square.png", "dark_square.png", "korvel.png"};
+                                 "light_square.png", "dark_square.png", "korvel.png",
+                                 "application-x-checkers-pdn.png"};
 
 TEST(BoardPictureFiles, GeneratorRedrawsTheCommittedFilesByteForByte) {
   TempFolder folder;

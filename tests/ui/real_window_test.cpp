@@ -54,12 +54,7 @@ struct RealProgram {
     return at == std::string::npos ? std::string() : status.substr(at + 7);
   }
   bool WaitForStatus(const std::function<bool(const std::string&)>& done, int seconds) const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (done(Status())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return testing::WaitUntil([&] { return done(Status()); }, seconds);
   }
   std::string statusFile;
   ChildProcess program;

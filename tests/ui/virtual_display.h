@@ -10,11 +10,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace korvel::testing {
+
+// Polls `done` every 100 ms until it holds or `seconds` have passed; whether it held.
+inline bool WaitUntil(const std::function<bool()>& done, int seconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
 
 // A child process with its own environment additions; killed and reaped when the object goes.
 class ChildProcess {
@@ -69,12 +80,13 @@ class ChildProcess {
 
 class VirtualDisplay {
  public:
-  VirtualDisplay() {
+  // A screen of `size` pixels ("WIDTHxHEIGHT"): a window at twice the scale needs a larger one.
+  explicit VirtualDisplay(const std::string& size = "1024x768") {
     int fds[2];
     if (pipe(fds) != 0) return;
     const std::string fd = std::to_string(fds[1]);
     server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        std::vector<std::string>{"Xvfb", "-displayfd", fd, "-screen", "0", size + "x24", "-nolisten", "tcp"},
         std::vector<std::string>{});
     close(fds[1]);
     // The server writes its display number and a line end once it accepts connections.

@@ -1,4 +1,5 @@
-// Draws the board's pictures (four pieces, two squares, the program icon) and writes them as PNG.
+// Draws the board's pictures (four pieces, two squares, the program icon, the icon of a PDN game
+// file) and writes them as PNG.
 //
 //   korvel-pictures <folder>
 //
@@ -194,28 +195,35 @@ Colour PieceSample(double x, double y, const PieceStyle& style, bool king) {
   return Over(face, out);
 }
 
-Picture Piece(const PieceStyle& style, bool king) {
-  constexpr int kSamples = 4;  // 16 samples a pixel keep the rim and the crown smooth
+// A picture from a colour at any point (pixel units): each pixel the premultiplied mean of
+// samples x samples points spread evenly over it.
+template <class Sample>
+Picture Supersampled(int samples, const Sample& sample) {
   Picture picture(kSize * kSize);
-  const double radius = kSize * 0.45;
-  const double centre = kSize / 2.0;
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
       double r = 0, g = 0, b = 0, a = 0;
-      for (int j = 0; j < kSamples; ++j)
-        for (int k = 0; k < kSamples; ++k) {
-          const double px = (x + (k + 0.5) / kSamples - centre) / radius;
-          const double py = (y + (j + 0.5) / kSamples - centre) / radius;
-          const Colour c = PieceSample(px, py, style, king);
+      for (int j = 0; j < samples; ++j)
+        for (int k = 0; k < samples; ++k) {
+          const Colour c = sample(x + (k + 0.5) / samples, y + (j + 0.5) / samples);
           r += c.r * c.a;
           g += c.g * c.a;
           b += c.b * c.a;
           a += c.a;
         }
-      const double n = kSamples * kSamples;
+      const double n = samples * samples;
       picture[y * kSize + x] = a > 0 ? Colour{r / a, g / a, b / a, a / n} : Colour{0, 0, 0, 0};
     }
   return picture;
+}
+
+Picture Piece(const PieceStyle& style, bool king) {
+  constexpr int kSamples = 4;  // 16 samples a pixel keep the rim and the crown smooth
+  const double radius = kSize * 0.45;
+  const double centre = kSize / 2.0;
+  return Supersampled(kSamples, [&](double x, double y) {
+    return PieceSample((x - centre) / radius, (y - centre) / radius, style, king);
+  });
 }
 
 // The program's icon: a red king on a dark square with rounded corners.
@@ -244,6 +252,45 @@ Picture Icon(const Picture& square, const Picture& king) {
       target.a = std::min(target.a, std::max(a, king[sy * kSize + sx].a) * (a > 0 ? 1.0 : 0.0));
     }
   return picture;
+}
+
+// The icon of a game file (application/x-checkers-pdn): a sheet with its top right corner folded
+// down, two lines of move text, and under them a corner of a board with a man of each colour.
+Picture GameFileIcon(const Picture& light, const Picture& dark, const Picture& redMan, const Picture& whiteMan) {
+  constexpr double kLeft = 40, kRight = 216, kTop = 12, kBottom = 244, kFold = 52;
+  constexpr double kBoardLeft = 64, kBoardTop = 100, kCell = 32;  // 4 x 4 cells
+  const Colour paper{0.98, 0.97, 0.94, 1}, edge{0.45, 0.43, 0.40, 1}, fold{0.86, 0.84, 0.80, 1};
+  const Colour ink{0.55, 0.53, 0.50, 1};
+  // Picture `p` scaled onto a cell whose top left corner is (cx, cy), at the point (x, y).
+  auto fromPicture = [](const Picture& p, double cx, double cy, double size, double x, double y) {
+    const int sx = std::clamp(static_cast<int>((x - cx) / size * kSize), 0, kSize - 1);
+    const int sy = std::clamp(static_cast<int>((y - cy) / size * kSize), 0, kSize - 1);
+    return p[sy * kSize + sx];
+  };
+  auto sample = [&](double x, double y) -> Colour {
+    if (x < kLeft || x > kRight || y < kTop || y > kBottom) return {0, 0, 0, 0};
+    // The fold: above the diagonal from (right - fold, top) to (right, top + fold) is cut away,
+    // the triangle below it is the back of the sheet.
+    const double beyond = (x - (kRight - kFold)) + (kTop - y);
+    if (beyond > 0) return {0, 0, 0, 0};
+    const bool onFold = x > kRight - kFold && y < kTop + kFold;
+    const double border = std::min({x - kLeft, kRight - x, y - kTop, kBottom - y, -beyond / std::sqrt(2.0)});
+    if (border < 4) return edge;
+    if (onFold) return (kRight - x) < 4 || (y - kTop - kFold) > -4 ? edge : fold;
+    for (int line = 0; line < 2; ++line) {
+      const double top = 36 + line * 24, right = line == 0 ? 150 : 184;
+      if (y >= top && y < top + 10 && x >= kBoardLeft && x < right) return ink;
+    }
+    const double bx = x - kBoardLeft, by = y - kBoardTop;
+    if (bx < 0 || by < 0 || bx >= 4 * kCell || by >= 4 * kCell) return paper;
+    const int column = static_cast<int>(bx / kCell), row = static_cast<int>(by / kCell);
+    const double cx = kBoardLeft + column * kCell, cy = kBoardTop + row * kCell;
+    Colour square = fromPicture((row + column) % 2 == 0 ? light : dark, cx, cy, kCell, x, y);
+    if (row == 1 && column == 2) square = Over(fromPicture(whiteMan, cx, cy, kCell, x, y), square);
+    if (row == 2 && column == 1) square = Over(fromPicture(redMan, cx, cy, kCell, x, y), square);
+    return square;
+  };
+  return Supersampled(4, sample);
 }
 
 // ---- PNG ---------------------------------------------------------------------------------
@@ -313,15 +360,18 @@ int main(int argc, char** argv) {
   const PieceStyle red{{0.74, 0.10, 0.09, 1}, {0.42, 0.04, 0.04, 1}, {0.36, 0.03, 0.03, 1}};
   const PieceStyle white{{0.93, 0.90, 0.82, 1}, {0.62, 0.58, 0.50, 1}, {0.55, 0.50, 0.42, 1}};
   const Picture dark = Square({0.23, 0.42, 0.27, 1}, 0.09, 11);
+  const Picture light = Square({0.93, 0.86, 0.70, 1}, 0.05, 5);
+  const Picture redMan = Piece(red, false), whiteMan = Piece(white, false);
   const Picture redKing = Piece(red, true);
-  const std::array<std::pair<const char*, Picture>, 7> pictures = {{
-      {"red_man.png", Piece(red, false)},
-      {"white_man.png", Piece(white, false)},
+  const std::array<std::pair<const char*, Picture>, 8> pictures = {{
+      {"red_man.png", redMan},
+      {"white_man.png", whiteMan},
       {"red_king.png", redKing},
       {"white_king.png", Piece(white, true)},
-      {"light_square.png", Square({0.93, 0.86, 0.70, 1}, 0.05, 5)},
+      {"light_square.png", light},
       {"dark_square.png", dark},
       {"korvel.png", Icon(dark, redKing)},
+      {"application-x-checkers-pdn.png", GameFileIcon(light, dark, redMan, whiteMan)},
   }};
   for (const auto& [name, picture] : pictures) {
     if (!WritePng(folder + "/" + name, picture)) {

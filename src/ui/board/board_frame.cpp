@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "board/squares.h"
 #include "game_records/move_path.h"
@@ -153,6 +154,22 @@ QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& 
                        s);
   }
   DrawBanner(painter, 8 * s, request.bannerWinner, request.bannerSeconds);
+  return frame;
+}
+
+QImage ComposeFrameForScreen(BoardImages& images, ArrowCache& arrow, FrameRequest request, double ratio) {
+  BoardGeometry& g = request.geometry;
+  const int deviceSquare = std::max(1, static_cast<int>(g.squareSize * ratio + 0.5));
+  if (ratio <= 0 || deviceSquare == g.squareSize) return ComposeFrame(images, arrow, request);
+  const double scale = deviceSquare / static_cast<double>(g.squareSize);
+  const auto device = [scale](int pixel) { return static_cast<int>(std::lround(pixel * scale)); };
+  g.squareSize = deviceSquare;
+  g.boardLeft = device(g.boardLeft);
+  g.boardTop = device(g.boardTop);
+  request.heldX = device(request.heldX);
+  request.heldY = device(request.heldY);
+  QImage frame = ComposeFrame(images, arrow, request);
+  frame.setDevicePixelRatio(scale);
   return frame;
 }
 

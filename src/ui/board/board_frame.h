@@ -62,4 +62,10 @@ constexpr QRgb kTargetDot = 0xC8F0F0F0;     // light grey, alpha 200
 // Composes the frame, 8 x squareSize pixels a side.
 QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& request);
 
+// The frame for a screen of `ratio` device pixels to a window pixel: composed in device pixels
+// (whole ones a square, the nearest to squareSize x ratio), so that the pictures are rendered at
+// the size they are shown and stay sharp, and marked with its pixel ratio, so that it still
+// covers 8 x squareSize window pixels. At a ratio of 1 it is ComposeFrame's.
+QImage ComposeFrameForScreen(BoardImages& images, ArrowCache& arrow, FrameRequest request, double ratio);
+
 }  // namespace korvel

@@ -89,7 +89,7 @@ QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   request.squareNumbers = squareNumbers;
   request.bannerWinner = bannerState_;
   request.bannerSeconds = bannerSeconds_;
-  return ComposeFrame(images_, arrow_, request);
+  return ComposeFrameForScreen(images_, arrow_, request, devicePixelRatioF());
 }
 
 QImage BoardView::ComposeCurrentFrame() {

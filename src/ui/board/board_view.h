@@ -38,7 +38,7 @@ class BoardView : public QWidget {
 
   int HitTest(int x, int y) const { return korvel::HitTest(geometry, x, y); }
   PixelPoint CellCentre(int cell) const { return korvel::CellCentre(geometry, cell); }
-  // The frame that paints now, composed at once.
+  // The frame that paints now, composed at once, in the screen's device pixels.
   QImage ComposeCurrentFrame();
   void SetFlipped(bool flipped);
   void SetSquareNumbers(bool shown);

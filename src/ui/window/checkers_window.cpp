@@ -156,6 +156,7 @@ bool CheckersWindow::Create() {
     // An engine started before this window (the tests') keeps its table: ask for the size.
     if (recalledHash_ > 0 && controller_->HashMegabytes() != recalledHash_) controller_->ResizeHash(recalledHash_);
     recalledHash_ = 0;
+    OpenStartFiles();
   });
   // After the column's own connections, so that the marks follow the list's refill.
   analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_);

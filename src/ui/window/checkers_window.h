@@ -77,6 +77,9 @@ class CheckersWindow : public QMainWindow {
   // Loads a game of the file at `path` (the chooser picks one when it holds several), asking
   // first when that would drop an unsaved game. False, with a message, when nothing was loaded.
   bool LoadGameFrom(const QString& path);
+  // The game files named on the command line: the first is loaded with LoadGameFrom once the
+  // engine has started, so that what loading says is the status text left standing.
+  void OpenWhenStarted(const QStringList& paths) { startFiles_ = paths; }
   // True when the game was written.
   bool SaveGame();
   // Whether the game on the board has moves that no save or load has kept as they are now.
@@ -144,6 +147,8 @@ class CheckersWindow : public QMainWindow {
   void RememberGameFile(const QString& path);
   void ForgetGameFile(const QString& path);
   void FillRecentGamesMenu(const QStringList& paths);
+  // Loads the first of the command line's game files (OpenWhenStarted).
+  void OpenStartFiles();
   // Edit > Side to Move and the panel's choice of it, shown as the set-up position has it.
   void AddSetupSideControls();
   void FollowSetupSide();
@@ -171,6 +176,7 @@ class CheckersWindow : public QMainWindow {
   std::string engineText_;            // the report lines shown under the first line
   std::string keptTranscript_;        // the game as the last save or load left it
   QMenu* recentMenu_ = nullptr;
+  QStringList startFiles_;  // named on the command line, loaded once the engine has started
   QMenu* setupSideMenu_ = nullptr;
   QAction* setupSideActions_[2] = {nullptr, nullptr};
   QComboBox* setupSideChoice_ = nullptr;

@@ -6,9 +6,11 @@
 #include <QMenu>
 #include <QSettings>
 #include <memory>
+#include <utility>
 
 #include "game_records/game_file.h"
 #include "game_records/transcript.h"
+#include "ui/panels/bottom_panel.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
 #include "ui/window/game_chooser.h"
@@ -87,6 +89,17 @@ bool CheckersWindow::LoadGameFrom(const QString& path) {
   keptTranscript_ = WholeTranscript(controller_->game());
   RememberGameFile(path);
   return true;
+}
+
+void CheckersWindow::OpenStartFiles() {
+  const QStringList paths = std::exchange(startFiles_, {});
+  if (paths.isEmpty()) return;
+  // Only a file is opened: a text that is no file's name (a position, say) is not guessed at,
+  // and Load Game's own message says the file cannot be read.
+  if (LoadGameFrom(paths.first())) SetLastFolder(QFileInfo(paths.first()).absolutePath());
+  if (paths.size() > 1)
+    ShowMessageText(panel_->StatusText() + "\nOpened only " + QFileInfo(paths.first()).fileName() +
+                    ": one game file at a time (" + QString::number(paths.size() - 1) + " more named).");
 }
 
 bool CheckersWindow::SaveGame() {

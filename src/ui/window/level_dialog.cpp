@@ -1,6 +1,7 @@
 #include "ui/window/level_dialog.h"
 
 #include <QLabel>
+#include <QPalette>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -47,7 +48,9 @@ LevelDialog::LevelDialog(QWidget* parent, int depth, float seconds) : QDialog(pa
   problem_->setObjectName("levelProblem");
   problem_->setTextFormat(Qt::PlainText);
   problem_->setWordWrap(true);
-  problem_->setStyleSheet("color: #b00000");
+  // A red that reads on the desktop's palette, light or dark.
+  const bool darkPalette = palette().color(QPalette::Window).lightness() < 128;
+  problem_->setStyleSheet(darkPalette ? "color: #ff7070" : "color: #b00000");
   place(problem_, 7, 56, 166, 18);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

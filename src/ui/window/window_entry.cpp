@@ -41,7 +41,7 @@ bool DisplayAvailable() {
   return Named("DISPLAY") || Named("WAYLAND_DISPLAY");
 }
 
-int RunBoardWindow() {
+int RunBoardWindow(const std::vector<std::string>& gameFiles) {
   if (!DisplayAvailable()) {
     std::fputs(kNoDisplayLine, stdout);
     return 1;
@@ -53,10 +53,14 @@ int RunBoardWindow() {
   QApplication application(argc, argv);
   qInstallMessageHandler(nullptr);
   QApplication::setApplicationName("Korvel Checkers");
-  QApplication::setDesktopFileName("korvel");
+  // The desktop entry's id: the desktop matches the window to the entry, its name and its icon.
+  QApplication::setDesktopFileName("io.github.korvel.Checkers");
   int result = 0;
   {
     CheckersWindow window(engine);
+    QStringList files;
+    for (const std::string& file : gameFiles) files << QString::fromLocal8Bit(file.c_str());
+    window.OpenWhenStarted(files);
     if (!window.Create()) return 0;
     result = QApplication::exec();
   }
