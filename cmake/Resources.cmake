@@ -11,3 +11,6 @@ korvel_embed(korvel_nn BUILTIN_NETS ${KORVEL_BUILTIN_NETS})
 # ("BUILTIN_LEARNED"); the engine reads the working folder's opening.obk on top of both.
 korvel_embed(korvel_book BUILTIN_BOOK ${CMAKE_SOURCE_DIR}/resources/opening.obk)
 korvel_embed(korvel_book BUILTIN_LEARNED ${CMAKE_SOURCE_DIR}/resources/learned.obk)
+# The ACF three-move ballots: the default openings of korvel-tool match, and the names the opening
+# explorer gives the game's first three moves.
+korvel_embed(korvel_collections korvel_ballots ${CMAKE_SOURCE_DIR}/resources/three_move_ballots.txt)

@@ -1,5 +1,6 @@
-// Fuzz target: the move-text matching of korvel-tool match. The input is a FEN line and a move
-// text; a move found must be legal in the position, and its full PDN text must find it again.
+// Fuzz target: the move-text matching of the match and of the ballots reader. The input is a FEN
+// line and a move text; a move found must be legal in the position, and its full PDN text must
+// find it again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "game_records/pdn_move_text.h"
-#include "legal_move_text.h"
+#include "game_records/legal_move_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text(input.substr(split + 1));
   korvel::Move move = korvel::kNoMove;
   std::string why;
-  if (!korvel::tool::FindLegalMove(board, text, move, why)) {
+  if (!korvel::FindLegalMove(board, text, move, why)) {
     if (why != "unreadable move" && why != "illegal move" && why != "ambiguous move") std::abort();
     return 0;
   }
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool legal = false;
   for (int i = 0; i < list.count; ++i) legal = legal || list.moves[i] == move;
   korvel::Move again = korvel::kNoMove;
-  if (!legal || !korvel::tool::FindLegalMove(board, korvel::PdnMoveText(move), again, why) || again != move)
+  if (!legal || !korvel::FindLegalMove(board, korvel::PdnMoveText(move), again, why) || again != move)
     std::abort();
   return 0;
 }

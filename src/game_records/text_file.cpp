@@ -74,6 +74,9 @@ bool ReadRegularTextFile(const std::string& path, std::size_t maxBytes, std::str
     problem = SizeProblem(maxBytes);
     ok = false;
   }
+  // Room for the whole file at once: a collection can run to hundreds of megabytes, and growing
+  // the text as it comes would copy it over and over.
+  if (ok) contents.reserve(static_cast<std::size_t>(status.st_size) + 1);
   // Reads up to one byte past the limit, so that a file that grew meanwhile is still caught.
   char buffer[65536];
   while (ok) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../../tools/korvel-tool/legal_move_text.h"
+#include "game_records/legal_move_text.h"
 #include "board/apply_move.h"
 #include "board/fen.h"
 #include "book/book_moves.h"

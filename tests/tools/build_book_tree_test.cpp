@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../../tools/korvel-tool/legal_move_text.h"
+#include "game_records/legal_move_text.h"
 #include "board/apply_move.h"
 #include "board/fen.h"
 #include "board/movegen.h"

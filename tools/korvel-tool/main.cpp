@@ -37,6 +37,8 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunAnnotate},
     {"learn-book", "learn-book <book.obk> <games.pdn> [more] [--value V] [--every-pair PLIES] [--wins-too]  the moves that held where the same colour lost the other game of a pair",
      korvel::tool::RunLearnBook},
+    {"find-position", "find-position [--reversed] <FEN> <file.pdn>...  every game that reaches the position, with the move it played there",
+     korvel::tool::RunFindPosition},
 };
 
 void PrintCommands() {

@@ -16,7 +16,7 @@
 #include "ballots.h"
 #include "endgame/builtin_db.h"
 #include "game_records/transcript.h"
-#include "legal_move_text.h"
+#include "game_records/legal_move_text.h"
 #include "match_engine.h"
 #include "match_game.h"
 #include "match_options.h"

@@ -5,9 +5,9 @@
 #include "board/game_end.h"
 #include "board/movegen.h"
 #include "endgame/builtin_db.h"
+#include "game_records/legal_move_text.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/transcript.h"
-#include "legal_move_text.h"
 #include "play/game_session.h"
 
 namespace korvel::tool {

@@ -19,6 +19,7 @@ int RunMatch(const Args& args);
 int RunBuildBook(const Args& args);
 int RunAnnotate(const Args& args);
 int RunLearnBook(const Args& args);
+int RunFindPosition(const Args& args);
 // probe --dtw <folder> <FEN>, reached through RunProbe.
 int RunProbeDtw(const Args& args);
 

@@ -6,10 +6,10 @@
 #include "board/board.h"
 #include "board/move.h"
 
-namespace korvel::tool {
+namespace korvel {
 
 // False with `why` set to "unreadable move" when the text is not square numbers joined by '-' or
 // 'x', "illegal move" when it names no legal move of `board`, "ambiguous move" when it names more.
 bool FindLegalMove(const Board& board, const std::string& text, Move& move, std::string& why);
 
-}  // namespace korvel::tool
+}  // namespace korvel

@@ -1,11 +1,11 @@
-#include "legal_move_text.h"
+#include "game_records/legal_move_text.h"
 
 #include <vector>
 
 #include "board/movegen.h"
 #include "game_records/move_path.h"
 
-namespace korvel::tool {
+namespace korvel {
 namespace {
 
 // The square numbers of the text; empty when it is not one.
@@ -56,4 +56,4 @@ bool FindLegalMove(const Board& board, const std::string& text, Move& move, std:
   return false;
 }
 
-}  // namespace korvel::tool
+}  // namespace korvel

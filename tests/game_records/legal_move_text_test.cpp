@@ -1,4 +1,4 @@
-#include "../../tools/korvel-tool/legal_move_text.h"
+#include "game_records/legal_move_text.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(LegalMoveText, FindsTheMoveATextNames) {
     ASSERT_TRUE(ReadFen(c.fen, board));
     Move move = kNoMove;
     std::string why;
-    const bool found = tool::FindLegalMove(board, c.text, move, why);
+    const bool found = FindLegalMove(board, c.text, move, why);
     EXPECT_EQ(found ? PdnMoveText(move) : why, c.expected);
   }
 }
