@@ -4,18 +4,18 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string_view>
 
+#include "annotated_tags.h"
 #include "commands/game_annotation.h"
 #include "game_records/game_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvel;
-  static auto game = [] {
-    auto record = std::make_unique<GameRecord>();
-    ResetGame(*record);
-    return record;
+  static GameToAnnotate game = [] {
+    GameToAnnotate start;
+    ResetGame(*start.record);
+    return start;
   }();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<PdnTag> tags = ReadPdnTags(text);
@@ -24,15 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char c : tag.name)
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') std::abort();
   }
-  // Line ends inside values are written as blanks, and the tags the writer sets itself go.
-  std::vector<PdnTag> expected;
-  for (PdnTag tag : tags) {
-    if (tag.name == "SetUp" || tag.name == "FEN" || tag.name == "Annotator") continue;
-    for (char& c : tag.value)
-      if (c == '\n' || c == '\r') c = ' ';
-    expected.push_back(tag);
-  }
-  const std::string written = WriteAnnotatedPdn(*game, {}, expected, "fuzz");
+  const std::vector<PdnTag> expected = TagsWrittenBack(tags);
+  game.tags = expected;
+  const std::string written = WriteAnnotatedPdn(game, {}, "fuzz");
   const std::vector<PdnTag> back = ReadPdnTags(written);
   if (back.size() != expected.size() + 1) std::abort();
   for (std::size_t i = 0; i < expected.size(); ++i)

@@ -1,12 +1,12 @@
 #include "commands/game_annotation.h"
 
-#include <cctype>
 #include <chrono>
 #include <memory>
 #include <span>
 #include <thread>
 
 #include "board/fen.h"
+#include "board/game_end.h"
 #include "commands/command_search.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/transcript.h"
@@ -62,40 +62,6 @@ AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& 
   return outcome;
 }
 
-std::vector<PdnTag> ReadPdnTags(std::string_view text) {
-  std::vector<PdnTag> tags;
-  std::size_t i = 0;
-  auto skipSpace = [&] {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\r' || text[i] == '\n')) ++i;
-  };
-  for (;;) {
-    skipSpace();
-    if (i >= text.size() || text[i] != '[') return tags;
-    ++i;
-    skipSpace();
-    PdnTag tag;
-    while (i < text.size() && (std::isalnum(static_cast<unsigned char>(text[i])) || text[i] == '_'))
-      tag.name += text[i++];
-    skipSpace();
-    if (tag.name.empty() || i >= text.size() || text[i] != '"') return tags;
-    ++i;
-    bool closed = false;
-    while (i < text.size()) {
-      char c = text[i++];
-      if (c == '"') {
-        closed = true;
-        break;
-      }
-      if (c == '\\' && i < text.size()) c = text[i++];
-      tag.value += c;
-    }
-    skipSpace();
-    if (!closed || i >= text.size() || text[i] != ']') return tags;
-    ++i;
-    tags.push_back(std::move(tag));
-  }
-}
-
 namespace {
 
 std::string EscapedTagValue(const std::string& value) {
@@ -108,24 +74,36 @@ std::string EscapedTagValue(const std::string& value) {
   return escaped;
 }
 
+// The token that ends the game: its Result tag when that holds one, else the result it closed
+// with, else "*".
+std::string ClosingToken(const GameToAnnotate& game) {
+  static const char* const kTokens[] = {"1-0", "0-1", "1/2-1/2", "2-0", "0-2", "1-1", "*"};
+  for (const PdnTag& tag : game.tags) {
+    if (tag.name != "Result") continue;
+    for (const char* token : kTokens)
+      if (tag.value == token) return tag.value;
+  }
+  return game.record->result ? ResultText(*game.record->result) : "*";
+}
+
 }  // namespace
 
-std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<AnnotatedMove>& moves,
-                              const std::vector<PdnTag>& tags, const std::string& annotator) {
+std::string WriteAnnotatedPdn(const GameToAnnotate& game, const std::vector<AnnotatedMove>& moves,
+                              const std::string& annotator) {
+  const GameRecord& record = *game.record;
   std::string text;
-  std::string result = "*";
-  const std::string fen = WriteFen(game.startPosition);
+  const std::string fen = WriteFen(record.startPosition);
   const bool setUp = fen != kStartPositionFen;
-  for (const PdnTag& tag : tags) {
+  for (const PdnTag& tag : game.tags) {
     if (tag.name == "SetUp" || tag.name == "FEN" || tag.name == "Annotator") continue;  // written below
-    if (tag.name == "Result" && !tag.value.empty()) result = tag.value;
     text += "[" + tag.name + " \"" + EscapedTagValue(tag.value) + "\"]\n";
   }
   text += "[Annotator \"" + EscapedTagValue(annotator) + "\"]\n";
   if (setUp) text += "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n";
   text += "\n";
+  for (const std::string& comment : game.gameComments) text += "{" + comment + "}\n";
 
-  const bool whiteFirst = game.startPosition.sideToMove == kWhite;
+  const bool whiteFirst = record.startPosition.sideToMove == kWhite;
   std::string line;
   for (std::size_t i = 0; i < moves.size(); ++i) {
     const int ply = static_cast<int>(i) + (whiteFirst ? 1 : 0);
@@ -134,14 +112,19 @@ std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<Annotate
       entry = std::to_string(ply / 2 + 1) + ". ";
     else if (i == 0)
       entry = "1... ";
+    // The evaluation first: the reader takes a move's evaluation from the first "eval " in its
+    // comments, and a player's words may hold one too.
     entry += PdnMoveText(moves[i].played) + " {" + AnnotationComment(moves[i]) + "}";
-    // Lines of about 80 characters; a move and its comment stay together.
+    if (i < game.moveComments.size())
+      for (const std::string& comment : game.moveComments[i]) entry += " {" + comment + "}";
+    // Lines of about 80 characters; a move and its comments stay together.
     if (!line.empty() && line.size() + 1 + entry.size() > 79) {
       text += line + "\n";
       line.clear();
     }
     line += line.empty() ? entry : " " + entry;
   }
+  const std::string result = ClosingToken(game);
   if (!line.empty() && line.size() + 1 + result.size() > 79) {
     text += line + "\n";
     line.clear();

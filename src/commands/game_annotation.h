@@ -2,14 +2,16 @@
 // Analysing a played game with the engine on the calling thread (the console's annotate
 // command), and the annotated game written as PDN with the evaluations and marks as comments,
 // which the PDN reader takes back. The analysis itself, over any search, is in
-// game_records/game_analysis.h.
+// play/analyse_game.h.
 #include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "commands/annotation_input.h"
 #include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
+#include "play/analyse_game.h"
 
 namespace korvel {
 
@@ -30,19 +32,12 @@ AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& 
                                const AnnotationProgress& progress, const std::atomic<bool>* cancel,
                                std::vector<AnnotatedMove>& moves);
 
-struct PdnTag {
-  std::string name;
-  std::string value;
-};
-
-// The tags of a PDN game text, in order, up to its first move or comment. Names are letters,
-// digits and underscores; values may hold \" and \\ escapes. Anything else ends the scan.
-std::vector<PdnTag> ReadPdnTags(std::string_view text);
-
-// The annotated game as PDN: `tags` (an Annotator tag added, SetUp and FEN replaced by the
-// game's start position when it is not the standard one), the moves numbered as PDN does ("1..."
-// when White moves first) with their AnnotationComment each in braces, and the Result tag's value as the last token ("*" when it has none).
-std::string WriteAnnotatedPdn(const GameRecord& game, const std::vector<AnnotatedMove>& moves,
-                              const std::vector<PdnTag>& tags, const std::string& annotator);
+// The annotated game as PDN: the game's tags (an Annotator tag added, SetUp and FEN replaced by
+// the game's start position when it is not the standard one), its own comments, the moves
+// numbered as PDN does ("1..." when White moves first) each with its AnnotationComment in braces
+// and then the player's comments on it, and the game's result as the last token ("*" when it has
+// none).
+std::string WriteAnnotatedPdn(const GameToAnnotate& game, const std::vector<AnnotatedMove>& moves,
+                              const std::string& annotator);
 
 }  // namespace korvel

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "board/apply_move.h"
-#include "board/movegen.h"
-#include "board/score.h"
 #include "game_records/pdn_move_text.h"
 
 namespace korvel {
@@ -16,57 +13,12 @@ int CountRecordedMoves(const GameRecord& game) {
   return count;
 }
 
-bool Set(const std::atomic<bool>* flag) { return flag != nullptr && flag->load(); }
-
 }  // namespace
 
 bool IsMistake(const AnnotatedMove& move, bool blackMoved, int threshold) {
   if (move.played == move.best) return false;
   const int lost = blackMoved ? move.bestEval - move.playedEval : move.playedEval - move.bestEval;
   return lost > threshold;
-}
-
-AnnotationOutcome AnnotateGameWith(const GameRecord& game, int mistakeThreshold, const PositionSearch& search,
-                                   const AnnotationProgress& progress, const std::atomic<bool>* cancel,
-                                   std::vector<AnnotatedMove>& moves) {
-  moves.clear();
-  const int count = CountRecordedMoves(game);
-  std::vector<Board> boards(1, game.startPosition);
-  for (int i = 0; i < count; ++i) {
-    Board next = boards.back();
-    if (!ApplyMove(next, game.moves[i])) break;  // a damaged record: analyse what is sound
-    boards.push_back(next);
-  }
-  const int positions = static_cast<int>(boards.size());
-  PlyRecord before{};
-  for (int k = 0; k < positions; ++k) {
-    if (progress) progress(k, positions);
-    if (Set(cancel)) return AnnotationOutcome::kCancelled;
-    PlyRecord searched{};
-    if (CountMoves(boards[k]) == 0) {
-      // Nothing to search: the side to move has lost, as the search scores it at its root.
-      searched.hasEval = 1;
-      searched.eval = boards[k].sideToMove == kWhite ? -LossAt(1) : LossAt(1);
-    } else {
-      if (!search(game.startPosition, std::span<const Move>(game.moves, k), boards[k], searched))
-        return AnnotationOutcome::kEngineBusy;
-      if (Set(cancel)) return AnnotationOutcome::kCancelled;  // a stopped search's result is no evaluation
-    }
-    if (k > 0) {
-      AnnotatedMove move;
-      move.played = game.moves[k - 1];
-      move.best = before.move;
-      move.bestEval = before.eval;
-      move.playedEval = searched.eval;
-      move.depth = searched.depth;
-      move.selDepth = searched.selDepth;
-      move.mistake = IsMistake(move, boards[k - 1].sideToMove == kBlack, mistakeThreshold);
-      moves.push_back(move);
-    }
-    before = searched;
-  }
-  if (progress) progress(positions, positions);
-  return AnnotationOutcome::kDone;
 }
 
 std::string AnnotationComment(const AnnotatedMove& move) {

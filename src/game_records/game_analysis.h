@@ -1,19 +1,14 @@
 #pragma once
-// Analysing a played game over any search: every position of the game is searched once, each
-// move gets the evaluation of the position it led to, and a move that loses more than a
-// threshold against the search's own choice is marked as a mistake, with that choice given.
-// The console's annotate command runs it with the engine on its own thread; the window runs it
-// through the search service on a worker thread.
-#include <atomic>
-#include <functional>
-#include <span>
+// What an analysis of a played game finds and writes: for each move the evaluation of the
+// position it led to and the search's own choice before it, a mark when it loses more than a
+// threshold against that choice, the comment it gets, and those notes written into a record.
+// The analysis itself, which replays the game and searches it, is play/analyse_game.h.
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "board/board.h"
 #include "board/move.h"
-#include "game_records/annotated_game.h"
 #include "game_records/game_record.h"
 
 namespace korvel {
@@ -32,28 +27,6 @@ struct AnnotatedMove {
   int selDepth = 0;
   bool mistake = false;  // played is not best and loses more than the threshold
 };
-
-enum class AnnotationOutcome {
-  kDone,
-  kCancelled,   // the cancel flag was set; the moves done so far are kept
-  kEngineBusy,  // the search could not run
-};
-
-// Reported before each search: positions searched so far and in all (the game's moves + 1).
-using AnnotationProgress = std::function<void(int done, int total)>;
-
-// One search of `position`, reached from `start` by `moves` (the search's repetition history
-// comes from them); it fills `result` (move, Black's-view evaluation, depth) and returns true, or
-// false when it could not run.
-using PositionSearch = std::function<bool(const Board& start, std::span<const Move> moves, const Board& position,
-                                          PlyRecord& result)>;
-
-// Each position of the game (all its recorded moves, whatever its current ply) searched once in
-// order, the start position first; a position without a move is not searched (its side has
-// lost). kEngineBusy when `search` returned false.
-AnnotationOutcome AnnotateGameWith(const GameRecord& game, int mistakeThreshold, const PositionSearch& search,
-                                   const AnnotationProgress& progress, const std::atomic<bool>* cancel,
-                                   std::vector<AnnotatedMove>& moves);
 
 // True when the move loses more than `threshold` against the best move, for the side that made
 // it; a move that is the best one is never a mistake.

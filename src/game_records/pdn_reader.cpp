@@ -200,7 +200,7 @@ namespace {
 // so is a FEN tag that holds no possible position (the lenient reader ignores that tag).
 PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* resultOut, std::size_t& stopOffset,
                        bool whole, GameTags& tags, std::optional<GameResult>& result,
-                       std::string& positionProblem) {
+                       std::string& positionProblem, std::vector<PdnComment>* comments) {
   ResetGame(record);
   Board board = record.startPosition;  // moves are matched and played here, not in the record
   const std::size_t nul = text.find('\0');
@@ -223,8 +223,10 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
       if (c == '[') {
         if (!ReadTag(body, record, board, resultOut, tags, result, positionProblem) && whole)
           return PdnGameStatus::kImpossiblePosition;
+        if (comments && body.starts_with("FEN \"")) comments->clear();  // the game starts again
       } else {
         ReadComment(body, record, lastMoveStored);
+        if (comments) comments->push_back({record.currentPly, std::string(body)});
       }
       i = close + 1;
       continue;
@@ -266,10 +268,12 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
 // Reads the game and then gives the record the tags and the result it found. They come last
 // because the moves are appended after the Result tag was read, and a new move clears the result.
 PdnGameStatus ReadGameWithTags(GameRecord& record, std::string_view text, double* resultOut,
-                               std::size_t& stopOffset, bool whole, std::string& positionProblem) {
+                               std::size_t& stopOffset, bool whole, std::string& positionProblem,
+                               std::vector<PdnComment>* comments = nullptr) {
   GameTags tags;
   std::optional<GameResult> result;
-  const PdnGameStatus status = ReadGame(record, text, resultOut, stopOffset, whole, tags, result, positionProblem);
+  const PdnGameStatus status =
+      ReadGame(record, text, resultOut, stopOffset, whole, tags, result, positionProblem, comments);
   record.tags = std::move(tags);
   record.result = result;
   return status;
@@ -325,9 +329,11 @@ bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut, s
 }
 
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
-                               std::size_t& stopOffset, std::string* positionProblem) {
+                               std::size_t& stopOffset, std::string* positionProblem,
+                               std::vector<PdnComment>* comments) {
   std::string problem;
-  const PdnGameStatus status = ReadGameWithTags(record, text, resultOut, stopOffset, true, problem);
+  if (comments) comments->clear();
+  const PdnGameStatus status = ReadGameWithTags(record, text, resultOut, stopOffset, true, problem, comments);
   if (positionProblem) *positionProblem = std::move(problem);
   return status;
 }

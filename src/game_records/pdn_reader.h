@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "board/board.h"
 #include "game_records/game_record.h"
@@ -48,12 +49,23 @@ enum class PdnGameStatus {
 // "impossible position".
 const char* SkipReason(PdnGameStatus status);
 
+// A comment of a game's text, for a tool that writes the game again with all a player put into
+// it: its body and the number of moves read before it (0: the game's own comment, before its
+// first move).
+struct PdnComment {
+  int movesBefore;
+  std::string body;
+};
+
 // Reads like ReadPdnGame, but stops with kTooLong at the first move that does not fit into the
 // record, with kNulByte when reading runs into a NUL byte instead of a result token, "*" or the
 // text's end, and with kImpossiblePosition at a FEN tag that ReadFen refuses (`positionProblem`
 // then says why). `stopOffset` is where reading stopped: the offset of the move or tag at fault.
+// `comments`, when given, gets every comment read, in order (a FEN tag starts the game again,
+// and with it the comments).
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut,
-                               std::size_t& stopOffset, std::string* positionProblem = nullptr);
+                               std::size_t& stopOffset, std::string* positionProblem = nullptr,
+                               std::vector<PdnComment>* comments = nullptr);
 PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double* resultOut);
 
 // Where and why ReadWholePdnGame stopped short, for a message: "line 4: move 3 (White's),

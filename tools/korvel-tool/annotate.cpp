@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "commands/annotation_input.h"
+#include "commands/command_files.h"
 #include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/game_annotation.h"
-#include "game_records/pdn_reader.h"
-#include "game_records/pdn_split.h"
 #include "game_records/text_file.h"
 #include "interrupt_flag.h"
 #include "platform/replacing_file.h"
@@ -35,16 +35,20 @@ struct AnnotateSettings {
   int hashMegabytes = 64;
 };
 
-bool ReadSettings(const Args& args, AnnotateSettings& s) {
+// False with the usage to print, or with `error` set to a message of its own.
+bool ReadSettings(const Args& args, AnnotateSettings& s, std::string& error) {
   std::vector<std::string> names;
+  bool depthGiven = false, timeGiven = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     const bool hasValue = i + 1 < args.size();
     if (word == "--time" && hasValue) {
       if (!ParseSecondsWord(args[++i], s.options.seconds)) return false;
       s.options.depth = 0;
+      timeGiven = true;
     } else if (word == "--depth" && hasValue) {
       if (!ParseDepthWord(args[++i], s.options.depth)) return false;
+      depthGiven = true;
     } else if (word == "--threshold" && hasValue) {
       if (!ParseIntWord(args[++i], 0, 4000, s.options.mistakeThreshold)) return false;
     } else if (word == "--hash" && hasValue) {
@@ -56,57 +60,57 @@ bool ReadSettings(const Args& args, AnnotateSettings& s) {
     }
   }
   if (names.size() != 2) return false;
+  if (depthGiven && timeGiven) {
+    error = "give either --time or --depth, not both";
+    return false;
+  }
   s.input = names[0];
   s.output = names[1];
   return true;
 }
 
-struct GameToAnnotate {
-  std::unique_ptr<GameRecord> record = std::make_unique<GameRecord>();
-  std::vector<PdnTag> tags;
-};
-
 // Every game of the file, or a message saying which one cannot be read and where.
-bool ReadGames(const std::string& path, std::vector<GameToAnnotate>& games, std::string& problem) {
+bool ReadGames(const std::string& path, GamesToAnnotate& read, std::string& problem) {
   std::string text;
   if (!ReadTextFile(path, text)) {
     problem = "cannot read " + path;
     return false;
   }
-  const std::vector<std::string> texts = SplitPdnGames(text);
-  if (texts.empty()) {
-    problem = path + " holds no PDN game";
-    return false;
-  }
-  for (std::size_t g = 0; g < texts.size(); ++g) {
-    GameToAnnotate game;
-    std::size_t stop = 0;
-    if (!ReadPdnGame(*game.record, texts[g], nullptr, stop)) {
-      const std::string near = texts[g].substr(stop, std::min<std::size_t>(12, texts[g].size() - stop));
-      problem = path + ", game " + std::to_string(g + 1) + ": move " + std::to_string(game.record->currentPly + 1) +
-                " (\"" + near + "\") is not a legal move";
-      return false;
-    }
-    game.tags = ReadPdnTags(texts[g]);
-    games.push_back(std::move(game));
-  }
-  return true;
+  const bool found = ReadGamesToAnnotate(text, path, read, problem);
+  if (read.skipped.Total() > 0)
+    std::printf("annotate: %s: %s\n", path.c_str(), SkippedGamesText(read.skipped, ", ").c_str());
+  return found;
+}
+
+int MovesOf(const GameRecord& record) {
+  int count = 0;
+  while (count < kMaxGameMoves && record.moves[count] != kNoMove) ++count;
+  return count;
 }
 
 }  // namespace
 
 int RunAnnotate(const Args& args) {
   AnnotateSettings s;
-  if (!ReadSettings(args, s)) {
+  std::string error;
+  if (!ReadSettings(args, s, error)) {
+    if (!error.empty()) std::printf("annotate: %s\n", error.c_str());
     std::printf("%s", kUsage);
     return 1;
   }
-  std::vector<GameToAnnotate> games;
+  // The annotated file would take the place of the games it was made from, and with them every
+  // word of theirs the annotation does not keep.
+  if (InputThatIsTheOutput(s.output, {s.input})) {
+    std::printf("annotate: the output file %s is also the input file\n", s.output.c_str());
+    return 1;
+  }
+  GamesToAnnotate read;
   std::string problem;
-  if (!ReadGames(s.input, games, problem)) {
+  if (!ReadGames(s.input, read, problem)) {
     std::printf("annotate: %s\n", problem.c_str());
     return 1;
   }
+  std::vector<GameToAnnotate>& games = read.games;
   // The output's folder must take a file before any time is spent searching.
   {
     ReplacingFile probe;
@@ -148,11 +152,17 @@ int RunAnnotate(const Args& args) {
       std::printf("annotate: the engine stayed busy, %s not written\n", s.output.c_str());
       return 1;
     }
+    // A game written with fewer moves than it has would lose the rest of it.
+    if (static_cast<int>(moves.size()) != MovesOf(*games[g].record)) {
+      std::printf("annotate: game %zu: %zu of its %d moves analysed, %s not written\n", g + 1, moves.size(),
+                  MovesOf(*games[g].record), s.output.c_str());
+      return 1;
+    }
     int mistakes = 0;
     for (const AnnotatedMove& move : moves) mistakes += move.mistake ? 1 : 0;
     std::printf("game %zu: %zu moves, %d marked as mistakes\n", g + 1, moves.size(), mistakes);
     if (g > 0) text += "\n";
-    text += WriteAnnotatedPdn(*games[g].record, moves, games[g].tags, annotator);
+    text += WriteAnnotatedPdn(games[g], moves, annotator);
   }
   if (!WriteWholeFile(s.output, text.data(), text.size())) {
     std::printf("annotate: cannot write %s\n", s.output.c_str());

@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "play/analyse_game.h"
+
 namespace korvel {
 
 GameAnalysisRun::GameAnalysisRun(SearchService& service, std::function<std::uint64_t()> newId,
