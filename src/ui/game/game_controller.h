@@ -1,16 +1,15 @@
 #pragma once
-// The window's game, apart from any widget: the game record and the position shown, the move
-// being entered (a multiple jump is kept as a route until it is complete), what the computer
-// plays, and the searches it asks the search service for. Every operation returns at once: a
-// search is stopped by asking, never by waiting, and whatever a stopped search still sends
-// carries an id that is no longer wanted and is dropped here.
+// The window's game on the GUI thread: the game session (the record, the position shown, the
+// move being entered, the rules' verdict) wired to the window's signals, what the computer plays,
+// and the searches it asks the search service for, whose reports and answers are handed over to
+// this thread. Every rule of the game is the session's; this class adds only who plays what and
+// when the engine is asked. Every operation returns at once: a search is stopped by asking, never
+// by waiting, and whatever a stopped search still sends carries an id that is no longer wanted
+// and is dropped here.
 #include <QObject>
 #include <QString>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "board/board.h"
@@ -18,6 +17,7 @@
 #include "board/move.h"
 #include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
+#include "play/game_session.h"
 #include "search/search_report.h"
 #include "search/search_service.h"
 
@@ -27,9 +27,6 @@ struct Engine;
 class SearchLink;
 
 enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
-
-// What entering one landing square did.
-enum class StepResult { kRefused, kStep, kComplete };
 
 class GameController : public QObject {
   Q_OBJECT
@@ -44,10 +41,11 @@ class GameController : public QObject {
   bool EngineReady() const { return engineReady_; }
 
   // ---- The game ----
-  const Board& board() const { return board_; }
-  const GameRecord& game() const { return *game_; }
-  int ply() const { return game_->currentPly; }
-  int RecordedMoves() const;
+  // The position shown: the one being set up in set-up mode, else the session's.
+  const Board& board() const { return setupMode_ ? setupBoard_ : session_.Position(); }
+  const GameRecord& game() const { return session_.Record(); }
+  int ply() const { return session_.Ply(); }
+  int RecordedMoves() const { return session_.RecordedMoves(); }
   // A fresh game from `start` (the record restarts), or the given record shown at its end.
   void NewGame(const Board& start);
   void LoadGame(const GameRecord& record);
@@ -60,11 +58,11 @@ class GameController : public QObject {
   // Save keeps); false, with nothing written, when the record no longer holds the game analysed.
   bool AnnotateMoves(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves);
   // The end the shown position has reached by the rules (no move, repetition, 80 plies).
-  GameEnd End() const { return end_; }
+  GameEnd End() const { return session_.End(); }
   // The side that resigned when the shown position is where the game ended that way, else -1.
-  int ResignedSide() const;
+  int ResignedSide() const { return session_.ResignedSide(); }
   // Over by the rules or by a resignation: no more moves are entered here.
-  bool Finished() const { return end_.Over() || ResignedSide() >= 0; }
+  bool Finished() const { return session_.Finished(); }
 
   // ---- Hint and resignation ----
   // Asks the engine for the side to move's best move within the play limits, without playing
@@ -82,7 +80,7 @@ class GameController : public QObject {
   // square: kStep while the route goes on (the piece stands on `to`), kComplete when it is a
   // whole legal move, which is then played.
   StepResult EnterStep(int from, int to);
-  bool RouteInProgress() const { return !route_.empty(); }
+  bool RouteInProgress() const { return session_.RouteInProgress(); }
   // The squares (bits) where the piece on `from` can land next: the first landings of its moves,
   // or in a multiple jump entered part of the way, the next landings of the route.
   std::vector<int> NextLandings(int from) const;
@@ -150,27 +148,20 @@ class GameController : public QObject {
  private:
   enum class Waiting { kNothing, kMove, kAnalysis, kHint };
 
-  void Restart();                 // after any change of the position: stop, judge, search again
-  void AfterMove();               // after a whole move of either side
-  void JudgePosition();           // sets end_ from the shown position and the record
-  void MaybeSearch();             // starts the search the mode asks for, if none runs
+  void Restart();    // after any change of the position: stop, search again
+  void AfterMove();  // after a whole move of either side
+  // After a move of the player's: the search the mode asks for, and the texts.
+  void AfterPlayersMove();
+  void MaybeSearch();  // starts the search the mode asks for, if none runs
   void SubmitSearch(SearchMode mode, Waiting waiting);
-  void ReplayTo(int ply);
-  void ClearRoute();
-  // The legal moves of the piece on `from` (or of the jump being entered) whose landing squares
-  // begin with `landings`, in generation order, each with all its landing squares.
-  std::vector<std::pair<Move, std::vector<int>>> MovesBeginningWith(int from, const std::vector<int>& landings) const;
+  // Tells the player why a move could not be recorded, if it was for the record being full.
+  void SayWhyRefused(PlayResult result);
 
   Engine& engine_;
   SearchLink& searches_;
   SearchService& service_;
-  std::unique_ptr<GameRecord> game_;
-  Board board_{};
-  GameEnd end_;
-  // The move being entered: the position before it and the landing squares so far.
-  Board routeStart_{};
-  std::vector<int> route_;
-  int routeFrom_ = 0;
+  GameSession session_;
+  Board setupBoard_{};  // the position being set up
 
   bool engineReady_ = false;
   std::thread starter_;
@@ -186,8 +177,6 @@ class GameController : public QObject {
   std::uint64_t searchId_ = 0;
   Move analysisMove_ = kNoMove;
   Move hintMove_ = kNoMove;
-  int resignedSide_ = -1;  // valid only with the record ending at resignedPly_ with its result
-  int resignedPly_ = 0;
   SearchMemory nextMemory_ = SearchMemory::kForgetHistories;
 };
 
