@@ -83,7 +83,9 @@ bool MustStop(SearchThreadState& state) {
   if (limits.nodes != 0 && result.nodes >= limits.nodes) return true;
   const std::int64_t now = SearchClockMs();
   const double elapsed = (now - result.startTimeMs) / 1000.0;
-  if (TimeToStop(elapsed, limits.seconds, state.timeFactor, result.rootMovesDone, result.score)) return true;
+  if (TimeToStop(elapsed, limits.seconds, state.search->longestSeconds, state.timeFactor, result.rootMovesDone,
+                 result.score))
+    return true;
   if (now - result.lastReportMs > kProgressReportIntervalMs) {
     result.databaseHits = state.eval.databaseHits;
     ReportSearch(state, kNoMove, true);

@@ -54,13 +54,20 @@ constexpr double kLongestMove = 2.2;
 // The main thread's stop rule, checked every check interval. Until the time limit the search goes
 // on. After it, it stops while still on the iteration's first root move (that iteration can only
 // confirm the move already found), when the root score is one-sided, and at twice the limit times
-// the root's unrest factor, capped at kLongestMove limits.
-inline bool TimeToStop(double elapsedSeconds, double limitSeconds, double timeFactor, int rootMovesDone,
-                       int rootScore) {
+// the root's unrest factor, capped at `longestSeconds`.
+inline bool TimeToStop(double elapsedSeconds, double limitSeconds, double longestSeconds, double timeFactor,
+                       int rootMovesDone, int rootScore) {
   if (elapsedSeconds <= limitSeconds) return false;
   double runOn = 2.0 * limitSeconds * timeFactor;
-  if (runOn > kLongestMove * limitSeconds) runOn = kLongestMove * limitSeconds;
+  if (runOn > longestSeconds) runOn = longestSeconds;
   return elapsedSeconds > runOn || rootMovesDone == 0 || std::abs(rootScore) > kOneSidedScore;
+}
+
+// The same for a time per move, where no move takes longer than kLongestMove limits.
+inline bool TimeToStop(double elapsedSeconds, double limitSeconds, double timeFactor, int rootMovesDone,
+                       int rootScore) {
+  return TimeToStop(elapsedSeconds, limitSeconds, kLongestMove * limitSeconds, timeFactor, rootMovesDone,
+                    rootScore);
 }
 
 // Whether the root starts another iteration after one that took it to `elapsedSeconds`: not once

@@ -3,6 +3,8 @@
 #include "board/apply_move.h"
 #include "board/movegen.h"
 #include "game_records/game_record.h"
+#include "search/search_clock.h"
+#include "search/time_allotment.h"
 #include "settings/engine_settings.h"
 
 namespace korvel {
@@ -38,6 +40,16 @@ bool MakeSearchContext(const SearchRequest& request, const EngineSettings& setti
     ApplyMove(context.root, request.moves[i]);
   }
   context.limits = request.limits;
+  if (request.limits.game.Running()) {
+    MoveList rootMoves;
+    GenerateMoves(context.root, rootMoves);
+    const MoveTime time = AllotMoveTime(request.limits.game, context.root.pieceCount[kBlack] +
+                                        context.root.pieceCount[kWhite], rootMoves.count);
+    context.limits.seconds = static_cast<float>(time.target);
+    context.longestSeconds = time.longest;
+  } else {
+    context.longestSeconds = kLongestMove * context.limits.seconds;
+  }
   context.analyse = request.mode == SearchMode::kAnalyse;
   context.book = request.book && settings.UseBook != 0;
   context.threads = ClampThreads(request.limits.threads > 0 ? request.limits.threads : settings.Threads.load());

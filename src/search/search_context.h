@@ -18,7 +18,9 @@ struct EngineSettings;
 struct SearchContext {
   Board root{};                         // the position searched: the start after the moves
   std::vector<std::uint64_t> gameKeys;  // the key of every game position before the root, in order
+  // The request's limits, with a running game clock turned into the time for this move.
   SearchLimits limits;
+  double longestSeconds = 0;  // no move takes longer, whatever the root's unrest
   bool analyse = false;  // a forced move is searched deep too
   bool book = true;      // the opening book may answer without a search
   int threads = 1;       // the main thread and its helpers

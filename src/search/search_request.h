@@ -24,14 +24,25 @@ enum class SearchMemory : std::uint8_t {
   kForgetAll,        // a new game: the table emptied and its age 0, the histories empty
 };
 
-// The limits of one search. The game clock of a timed game (each side's time left and the
-// increment) belongs here too once games are played on a clock: the search turns it into its
-// time for the move.
+// A game clock as the side to move reads it when the search starts. The search turns it into its
+// own time for the move (search/time_allotment.h): more in the middle game and when the root is
+// unsettled, little on a forced move, and never all of what is left.
+struct GameTime {
+  double ownSeconds = 0;       // the side to move's time left; 0: no game clock
+  double opponentSeconds = 0;  // the other side's time left (0 when not known)
+  double incrementSeconds = 0; // added to a side's clock after each of its moves
+  int movesToGo = 0;           // moves until the clock is next filled up; 0: the rest of the game
+
+  bool Running() const { return ownSeconds > 0; }
+};
+
+// The limits of one search. A game clock, when it runs, takes the place of the time per move.
 struct SearchLimits {
   int depth = 64;              // plies, 1 to 64
   float seconds = 2.0f;        // per move; kNoTimeLimit for the depth alone
   std::uint64_t nodes = 0;     // the main thread's nodes at most; 0 for no node limit
   int threads = 0;             // 1 to 64; 0 keeps the engine's count
+  GameTime game;
 };
 
 struct SearchRequest {

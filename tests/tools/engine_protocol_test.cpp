@@ -62,6 +62,24 @@ TEST(EngineProtocol, AnswersEveryGoWithALegalMove) {
   EXPECT_EQ(lines[2].rfind("bestmove 9x18 ", 0), 0u) << lines[2];
 }
 
+TEST(EngineProtocol, PlaysOnAGameClockAndRefusesAClockItCannotRead) {
+  const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
+  const auto lines = RunProtocol("go clock 0.5 0.5 0 " + start + "\n" + "go clock 1 0.4 0.1 movestogo 3 " + start +
+                                 " 11-15 23-19\n" + "go clock 0.01 0 0 B:W14:B9,1.\n" + "go clock 0 1 0 " + start +
+                                 "\n" + "go clock 1 -1 0 " + start + "\n" + "go clock 1 1 " + start + "\n" +
+                                 "go clock 1 1 0 movestogo 0 " + start + "\n" + "go clock 1 1 x " + start + "\n");
+  ASSERT_EQ(lines.size(), 8u);
+  const std::regex answer(R"(bestmove (\S+) score -?\d+ depth \d+ nodes \d+)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[0], match, answer)) << lines[0];
+  EXPECT_TRUE(LegalAfter(start, {}, match[1]));
+  ASSERT_TRUE(std::regex_match(lines[1], match, answer)) << lines[1];
+  EXPECT_TRUE(LegalAfter(start, {{11, 15}, {23, 19}}, match[1])) << lines[1];
+  // A clock nearly run out still gets a searched move, the capture here.
+  EXPECT_EQ(lines[2].rfind("bestmove 9x18 ", 0), 0u) << lines[2];
+  for (int i = 3; i < 8; ++i) EXPECT_EQ(lines[i].rfind("error ", 0), 0u) << i << ": " << lines[i];
+}
+
 TEST(EngineProtocol, WritesEveryLandingSquareOfAMultipleJump) {
   const auto lines = RunProtocol("go depth 2 B:W6,15,24:B1.\n");
   ASSERT_EQ(lines.size(), 1u);

@@ -4,6 +4,9 @@
 //   newgame                                   clear the table and the histories
 //   go <seconds> <FEN> [move ...]             search the position after the moves for a time
 //   go depth <D> <FEN> [move ...]             ... or to a depth
+//   go clock <own> <opponent> <increment> [movestogo <N>] <FEN> [move ...]
+//                                             ... or on a game clock: the side to move's time
+//                                             left, the other side's, the increment (seconds)
 //   stop                                      end the running search now; it answers at once
 //   quit                                      exit once the running search has answered
 //
@@ -49,6 +52,7 @@ struct GoRequest {
   bool byDepth = false;
   int depth = 64;
   float seconds = 1.0f;
+  GameTime game;  // Running() for go clock
   Board start{};
   std::vector<std::string> moves;
 };
@@ -80,6 +84,16 @@ std::string ParseGo(std::istringstream& words, GoRequest& request) {
     if (!(words >> depthText)) return "go depth needs a number";
     if (!ParseDepthWord(depthText, request.depth)) return "depth must be 1 to 64";
     request.byDepth = true;
+  } else if (first == "clock") {
+    std::string own, opponent, increment;
+    if (!(words >> own >> opponent >> increment)) return "go clock needs own, opponent and increment seconds";
+    GameTime& game = request.game;
+    if (!ParseRealWord(own, 0, kMaxCommandSeconds, game.ownSeconds) || game.ownSeconds <= 0)
+      return "own time must be a positive number of seconds";
+    if (!ParseRealWord(opponent, 0, kMaxCommandSeconds, game.opponentSeconds))
+      return "opponent time must be a number of seconds, 0 or more";
+    if (!ParseRealWord(increment, 0, kMaxCommandSeconds, game.incrementSeconds))
+      return "increment must be a number of seconds, 0 or more";
   } else {
     double seconds = 0;
     if (!ParseSecondsWord(first, seconds)) return "time must be a positive number of seconds";
@@ -87,6 +101,12 @@ std::string ParseGo(std::istringstream& words, GoRequest& request) {
   }
   std::string fen;
   if (!(words >> fen)) return "go needs a FEN position";
+  if (fen == "movestogo" && request.game.Running()) {
+    std::string count;
+    if (!(words >> count) || !ParseIntWord(count, 1, 10000, request.game.movesToGo))
+      return "movestogo must be 1 to 10000";
+    if (!(words >> fen)) return "go needs a FEN position";
+  }
   if (!ReadFen(fen, request.start)) return "unreadable FEN";
   for (std::string move; words >> move;) request.moves.push_back(move);
   return "";
@@ -108,6 +128,7 @@ std::string SetUpGame(const GoRequest& go, SearchRequest& request) {
   }
   request.limits.depth = go.byDepth ? go.depth : 64;
   request.limits.seconds = go.byDepth ? kNoTimeLimit : go.seconds;
+  request.limits.game = go.game;
   return "";
 }
 
