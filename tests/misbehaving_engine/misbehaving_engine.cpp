@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     if (command != "go") continue;
     words >> limit;
     if (limit == "depth") words >> limit;
+    if (limit == "clock") words >> limit >> limit >> limit;  // own, opponent, increment
     korvel::Board board;
     int plies = 0;
     if (!Replay(words, board, plies)) {

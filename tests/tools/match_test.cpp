@@ -192,6 +192,9 @@ TEST(Match, RefusesWhatItCannotUse) {
       {"--a-nets short.knn", "match: Can't use the nets file short.knn: only "},
       {"--b-nets text.knn", "match: Can't use the nets file text.knn: it isn't a nets file the engine reads"},
       {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
+      {"--tc 60+1 --depth 3", "match: give either --tc or a time or depth per move, not both"},
+      {"--tc 0+1", "match: bad value for --tc: 0+1"},
+      {"--tc 60+x", "match: bad value for --tc: 60+x"},
       {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
       {"--a-book maybe", "match: bad value for --a-book: maybe"},
       {"--b-book on --b-cmd prog", "match: --b-book is for the program's own engine, not --b-cmd"},
@@ -235,6 +238,47 @@ TEST(Match, PlaysByTimePerMove) {
     EXPECT_EQ(game.tags.at("Event"), "korvel-tool match, 0.05 s per move");
   }
   EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{0, 2, 0}));
+}
+
+// On a game clock every move is asked for with both sides' time left, the games carry their
+// time control, and the run ends with each engine's use of its clock; an engine that does not
+// answer within its time loses on time, and its process is started again for the next game.
+TEST(Match, PlaysOnAGameClockAndAFlagFallLoses) {
+  TempFolder folder;
+  const MatchRun timed = RunMatch(folder, "--openings 1 --tc 3+0.05 --max-plies 12 --a-name Alpha --b-name Beta");
+  ASSERT_EQ(timed.exitCode, 0) << Joined(timed.lines);
+  const std::vector<PdnGame> games = ReadGames(timed.pdn);
+  ASSERT_EQ(games.size(), 2u);
+  for (const PdnGame& game : games) {
+    EXPECT_TRUE(game.legal);
+    EXPECT_EQ(game.plies, 12);
+    EXPECT_EQ(game.tags.at("TimeControl"), "3+0.05");
+    EXPECT_EQ(game.tags.at("Event"), "korvel-tool match, 3+0.05 s game clock");
+  }
+  const std::regex use(R"(clock (Alpha|Beta) : moves (\d+) mean \d+\.\d{3} s longest \d+\.\d{3} s left at the end mean \d+\.\d s least \d+\.\d s flag falls 0)");
+  ASSERT_GE(timed.lines.size(), 3u);
+  std::smatch match;
+  for (const std::size_t back : {2, 3}) {
+    const std::string& line = timed.lines[timed.lines.size() - back];
+    ASSERT_TRUE(std::regex_match(line, match, use)) << line;
+    // Nine moves after the ballot in each game: Black makes five in one and four in the other.
+    EXPECT_EQ(match[2], "9") << line;
+  }
+  EXPECT_EQ(SummaryTally(timed.lines), (std::array<int, 3>{0, 2, 0}));
+
+  const MatchRun flag = RunMatch(folder, "--openings 1 --tc 1 --a-name Alpha --b-name Beta --b-cmd '" +
+                                              kMisbehaving + " --silent-at 8'");
+  ASSERT_EQ(flag.exitCode, 0) << Joined(flag.lines);
+  const std::vector<PdnGame> flagged = ReadGames(flag.pdn);
+  ASSERT_EQ(flagged.size(), 2u);
+  EXPECT_EQ(flagged[0].plies, 9);
+  EXPECT_EQ(flagged[1].plies, 8);
+  for (const PdnGame& game : flagged) EXPECT_EQ(game.tags.at("Termination"), "Beta lost on time");
+  EXPECT_EQ(SummaryTally(flag.lines), (std::array<int, 3>{2, 0, 0}));
+  // Beta's answered moves and the two it did not answer in time, which count with their time.
+  EXPECT_NE(Joined(flag.lines).find("clock Beta : moves 7 "), std::string::npos) << Joined(flag.lines);
+  EXPECT_NE(Joined(flag.lines).find("left at the end mean 0.0 s least 0.0 s flag falls 2\n"), std::string::npos)
+      << Joined(flag.lines);
 }
 
 // Games that cannot be stored are not lost in silence: the run says so and fails, and still ends

@@ -17,6 +17,7 @@
 #include "endgame/builtin_db.h"
 #include "game_records/transcript.h"
 #include "game_records/legal_move_text.h"
+#include "match_clock_use.h"
 #include "match_engine.h"
 #include "match_game.h"
 #include "match_options.h"
@@ -76,7 +77,9 @@ class MatchRun {
   MatchRun(const MatchOptions& options, const std::vector<Ballot>& ballots, std::FILE* pdn)
       : options_(options), ballots_(ballots), pdn_(pdn), games_(2 * ballots.size()) {
     char event[96];
-    if (options.depth > 0)
+    if (options.clock.Timed())
+      std::snprintf(event, sizeof event, "korvel-tool match, %s s game clock", options.clock.Text().c_str());
+    else if (options.depth > 0)
       std::snprintf(event, sizeof event, "korvel-tool match, depth %d", options.depth);
     else
       std::snprintf(event, sizeof event, "korvel-tool match, %g s per move", options.seconds);
@@ -95,12 +98,14 @@ class MatchRun {
       GamePlayer white{aBlack ? &b : &a, aBlack ? options_.b.name : options_.a.name};
       game.blackName = black.name;
       game.whiteName = white.name;
+      if (options_.clock.Timed()) game.timeControl = options_.clock.Text();
       game.outcome = PlayMatchGame(*game.ballot, black, white, rules);
       Finish(index, aBlack, std::move(game));
     }
   }
 
   const MatchTally& tally() const { return tally_; }
+  const ClockUse& clockUse(int engine) const { return clockUse_[engine]; }
   bool pdnFailed() const { return pdnFailed_; }
 
  private:
@@ -110,9 +115,18 @@ class MatchRun {
     const bool draw = result == "1/2-1/2";
     const bool aWon = !draw && (result == "1-0") == aBlack;
     (draw ? tally_.draws : aWon ? tally_.wins : tally_.losses)++;
-    std::printf("game %zu/%zu  ACF %d (%s)  Black %s  %s  %s  |  %s %.1f/%d (+%d =%d -%d)\n", index + 1,
+    std::string left;
+    if (options_.clock.Timed()) {
+      // Engine A plays Black in the even games.
+      for (const int side : {kBlack, kWhite}) clockUse_[(side == kBlack) == aBlack ? 0 : 1].Add(game.outcome, side);
+      char text[64];
+      std::snprintf(text, sizeof text, "  left %.1f/%.1f s", game.outcome.timeLeft[kBlack],
+                    game.outcome.timeLeft[kWhite]);
+      left = text;
+    }
+    std::printf("game %zu/%zu  ACF %d (%s)  Black %s  %s  %s%s  |  %s %.1f/%d (+%d =%d -%d)\n", index + 1,
                 games_.size(), game.ballot->number, game.ballot->text.c_str(), game.blackName.c_str(),
-                result.c_str(), game.outcome.termination.c_str(), options_.a.name.c_str(),
+                result.c_str(), game.outcome.termination.c_str(), left.c_str(), options_.a.name.c_str(),
                 tally_.wins + 0.5 * tally_.draws, tally_.Games(), tally_.wins, tally_.draws, tally_.losses);
     std::fflush(stdout);
     games_[index] = std::move(game);
@@ -132,6 +146,7 @@ class MatchRun {
   std::vector<std::optional<MatchGameRecord>> games_;
   std::size_t written_ = 0;
   MatchTally tally_;
+  ClockUse clockUse_[2];  // engine A's, engine B's
   bool pdnFailed_ = false;
 };
 
@@ -178,6 +193,7 @@ int RunMatch(const Args& args) {
   LoadBuiltinDb(database);
   if (!database.loaded) std::printf("the built-in database did not load: no adjudication by it\n");
   GameRules rules;
+  rules.clock = options.clock;
   char prefix[48];
   if (options.depth > 0)
     std::snprintf(prefix, sizeof prefix, "go depth %d", options.depth);
@@ -192,9 +208,10 @@ int RunMatch(const Args& args) {
   // Close-on-exec, so that no engine process started later holds the file open.
   if (!options.pdnFile.empty() && !(pdn = std::fopen(options.pdnFile.c_str(), "we")))
     return Refuse("Can't write " + options.pdnFile);
-  const std::string pace =
-      options.depth > 0 ? "depth " + std::to_string(options.depth) : std::string(prefix + 3) + " s";
-  std::printf("match: A = %s, B = %s, %zu openings, %zu games, %s per move, %d at a time\n",
+  const std::string pace = options.clock.Timed() ? options.clock.Text() + " s a game"
+                           : options.depth > 0    ? "depth " + std::to_string(options.depth) + " per move"
+                                                  : std::string(prefix + 3) + " s per move";
+  std::printf("match: A = %s, B = %s, %zu openings, %zu games, %s, %d at a time\n",
               options.a.name.c_str(), options.b.name.c_str(), chosen.size(), 2 * chosen.size(), pace.c_str(),
               options.concurrency);
   std::fflush(stdout);
@@ -210,6 +227,9 @@ int RunMatch(const Args& args) {
     std::printf("match: Can't write %s completely\n", options.pdnFile.c_str());
     status = 1;
   }
+  if (options.clock.Timed())
+    for (const int engine : {0, 1})
+      std::printf("%s\n", ClockUseLine(engine == 0 ? options.a.name : options.b.name, run.clockUse(engine)).c_str());
   std::printf("%s\n", SummaryLine(run.tally()).c_str());
   return status;
 }

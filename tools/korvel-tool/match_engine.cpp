@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "game_records/transcript.h"
 #include "nn/nets_loader.h"
 
 namespace korvel::tool {
@@ -154,11 +155,21 @@ bool MatchEngine::Send(const std::string& line, std::string& failure) {
   return false;
 }
 
+bool MatchEngine::WarmUp(std::string& failure) {
+  if (answeredSinceStart_) return true;
+  const EngineAnswer answer = Ask(std::string("go depth 1 ") + kStartPositionFen, 0);
+  if (answer.kind == EngineAnswer::Kind::kFailed) {
+    failure = answer.failure;
+    return false;
+  }
+  return Send("newgame", failure);
+}
+
 EngineAnswer MatchEngine::Ask(const std::string& goLine, double timeoutSeconds) {
   EngineAnswer answer;
-  if (!Send(goLine, answer.failure)) return answer;
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
+  if (!Send(goLine, answer.failure)) return answer;
   const double allowed = timeoutSeconds + (answeredSinceStart_ ? 0 : kStartUpSeconds);
   answeredSinceStart_ = true;
   std::string lastLine;
@@ -166,8 +177,10 @@ EngineAnswer MatchEngine::Ask(const std::string& goLine, double timeoutSeconds) 
     const double left = allowed - std::chrono::duration<double>(Clock::now() - start).count();
     std::string line;
     const ChildProcess::ReadStatus status = process_.ReadLine(line, left);
+    answer.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (status == ChildProcess::ReadStatus::kTimeout) {
       answer.failure = "did not answer within " + FormatSeconds(allowed) + " s";
+      answer.timedOut = true;
       process_.Stop();
       return answer;
     }

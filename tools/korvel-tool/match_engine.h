@@ -43,6 +43,8 @@ struct EngineAnswer {
   Kind kind = Kind::kFailed;
   std::string move;     // kMove: the move text as the engine gave it
   std::string failure;  // kFailed: what went wrong, e.g. "crashed (killed by signal 6)"
+  bool timedOut = false;  // kFailed because no answer came within the time allowed
+  double seconds = 0;     // from the go line's sending to its answer's reading
 };
 
 class MatchEngine {
@@ -60,6 +62,12 @@ class MatchEngine {
   // the first answer of a new process, which loads its nets, database and table first). Lines
   // that are not answers are passed over. On a failure the process is stopped.
   EngineAnswer Ask(const std::string& goLine, double timeoutSeconds);
+
+  // A new process loads its nets, database and table on its first search. Before a game on a
+  // clock that first search is made here, on a position of its own, and the table and histories
+  // are cleared after it, so that loading is not charged to the engine's clock. True at once for
+  // a process that has answered before.
+  bool WarmUp(std::string& failure);
 
   void Stop() { process_.Stop("quit"); }
 

@@ -1,5 +1,7 @@
 #include "match_game.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "board/game_end.h"
@@ -61,12 +63,15 @@ class GamePlay {
     // The ballot's three moves are man moves, after which none of its positions can come round
     // again: counting repetitions from the start is counting them from the ballot's end.
     for (const Move move : ballot.moves) Apply(move);
+    const bool timed = rules_.clock.Timed();
     for (int side : {kBlack, kWhite}) {
       std::string failure;
-      if (!players_[side].engine->Start(failure) || !players_[side].engine->Send("newgame", failure))
+      if (!players_[side].engine->Start(failure) || !players_[side].engine->Send("newgame", failure) ||
+          (timed && !players_[side].engine->WarmUp(failure)))
         return Lose(side, players_[side].name + " " +
                               (failure.rfind("crashed", 0) == 0 ? failure : "could not start: " + failure));
     }
+    clock_.Reset(rules_.clock);
     for (;;) {
       const int side = session_.SideToMove();
       const GameEnd end = session_.End();
@@ -87,7 +92,12 @@ class GamePlay {
       }
 
       const GamePlayer& player = players_[side];
-      const EngineAnswer answer = player.engine->Ask(rules_.goPrefix + goMoves_, rules_.moveTimeout);
+      const EngineAnswer answer = timed ? AskOnTheClock(side) : player.engine->Ask(rules_.goPrefix + goMoves_,
+                                                                                  rules_.moveTimeout);
+      if (timed && (answer.timedOut || (answer.kind != EngineAnswer::Kind::kFailed && clock_.Left(side, 0) <= 0))) {
+        outcome_.flagFallen = side;
+        return Lose(side, player.name + " lost on time");
+      }
       if (answer.kind == EngineAnswer::Kind::kFailed) return Lose(side, player.name + " " + answer.failure);
       if (answer.kind == EngineAnswer::Kind::kNoMove) {
         player.engine->Stop();
@@ -104,6 +114,21 @@ class GamePlay {
   }
 
  private:
+  // The referee's clock runs from the go line's sending to the answer's reading: the engine is
+  // told both sides' time left and the increment, and given no longer than its own time left.
+  EngineAnswer AskOnTheClock(int side) {
+    const double own = clock_.Left(side, 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "go clock %.3f %.3f %.6g", own, clock_.Left(side ^ 1, 0),
+                  rules_.clock.incrementSeconds);
+    const EngineAnswer answer = players_[side].engine->Ask(line + goMoves_, own);
+    clock_.Start(side, 0);
+    clock_.Punch(answer.seconds);
+    clock_.Stop(answer.seconds);
+    outcome_.moveSeconds[side].push_back(answer.seconds);
+    return answer;
+  }
+
   void Apply(Move move) {
     session_.Play(move);
     goMoves_ += " " + PdnMoveText(move);
@@ -114,6 +139,7 @@ class GamePlay {
     outcome_.moves.assign(played.begin(), played.end());
     outcome_.result = result;
     outcome_.termination = termination;
+    for (const int side : {kBlack, kWhite}) outcome_.timeLeft[side] = std::max(0.0, clock_.Left(side, 0));
     return outcome_;
   }
 
@@ -124,6 +150,7 @@ class GamePlay {
   GamePlayer players_[2];
   const GameRules& rules_;
   GameSession session_;
+  GameClock clock_;  // times since the move's go line; only a clock that is not running is read
   std::string goMoves_;  // the start position and every move so far, as the go line ends
   GameOutcome outcome_;
 };

@@ -44,7 +44,7 @@ bool ReadOnOff(const std::string& text, bool& value) {
 
 const char* const kMatchUsage =
     "usage: korvel-tool match [--a-nets FILE | --a-cmd CMD] [--b-nets FILE | --b-cmd CMD]\n"
-    "         [--openings N] [--seed S] [--time T | --depth D] [--concurrency K] [--pdn FILE]\n"
+    "         [--openings N] [--seed S] [--time T | --depth D | --tc BASE+INC] [--concurrency K] [--pdn FILE]\n"
     "         [--ballots FILE] [--max-plies N] [--hash MB] [--move-timeout S] [--a-name NAME] [--b-name "
     "NAME]\n"
     "         [--a-book on|off] [--b-book on|off]\n";
@@ -83,6 +83,8 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
       good = timeGiven = ReadSeconds(value, 3600, options.seconds);
     else if (option == "--depth")
       good = ReadInt(value, 1, 64, options.depth);
+    else if (option == "--tc")
+      good = ParseTimeControl(value, options.clock);
     else if (option == "--concurrency")
       good = ReadInt(value, 1, 64, options.concurrency);
     else if (option == "--pdn")
@@ -110,6 +112,10 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
   }
   if (timeGiven && options.depth > 0) {
     error = "give either --time or --depth, not both";
+    return false;
+  }
+  if (options.clock.Timed() && (timeGiven || options.depth > 0)) {
+    error = "give either --tc or a time or depth per move, not both";
     return false;
   }
   for (const MatchSide* side : {&options.a, &options.b}) {

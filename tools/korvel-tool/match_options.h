@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "play/game_clock.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -21,14 +22,15 @@ struct MatchOptions {
   MatchSide a, b;
   int openings = 0;  // 0: every playable ballot
   std::optional<std::uint64_t> seed;
-  double seconds = 0.1;  // per move, used when depth is 0
+  double seconds = 0.1;  // per move, used when depth is 0 and there is no game clock
   int depth = 0;
+  TimeControl clock;  // Timed(): each side plays the game on a referee's clock
   int concurrency = 1;
   std::string pdnFile;
   std::string ballotsFile;  // empty: the built-in copy of resources/three_move_ballots.txt
   int maxPlies = 400;  // at least 3: the ballot alone has three
   int hashMegabytes = 16;
-  double moveTimeout = 0;  // 0: 10 x the move time + 5 s, or 60 s per move at a depth
+  double moveTimeout = 0;  // 0: 10 x the move time + 5 s, or 60 s per move at a depth; unused on a clock
 };
 
 // Reads the options after the command word. False with `error` set on anything unusable.

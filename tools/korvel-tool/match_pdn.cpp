@@ -52,6 +52,7 @@ void WriteMatchGame(std::FILE* stream, const std::string& event, const MatchGame
   tag("Opening", "ACF " + std::to_string(game.ballot->number) + ": " + game.ballot->text);
   tag("Termination", game.outcome.termination);
   tag("GameType", "21");
+  if (!game.timeControl.empty()) tag("TimeControl", game.timeControl);
   std::string line;
   for (std::size_t ply = 0; ply < game.outcome.moves.size(); ++ply) {
     std::string word = PdnMoveText(game.outcome.moves[ply]);

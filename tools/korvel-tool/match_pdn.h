@@ -1,5 +1,6 @@
 #pragma once
-// The games of a match as PDN: Event, Round, Black, White, Result, Opening and Termination tags,
+// The games of a match as PDN: Event, Round, Black, White, Result, Opening and Termination tags
+// (and TimeControl on a game clock),
 // then the moves from the standard start position, ballot included.
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@ struct MatchGameRecord {
   int round = 0;  // 1-based game number
   const Ballot* ballot = nullptr;
   std::string blackName, whiteName;
+  std::string timeControl;  // "60+1" on a game clock, else empty (no tag)
   GameOutcome outcome;
 };
 
