@@ -80,6 +80,21 @@ std::array<int, 3> SummaryTally(const std::vector<std::string>& lines) {
   return {std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3])};
 }
 
+// A run of one opening cut at `plies`: it ran, both games are legal, end at the ply limit with
+// the event given, and the tally has the two draws.
+void ExpectTwoDrawsAtThePlyLimit(const MatchRun& run, int plies, const std::string& event) {
+  ASSERT_EQ(run.exitCode, 0) << Joined(run.lines);
+  const std::vector<PdnGame> games = ReadGames(run.pdn);
+  ASSERT_EQ(games.size(), 2u);
+  for (const PdnGame& game : games) {
+    EXPECT_TRUE(game.legal);
+    EXPECT_EQ(game.plies, plies);
+    EXPECT_EQ(game.tags.at("Termination"), "ply limit " + std::to_string(plies));
+    EXPECT_EQ(game.tags.at("Event"), event);
+  }
+  EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{0, 2, 0}));
+}
+
 // Fixed-depth games repeat: the PDN is the same with two games at once, with the same engine
 // reached as an outside command, and with a nets file that holds the built-in nets. Every game is
 // legal, its ending is what the rules say, the colours alternate over each ballot, and the tally
@@ -228,16 +243,7 @@ TEST(Match, RefusesWhatItCannotUse) {
 TEST(Match, PlaysByTimePerMove) {
   TempFolder folder;
   const MatchRun run = RunMatch(folder, "--openings 1 --time 0.05 --max-plies 9");
-  ASSERT_EQ(run.exitCode, 0) << Joined(run.lines);
-  const std::vector<PdnGame> games = ReadGames(run.pdn);
-  ASSERT_EQ(games.size(), 2u);
-  for (const PdnGame& game : games) {
-    EXPECT_TRUE(game.legal);
-    EXPECT_EQ(game.plies, 9);
-    EXPECT_EQ(game.tags.at("Termination"), "ply limit 9");
-    EXPECT_EQ(game.tags.at("Event"), "korvel-tool match, 0.05 s per move");
-  }
-  EXPECT_EQ(SummaryTally(run.lines), (std::array<int, 3>{0, 2, 0}));
+  ExpectTwoDrawsAtThePlyLimit(run, 9, "korvel-tool match, 0.05 s per move");
 }
 
 // On a game clock every move is asked for with both sides' time left, the games carry their
@@ -246,15 +252,8 @@ TEST(Match, PlaysByTimePerMove) {
 TEST(Match, PlaysOnAGameClockAndAFlagFallLoses) {
   TempFolder folder;
   const MatchRun timed = RunMatch(folder, "--openings 1 --tc 3+0.05 --max-plies 12 --a-name Alpha --b-name Beta");
-  ASSERT_EQ(timed.exitCode, 0) << Joined(timed.lines);
-  const std::vector<PdnGame> games = ReadGames(timed.pdn);
-  ASSERT_EQ(games.size(), 2u);
-  for (const PdnGame& game : games) {
-    EXPECT_TRUE(game.legal);
-    EXPECT_EQ(game.plies, 12);
-    EXPECT_EQ(game.tags.at("TimeControl"), "3+0.05");
-    EXPECT_EQ(game.tags.at("Event"), "korvel-tool match, 3+0.05 s game clock");
-  }
+  ExpectTwoDrawsAtThePlyLimit(timed, 12, "korvel-tool match, 3+0.05 s game clock");
+  for (const PdnGame& game : ReadGames(timed.pdn)) EXPECT_EQ(game.tags.at("TimeControl"), "3+0.05");
   const std::regex use(R"(clock (Alpha|Beta) : moves (\d+) mean \d+\.\d{3} s longest \d+\.\d{3} s left at the end mean \d+\.\d s least \d+\.\d s flag falls 0)");
   ASSERT_GE(timed.lines.size(), 3u);
   std::smatch match;
@@ -264,7 +263,6 @@ TEST(Match, PlaysOnAGameClockAndAFlagFallLoses) {
     // Nine moves after the ballot in each game: Black makes five in one and four in the other.
     EXPECT_EQ(match[2], "9") << line;
   }
-  EXPECT_EQ(SummaryTally(timed.lines), (std::array<int, 3>{0, 2, 0}));
 
   const MatchRun flag = RunMatch(folder, "--openings 1 --tc 1 --a-name Alpha --b-name Beta --b-cmd '" +
                                               kMisbehaving + " --silent-at 8'");
