@@ -40,7 +40,8 @@ std::string ReadBallotLine(const std::string& line, Ballot& ballot) {
 
 }  // namespace
 
-bool ReadBallotDeck(std::string_view text, const std::string& name, std::vector<Ballot>& deck, std::string& error) {
+bool ReadBallotDeck(std::string_view text, const std::string& name, std::vector<Ballot>& deck,
+                    std::string& error) {
   deck.clear();
   std::istringstream lines{std::string(text)};
   int lineNumber = 0;
@@ -98,7 +99,8 @@ const Ballot* BallotOfGame(std::span<const Ballot> deck, const GameRecord& game)
   for (int i = 0; i < 3; ++i)
     if (game.moves[i] == kNoMove) return nullptr;
   for (const Ballot& ballot : deck)
-    if (ballot.moves[0] == game.moves[0] && ballot.moves[1] == game.moves[1] && ballot.moves[2] == game.moves[2])
+    if (ballot.moves[0] == game.moves[0] && ballot.moves[1] == game.moves[1] &&
+        ballot.moves[2] == game.moves[2])
       return &ballot;
   return nullptr;
 }

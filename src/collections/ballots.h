@@ -22,7 +22,8 @@ struct Ballot {
 // Reads every ballot of a ballots file's text, barred ones marked; `name` stands for the file in
 // messages. Blank lines and lines starting with '#' are skipped. False with `error` naming the line
 // when a line is malformed or a move is not legal in its place (the deck is then empty).
-bool ReadBallotDeck(std::string_view text, const std::string& name, std::vector<Ballot>& deck, std::string& error);
+bool ReadBallotDeck(std::string_view text, const std::string& name, std::vector<Ballot>& deck,
+                    std::string& error);
 
 // The deck of the file at `path`, or the copy of resources/three_move_ballots.txt built into the
 // program when the path is empty. False as ReadBallotDeck, or when the file cannot be read or is

@@ -31,7 +31,9 @@ void Report(const CollectionProgress& progress, double fraction, const std::stri
   if (progress) progress(fraction, stage);
 }
 
-bool Cancelled(const std::atomic<bool>* cancel) { return cancel != nullptr && cancel->load(std::memory_order_relaxed); }
+bool Cancelled(const std::atomic<bool>* cancel) {
+  return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
 
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -56,7 +58,8 @@ struct ReadingShare {
 };
 
 void ReadShare(std::string_view text, const std::vector<PdnGameEntry>& entries, ReadingShare& share,
-               std::vector<GameReading>& readings, std::atomic<std::size_t>& done, const std::atomic<bool>* cancel) {
+               std::vector<GameReading>& readings, std::atomic<std::size_t>& done,
+               const std::atomic<bool>* cancel) {
   auto record = std::make_unique<GameRecord>();
   for (std::size_t g = share.first; g < share.last; ++g) {
     if (Cancelled(cancel)) return;
@@ -71,7 +74,8 @@ void ReadShare(std::string_view text, const std::vector<PdnGameEntry>& entries, 
     if (status == PdnGameStatus::kRead) {
       CollectGamePositions(*record, static_cast<std::uint32_t>(g), share.positions);
     } else {
-      reading.refusal = DescribePdnStop(status, *record, game, stop, positionProblem, LineAtOffset(text, entry));
+      reading.refusal =
+          DescribePdnStop(status, *record, game, stop, positionProblem, LineAtOffset(text, entry));
     }
     done.fetch_add(1, std::memory_order_relaxed);
   }
@@ -84,8 +88,8 @@ bool BuildIndex(std::string_view text, const std::vector<PdnGameEntry>& entries,
                 CollectionIndex& index, const CollectionProgress& progress, const std::atomic<bool>* cancel) {
   const std::size_t count = entries.size();
   // A thread is worth its start only with a few hundred games to read.
-  const std::size_t shareCount =
-      std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, std::max<std::size_t>(count / kGamesPerThread, 1));
+  const std::size_t shareCount = std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1,
+                                                         std::max<std::size_t>(count / kGamesPerThread, 1));
   std::vector<ReadingShare> shares(shareCount);
   for (std::size_t s = 0; s < shareCount; ++s) {
     shares[s].first = count * s / shareCount;
@@ -110,7 +114,8 @@ bool BuildIndex(std::string_view text, const std::vector<PdnGameEntry>& entries,
       if (allFinished.wait_for(lock, kProgressInterval, [&] { return finished == shareCount; })) break;
     }
     const std::size_t read = done.load(std::memory_order_relaxed);
-    Report(progress, kReadingShare * static_cast<double>(read) / static_cast<double>(std::max<std::size_t>(count, 1)),
+    Report(progress,
+           kReadingShare * static_cast<double>(read) / static_cast<double>(std::max<std::size_t>(count, 1)),
            "Reading game " + std::to_string(std::min(read + 1, count)) + " of " + std::to_string(count));
   }
   for (std::thread& worker : workers) worker.join();
@@ -148,7 +153,8 @@ std::string IndexPathFor(const std::string& path, const std::string& folder) {
 }
 
 OpenOutcome OpenCollection(const std::string& path, const CollectionOptions& options, Collection& collection,
-                           std::string& message, const CollectionProgress& progress, const std::atomic<bool>* cancel) {
+                           std::string& message, const CollectionProgress& progress,
+                           const std::atomic<bool>* cancel) {
   const std::string name = FileNameOf(path);
   Report(progress, -1, "Reading " + name);
   // The time is taken before the bytes are read: a change while they are read then leaves the
@@ -179,9 +185,10 @@ OpenOutcome OpenCollection(const std::string& path, const CollectionOptions& opt
   if (keep && ReadIndexFile(opened.indexPath, source, index) == IndexFileResult::kRead) {
     opened.indexReused = true;
   } else {
-    const int threads = options.threads > 0
-                            ? options.threads
-                            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostReadingThreads);
+    const int threads =
+        options.threads > 0
+            ? options.threads
+            : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostReadingThreads);
     if (!BuildIndex(opened.text, entries, threads, index, progress, cancel)) return OpenOutcome::kCancelled;
     index.source = source;
     if (keep) {
@@ -189,11 +196,13 @@ OpenOutcome OpenCollection(const std::string& path, const CollectionOptions& opt
       std::error_code error;
       std::filesystem::create_directories(folder, error);
       if (error || !WriteIndexFile(opened.indexPath, index)) {
-        opened.indexNote = "the index could not be kept in " + folder + ", so it is built again at every opening";
+        opened.indexNote =
+            "the index could not be kept in " + folder + ", so it is built again at every opening";
         opened.indexPath.clear();
       }
     } else if (folder.empty()) {
-      opened.indexNote = "there is no data folder (neither XDG_DATA_HOME nor HOME is set) to keep the index in";
+      opened.indexNote =
+          "there is no data folder (neither XDG_DATA_HOME nor HOME is set) to keep the index in";
     }
   }
   opened.path = path;

@@ -18,7 +18,8 @@ std::uint64_t Mix(std::uint64_t state, std::uint64_t word) {
 
 std::uint64_t ContentHash(std::string_view bytes) {
   // Four lanes let the processor work on four words at once; they are folded together at the end.
-  std::uint64_t lanes[4] = {bytes.size(), kMultiplier, kSecondMultiplier, ~static_cast<std::uint64_t>(bytes.size())};
+  std::uint64_t lanes[4] = {bytes.size(), kMultiplier, kSecondMultiplier,
+                            ~static_cast<std::uint64_t>(bytes.size())};
   std::size_t at = 0;
   for (; at + 32 <= bytes.size(); at += 32) {
     for (int lane = 0; lane < 4; ++lane) {

@@ -53,8 +53,10 @@ std::vector<BookChoice> BookChoices(const OpeningBook& book, const Board& board)
   const int count = BookMoves(book, board, moves, values);
   std::vector<BookChoice> choices;
   // The book's values are from White's point of view.
-  for (int i = 0; i < count; ++i) choices.push_back({moves[i], board.sideToMove == kWhite ? values[i] : -values[i]});
-  std::stable_sort(choices.begin(), choices.end(), [](const BookChoice& a, const BookChoice& b) { return a.value > b.value; });
+  for (int i = 0; i < count; ++i)
+    choices.push_back({moves[i], board.sideToMove == kWhite ? values[i] : -values[i]});
+  std::stable_sort(choices.begin(), choices.end(),
+                   [](const BookChoice& a, const BookChoice& b) { return a.value > b.value; });
   return choices;
 }
 

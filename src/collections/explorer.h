@@ -22,8 +22,8 @@ struct PlayedMove {
 };
 
 struct PlayedHere {
-  int games = 0;      // games of the collections that reach the position
-  int endedHere = 0;  // of them, those whose moves end in it
+  int games = 0;                  // games of the collections that reach the position
+  int endedHere = 0;              // of them, those whose moves end in it
   std::vector<PlayedMove> moves;  // the most played first; ties in move-generation order
 };
 

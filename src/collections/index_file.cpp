@@ -126,7 +126,8 @@ bool ReadGames(const std::string_view (&sections)[6], CollectionIndex& index) {
   for (std::size_t r = 0; r < refusals.size(); ++r) {
     const RefusalOnDisk& refusal = refusals[r];
     if (refusal.game >= games.size() || (r > 0 && refusal.game <= refusals[r - 1].game)) return false;
-    if (!index.games[refusal.game].Refused() || refusal.length == 0 || refusal.length > kMaxRefusalBytes) return false;
+    if (!index.games[refusal.game].Refused() || refusal.length == 0 || refusal.length > kMaxRefusalBytes)
+      return false;
     if (textAt + refusal.length > sections[2].size()) return false;
     index.games[refusal.game].refusal = std::string(sections[2].substr(textAt, refusal.length));
     textAt += refusal.length;
@@ -140,11 +141,13 @@ bool ReadPositions(const std::string_view (&sections)[6], CollectionIndex& index
   CopyInto(sections[4], positions.firstOccurrence);
   CopyInto(sections[5], positions.occurrences);
   for (std::size_t k = 0; k < positions.keys.size(); ++k) {
-    if (!PossibleKey(positions.keys[k]) || (k > 0 && !(positions.keys[k - 1] < positions.keys[k]))) return false;
+    if (!PossibleKey(positions.keys[k]) || (k > 0 && !(positions.keys[k - 1] < positions.keys[k])))
+      return false;
     // Every position was reached by some game, so each has at least one occurrence.
     if (positions.firstOccurrence[k] >= positions.firstOccurrence[k + 1]) return false;
   }
-  if (positions.firstOccurrence.front() != 0 || positions.firstOccurrence.back() != positions.occurrences.size())
+  if (positions.firstOccurrence.front() != 0 ||
+      positions.firstOccurrence.back() != positions.occurrences.size())
     return false;
   // Every game read stood in its start position at ply 0, and there only once.
   std::vector<std::uint8_t> starts(index.games.size(), 0);
@@ -199,8 +202,11 @@ IndexBytes Prepare(const CollectionIndex& index) {
   header.occurrenceCount = static_cast<std::uint32_t>(index.positions.occurrences.size());
   header.refusedCount = static_cast<std::uint32_t>(out.refusals.size());
   header.textBytes = static_cast<std::uint32_t>(out.texts.size());
-  const std::string_view sections[6] = {BytesOf(out.games), BytesOf(out.refusals), out.texts,
-                                        BytesOf(index.positions.keys), BytesOf(index.positions.firstOccurrence),
+  const std::string_view sections[6] = {BytesOf(out.games),
+                                        BytesOf(out.refusals),
+                                        out.texts,
+                                        BytesOf(index.positions.keys),
+                                        BytesOf(index.positions.firstOccurrence),
                                         BytesOf(index.positions.occurrences)};
   header.payloadHash = FoldHashes(sections);
   return out;
@@ -234,7 +240,8 @@ IndexFileResult ReadIndexFile(const std::string& path, const std::optional<Index
   if (fd < 0) return IndexFileResult::kMissing;
   struct stat status {};
   IndexFileResult result = IndexFileResult::kDamaged;
-  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size >= static_cast<off_t>(kHeaderBytes)) {
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+      status.st_size >= static_cast<off_t>(kHeaderBytes)) {
     // Mapped rather than read: the index can be as large as a few hundred megabytes, and the
     // copy into its vectors is then the only one.
     const std::size_t size = static_cast<std::size_t>(status.st_size);
@@ -253,7 +260,8 @@ std::string IndexFileBytes(const CollectionIndex& index) {
   std::string bytes(reinterpret_cast<const char*>(&prepared.header), kHeaderBytes);
   for (const std::string_view section :
        {BytesOf(prepared.games), BytesOf(prepared.refusals), std::string_view(prepared.texts),
-        BytesOf(index.positions.keys), BytesOf(index.positions.firstOccurrence), BytesOf(index.positions.occurrences)})
+        BytesOf(index.positions.keys), BytesOf(index.positions.firstOccurrence),
+        BytesOf(index.positions.occurrences)})
     bytes += section;
   return bytes;
 }
@@ -262,10 +270,12 @@ bool WriteIndexFile(const std::string& path, const CollectionIndex& index) {
   const IndexBytes prepared = Prepare(index);
   ReplacingFile file;
   if (!file.Open(path)) return false;
-  bool ok = WriteBytes(file.stream(), std::string_view(reinterpret_cast<const char*>(&prepared.header), kHeaderBytes));
+  bool ok = WriteBytes(file.stream(),
+                       std::string_view(reinterpret_cast<const char*>(&prepared.header), kHeaderBytes));
   for (const std::string_view section :
        {BytesOf(prepared.games), BytesOf(prepared.refusals), std::string_view(prepared.texts),
-        BytesOf(index.positions.keys), BytesOf(index.positions.firstOccurrence), BytesOf(index.positions.occurrences)})
+        BytesOf(index.positions.keys), BytesOf(index.positions.firstOccurrence),
+        BytesOf(index.positions.occurrences)})
     ok = ok && WriteBytes(file.stream(), section);
   if (!ok) {
     file.Discard();

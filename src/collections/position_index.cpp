@@ -11,8 +11,8 @@ std::span<const PositionOccurrence> PositionIndex::Find(const PositionKey& key) 
   const auto found = std::lower_bound(keys.begin(), keys.end(), key);
   if (found == keys.end() || *found != key) return {};
   const std::size_t k = static_cast<std::size_t>(found - keys.begin());
-  return std::span<const PositionOccurrence>(occurrences).subspan(firstOccurrence[k],
-                                                                 firstOccurrence[k + 1] - firstOccurrence[k]);
+  return std::span<const PositionOccurrence>(occurrences)
+      .subspan(firstOccurrence[k], firstOccurrence[k + 1] - firstOccurrence[k]);
 }
 
 void CollectGamePositions(const GameRecord& record, std::uint32_t game, std::vector<GamePosition>& out) {
@@ -41,7 +41,9 @@ bool Before(const GamePosition& a, const GamePosition& b) {
 
 }  // namespace
 
-void SortGamePositions(std::vector<GamePosition>& positions) { std::sort(positions.begin(), positions.end(), Before); }
+void SortGamePositions(std::vector<GamePosition>& positions) {
+  std::sort(positions.begin(), positions.end(), Before);
+}
 
 PositionIndex MergePositionRuns(std::vector<std::vector<GamePosition>>& runs) {
   PositionIndex index;

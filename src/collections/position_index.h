@@ -27,9 +27,9 @@ struct PositionOccurrence {
 };
 
 struct PositionIndex {
-  std::vector<PositionKey> keys;             // increasing, each once
-  std::vector<std::uint32_t> firstOccurrence;  // keys.size() + 1 entries: occurrences of key k
-                                               // are [firstOccurrence[k], firstOccurrence[k + 1])
+  std::vector<PositionKey> keys;                // increasing, each once
+  std::vector<std::uint32_t> firstOccurrence;   // keys.size() + 1 entries: occurrences of key k
+                                                // are [firstOccurrence[k], firstOccurrence[k + 1])
   std::vector<PositionOccurrence> occurrences;  // by key, then game
 
   // The games that reach `key`, in file order; empty when none does.

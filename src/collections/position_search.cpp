@@ -5,7 +5,8 @@
 namespace korvel {
 namespace {
 
-void AddHits(const Collection& collection, const PositionKey& key, bool reversed, std::vector<PositionHit>& hits) {
+void AddHits(const Collection& collection, const PositionKey& key, bool reversed,
+             std::vector<PositionHit>& hits) {
   const std::span<const PositionOccurrence> found = collection.positions.Find(key);
   if (found.empty()) return;
   const Board board = BoardOf(key);

@@ -20,6 +20,7 @@ struct PositionHit {
 // Every game that reaches `board` with the same side to move, in file order, each once (at the
 // first time); with `alsoReversed`, after them the games that reach it with the colours reversed
 // (none twice: a position that is its own reverse is searched once).
-std::vector<PositionHit> FindPosition(const Collection& collection, const Board& board, bool alsoReversed = false);
+std::vector<PositionHit> FindPosition(const Collection& collection, const Board& board,
+                                      bool alsoReversed = false);
 
 }  // namespace korvel

@@ -3,8 +3,8 @@
 // it was, built again when it changes, and never trusted when damaged.
 #include "collections/collection.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>

@@ -21,8 +21,9 @@ const std::string kSmall = std::string(KORVEL_TEST_DATA) + "/collections/small.p
 std::vector<std::string> Rows(const PlayedHere& here) {
   std::vector<std::string> rows;
   for (const PlayedMove& played : here.moves)
-    rows.push_back(PdnMoveText(played.move) + " " + std::to_string(played.games) + " +" + std::to_string(played.wins) +
-                   " =" + std::to_string(played.draws) + " -" + std::to_string(played.losses));
+    rows.push_back(PdnMoveText(played.move) + " " + std::to_string(played.games) + " +" +
+                   std::to_string(played.wins) + " =" + std::to_string(played.draws) + " -" +
+                   std::to_string(played.losses));
   return rows;
 }
 
@@ -48,7 +49,8 @@ TEST(Explorer, ListsTheMovesOfASmallCollectionWithTheirCountsAndScores) {
   EXPECT_EQ(Rows(start), (std::vector<std::string>{"11-15 3 +1 =1 -1", "9-14 1 +1 =0 -0"}));
   EXPECT_DOUBLE_EQ(start.moves[0].Score(), 0.5);
   // White to move: its wins are Black's losses.
-  EXPECT_EQ(Rows(MovesPlayedFrom(one, After({"11-15"}))), (std::vector<std::string>{"23-19 2 +0 =1 -1", "22-18 1 +1 =0 -0"}));
+  EXPECT_EQ(Rows(MovesPlayedFrom(one, After({"11-15"}))),
+            (std::vector<std::string>{"23-19 2 +0 =1 -1", "22-18 1 +1 =0 -0"}));
   // A game without a result counts, but in no score; a game that ends in the position plays nothing.
   const PlayedHere kings = MovesPlayedFrom(one, testing::FromFen("B:WK32:BK1"));
   EXPECT_EQ(Rows(kings), (std::vector<std::string>{"1-6 1 +0 =0 -0"}));
@@ -64,7 +66,8 @@ TEST(Explorer, AddsTheCountsOfEveryOpenedCollection) {
   const Collection a = testing::Opened(kSmall, "-");
   const Collection b = testing::Opened(kSmall, "-");
   const Collection* both[] = {&a, &b};
-  EXPECT_EQ(Rows(MovesPlayedFrom(both, After({}))), (std::vector<std::string>{"11-15 6 +2 =2 -2", "9-14 2 +2 =0 -0"}));
+  EXPECT_EQ(Rows(MovesPlayedFrom(both, After({}))),
+            (std::vector<std::string>{"11-15 6 +2 =2 -2", "9-14 2 +2 =0 -0"}));
   EXPECT_TRUE(MovesPlayedFrom(std::span<const Collection* const>{}, After({})).moves.empty());
 }
 

@@ -16,7 +16,8 @@ using testing::TempFolder;
 
 CollectionIndex SmallIndex() {
   TempFolder folder;
-  const Collection collection = testing::Opened(std::string(KORVEL_TEST_DATA) + "/collections/small.pdn", "-");
+  const Collection collection =
+      testing::Opened(std::string(KORVEL_TEST_DATA) + "/collections/small.pdn", "-");
   CollectionIndex index;
   index.source = collection.source;
   for (const CollectionGame& game : collection.games) index.games.push_back(game.reading);
@@ -52,7 +53,8 @@ TEST(IndexFile, ReadsBackWhatWasWrittenForItsSourceOnly) {
   other = index.source;
   other.gameCount += 1;
   EXPECT_EQ(ReadIndexFile(path, other, read), IndexFileResult::kStale);
-  EXPECT_EQ(ReadIndexFile((folder.path() / "none.kci").string(), index.source, read), IndexFileResult::kMissing);
+  EXPECT_EQ(ReadIndexFile((folder.path() / "none.kci").string(), index.source, read),
+            IndexFileResult::kMissing);
   EXPECT_EQ(ReadIndexFile(folder.path().string(), index.source, read), IndexFileResult::kDamaged);
 }
 
@@ -61,7 +63,8 @@ TEST(IndexFile, RefusesEveryCutAndEveryChangedByte) {
   const std::string bytes = IndexFileBytes(index);
   CollectionIndex read;
   for (std::size_t length = 0; length < bytes.size(); ++length)
-    ASSERT_EQ(ReadIndexBytes(bytes.substr(0, length), std::nullopt, read), IndexFileResult::kDamaged) << length;
+    ASSERT_EQ(ReadIndexBytes(bytes.substr(0, length), std::nullopt, read), IndexFileResult::kDamaged)
+        << length;
   // Past the version word: a change there is either another source (stale) or damage.
   for (std::size_t at = 12; at < bytes.size(); ++at) {
     std::string changed = bytes;
@@ -82,7 +85,8 @@ TEST(IndexFile, RefusesRecordsThatContradictEachOther) {
   } cases[] = {
       {"keys out of order", [](CollectionIndex& i) { std::swap(i.positions.keys[0], i.positions.keys[1]); }},
       {"a key twice", [](CollectionIndex& i) { i.positions.keys[1] = i.positions.keys[0]; }},
-      {"a square of both sides", [](CollectionIndex& i) { i.positions.keys[0].white |= i.positions.keys[0].black; }},
+      {"a square of both sides",
+       [](CollectionIndex& i) { i.positions.keys[0].white |= i.positions.keys[0].black; }},
       {"a king on no piece", [](CollectionIndex& i) { i.positions.keys.back().kings = ~0u; }},
       {"a position without a game", [](CollectionIndex& i) { i.positions.firstOccurrence[1] = 0; }},
       {"a game past the list", [](CollectionIndex& i) { i.positions.occurrences[0].game = 1000; }},
@@ -98,7 +102,8 @@ TEST(IndexFile, RefusesRecordsThatContradictEachOther) {
          i.positions.occurrences[first + 1].game = i.positions.occurrences[first].game;
        }},
       {"a game without its start", [](CollectionIndex& i) { i.games[4].status = PdnGameStatus::kRead; }},
-      {"a refusal without its game", [](CollectionIndex& i) { i.games[0].status = PdnGameStatus::kIllegalMove; }},
+      {"a refusal without its game",
+       [](CollectionIndex& i) { i.games[0].status = PdnGameStatus::kIllegalMove; }},
       {"a game longer than a record holds", [](CollectionIndex& i) { i.games[0].plies = 3000; }},
   };
   CollectionIndex read;

@@ -28,14 +28,15 @@ std::filesystem::path RealCollections() {
 }
 
 std::string Line(const Collection& collection, const PositionHit& hit) {
-  return std::to_string(hit.game + 1) + " " + (hit.next == kNoMove ? "end" : PdnMoveText(hit.next)) + " ply " +
-         std::to_string(hit.ply) + (hit.reversed ? " reversed" : "") +
+  return std::to_string(hit.game + 1) + " " + (hit.next == kNoMove ? "end" : PdnMoveText(hit.next)) +
+         " ply " + std::to_string(hit.ply) + (hit.reversed ? " reversed" : "") +
          (collection.games[hit.game].Refused() ? " REFUSED" : "");
 }
 
 std::vector<std::string> Lines(const Collection& collection, const Board& board, bool reversed) {
   std::vector<std::string> lines;
-  for (const PositionHit& hit : FindPosition(collection, board, reversed)) lines.push_back(Line(collection, hit));
+  for (const PositionHit& hit : FindPosition(collection, board, reversed))
+    lines.push_back(Line(collection, hit));
   return lines;
 }
 
@@ -50,14 +51,16 @@ TEST(PositionSearch, FindsWhatAReplayOfEveryGameFindsInTheSmallCollection) {
 TEST(PositionSearch, ListsEachGameOnceWithTheMovePlayedNext) {
   TempFolder folder;
   const Collection collection = Opened(kSmall, folder.path().string());
-  const Board afterTwo = testing::FromFen("B:W19,21,22,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12,15");
+  const Board afterTwo =
+      testing::FromFen("B:W19,21,22,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12,15");
   EXPECT_EQ(Lines(collection, afterTwo, false), (std::vector<std::string>{"1 8-11 ply 2", "2 9-13 ply 2"}));
   EXPECT_EQ(Lines(collection, afterTwo, true),
             (std::vector<std::string>{"1 8-11 ply 2", "2 9-13 ply 2", "6 24-20 ply 2 reversed"}));
-  EXPECT_EQ(Lines(collection, testing::FromFen("B:WK32:BK1"), false), (std::vector<std::string>{"8 1-6 ply 0"}));
+  EXPECT_EQ(Lines(collection, testing::FromFen("B:WK32:BK1"), false),
+            (std::vector<std::string>{"8 1-6 ply 0"}));
   // Where a game ends there is no next move.
-  EXPECT_EQ(Lines(collection, testing::FromFen("B:W18,21,23,24,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12"),
-                  false),
+  EXPECT_EQ(Lines(collection,
+                  testing::FromFen("B:W18,21,23,24,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,12"), false),
             (std::vector<std::string>{"3 end ply 4"}));
   Board start;
   SetStartPosition(start);
@@ -77,7 +80,8 @@ TEST(PositionSearch, FindsWhatAReplayOfEveryGameFindsInTheRealCollections) {
     std::string message;
     CollectionOptions options;
     options.indexFolder = indexes.path().string();
-    ASSERT_EQ(OpenCollection(entry.path().string(), options, collection, message), OpenOutcome::kOpened) << message;
+    ASSERT_EQ(OpenCollection(entry.path().string(), options, collection, message), OpenOutcome::kOpened)
+        << message;
     positions += ExpectSearchesMatchReplay(collection);
     // The draughts game of the set, on a 10x10 board, is no checkers game: refused, not read.
     if (entry.path().filename().string().starts_with("NEGATIVE")) {

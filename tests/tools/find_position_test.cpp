@@ -18,13 +18,15 @@ const std::string kAfterTwoMoves = "B:W19,21,22,24,25,26,27,28,29,30,31,32:B1,2,
 
 // The tool with its data folder in `folder`, so that the tests keep their indexes to themselves.
 std::string Tool(const TempFolder& folder, const std::string& arguments) {
-  return "XDG_DATA_HOME='" + (folder.path() / "data").string() + "' " + KORVEL_TOOL + " find-position " + arguments;
+  return "XDG_DATA_HOME='" + (folder.path() / "data").string() + "' " + KORVEL_TOOL + " find-position " +
+         arguments;
 }
 
 class FindPosition : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::copy_file(std::string(KORVEL_TEST_DATA) + "/collections/small.pdn", folder.path() / "small.pdn");
+    std::filesystem::copy_file(std::string(KORVEL_TEST_DATA) + "/collections/small.pdn",
+                               folder.path() / "small.pdn");
   }
   TempFolder folder;
 };
@@ -35,14 +37,15 @@ TEST_F(FindPosition, ListsEachGameWithTheMovePlayedNextAndTheCount) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(testing::ReadWholeFile(folder.path() / "refused.txt"),
             "small.pdn game 5 refused: line 33: move 2 (Black's), \"15-11\", isn't legal\n"
-            "small.pdn game 7 refused: line 45: the FEN tag holds no possible position (square 5 is named twice)\n");
+            "small.pdn game 7 refused: line 45: the FEN tag holds no possible position (square 5 is named "
+            "twice)\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path() / "data/korvel/collection-index"),
                           std::filesystem::directory_iterator()),
             1);
 
   // Again, from the kept index, with the colours reversed too and over two files.
-  const auto reversed =
-      RunIn(folder.path(), Tool(folder, "--reversed '" + kAfterTwoMoves + "' small.pdn small.pdn 2>/dev/null"));
+  const auto reversed = RunIn(
+      folder.path(), Tool(folder, "--reversed '" + kAfterTwoMoves + "' small.pdn small.pdn 2>/dev/null"));
   EXPECT_EQ(reversed.output,
             "small.pdn 1 8-11 ply 2\nsmall.pdn 2 9-13 ply 2\nsmall.pdn 6 24-20 ply 2 colours-reversed\n"
             "small.pdn 1 8-11 ply 2\nsmall.pdn 2 9-13 ply 2\nsmall.pdn 6 24-20 ply 2 colours-reversed\n"
@@ -63,7 +66,8 @@ TEST_F(FindPosition, RefusesWhatItCannotSearchWithAMessage) {
       {"'B:W5:B5' small.pdn", "find-position: \"B:W5:B5\" is no position (square 5 is named twice)", ""},
       {"small.pdn", "find-position: a position and at least one file are needed", ""},
       {"--colours '" + kAfterTwoMoves + "' small.pdn", "find-position: unknown option --colours", ""},
-      {"'" + kAfterTwoMoves + "' missing.pdn small.pdn", "find-position: Couldn't read missing.pdn: it doesn't exist",
+      {"'" + kAfterTwoMoves + "' missing.pdn small.pdn",
+       "find-position: Couldn't read missing.pdn: it doesn't exist",
        "small.pdn 1 8-11 ply 2\nsmall.pdn 2 9-13 ply 2\n2 games found\n"},
   };
   for (const auto& c : cases) {

@@ -60,7 +60,8 @@ int RunFindPosition(const Args& args) {
     // A refused game cannot be searched; it is named, so that nothing is left out unseen.
     for (const CollectionGame& game : collection.games)
       if (game.Refused())
-        std::fprintf(stderr, "%s game %d refused: %s\n", path.c_str(), game.entry.number, game.reading.refusal.c_str());
+        std::fprintf(stderr, "%s game %d refused: %s\n", path.c_str(), game.entry.number,
+                     game.reading.refusal.c_str());
     for (const PositionHit& hit : FindPosition(collection, board, reversed)) {
       const std::string move = hit.next == kNoMove ? "end" : PdnMoveText(hit.next);
       std::printf("%s %u %s ply %d%s\n", path.c_str(), hit.game + 1, move.c_str(), hit.ply,

@@ -22,6 +22,7 @@
 #include "ui/panels/move_column.h"
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
+#include "ui/window/collection_tools.h"
 
 namespace korvel {
 
@@ -161,6 +162,7 @@ bool CheckersWindow::Create() {
   // After the column's own connections, so that the marks follow the list's refill.
   analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_);
   connect(analysisTools_, &AnalysisTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  collectionTools_ = new CollectionTools(*this, game, engine_);
 
   if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.

@@ -28,6 +28,7 @@ struct Engine;
 struct SearchThreadState;
 class AnalysisTools;
 class BottomPanel;
+class CollectionTools;
 class CheckMenu;
 enum class UnsavedChoice;
 class MoveColumn;
@@ -58,6 +59,8 @@ class CheckersWindow : public QMainWindow {
   MoveColumn* moveColumn() const { return column_; }
   // Analyse Game, the evaluation graph under the move list, and Build Database.
   AnalysisTools* analysisTools() const { return analysisTools_; }
+  // The Collections menu, the collections open and their windows, the opening explorer.
+  CollectionTools* collectionTools() const { return collectionTools_; }
   void AddUnderMoveList(QWidget* widget, int stretch = 0);
   // Room for more: a widget beside the board (right of the move column) or below the panel.
   void AddBeside(QWidget* widget);
@@ -80,6 +83,9 @@ class CheckersWindow : public QMainWindow {
   // The game files named on the command line: the first is loaded with LoadGameFrom once the
   // engine has started, so that what loading says is the status text left standing.
   void OpenWhenStarted(const QStringList& paths) { startFiles_ = paths; }
+  // Shows `record` on the board as a game just loaded (so kept, with nothing unsaved), asking first
+  // when that would drop an unsaved game (for `action`, such as "loading another game").
+  bool PutGameOnBoard(const GameRecord& record, const QString& action);
   // True when the game was written.
   bool SaveGame();
   // Whether the game on the board has moves that no save or load has kept as they are now.
@@ -169,6 +175,7 @@ class CheckersWindow : public QMainWindow {
   WindowSettings remembered_;  // what the store holds
   int recalledHash_ = 0;        // the table size to ask for once the engine is ready
   AnalysisTools* analysisTools_ = nullptr;
+  CollectionTools* collectionTools_ = nullptr;
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0, belowCount_ = 0;
   ReportText reportText_;

@@ -81,13 +81,18 @@ bool CheckersWindow::LoadGameFrom(const QString& path) {
     ShowMessageText(QString::fromStdString(message));
     return false;
   }
-  if (!ConfirmDropGame("loading another game")) return false;
+  if (!PutGameOnBoard(*record, "loading another game")) return false;
+  RememberGameFile(path);
+  return true;
+}
+
+bool CheckersWindow::PutGameOnBoard(const GameRecord& record, const QString& action) {
+  if (!ConfirmDropGame(action)) return false;
   view_->ClearSelection();
   view_->EndBanner();
   engineText_.clear();
-  controller_->LoadGame(*record);
+  controller_->LoadGame(record);
   keptTranscript_ = WholeTranscript(controller_->game());
-  RememberGameFile(path);
   return true;
 }
 
