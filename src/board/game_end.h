@@ -7,7 +7,6 @@
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 
 #include "board/board.h"
 
@@ -38,21 +37,6 @@ struct GameEnd {
 
 // The database's verdict on a position, or nothing; asked only when the side to move has a move.
 using DatabaseVerdict = std::function<std::optional<GameResult>(const Board&)>;
-
-// Counts how often each position has stood on the board since counting began.
-class PositionCounts {
- public:
-  // Counts `board` once more and returns how often it has stood now.
-  int Add(const Board& board) { return ++counts_[board.hashKey]; }
-  int Count(const Board& board) const {
-    const auto found = counts_.find(board.hashKey);
-    return found == counts_.end() ? 0 : found->second;
-  }
-  void Clear() { counts_.clear(); }
-
- private:
-  std::unordered_map<std::uint64_t, int> counts_;
-};
 
 // Judges the position `board` in the order the rules are tried: no move, the database, the
 // repetition (timesSeen: how often the position has stood, this time included), the quiet plies,

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "board/apply_move.h"
 #include "board/fen.h"
 #include "board/movegen.h"
-#include "board/squares.h"
 
 namespace korvel {
 namespace {
@@ -71,37 +69,6 @@ TEST(GameEnd, NoMoveLosesBeforeAnyOtherRuleAndTheDatabaseIsNotAsked) {
 TEST(GameEnd, ZeroLimitsNeverEndAGame) {
   const GameEnd end = JudgeGame(FromFen("W:WK10:BK23."), 50, 200, 5000, GameEndRules{0, 0, 0});
   EXPECT_FALSE(end.Over());
-}
-
-TEST(GameEnd, PositionCountsSeeTheSamePositionComeRound) {
-  // Two kings shuffling back and forth: the start position stands again every fourth ply.
-  Board board = FromFen("W:WK10:BK23.");
-  PositionCounts counts;
-  EXPECT_EQ(counts.Add(board), 1);
-  const auto play = [&board](int from, int to) {
-    MoveList moves;
-    GenerateMoves(board, moves);
-    for (int i = 0; i < moves.count; ++i)
-      if (MoveFrom(moves.moves[i]) == BitOfSquare(from) && MoveTo(moves.moves[i]) == BitOfSquare(to)) {
-        ApplyMove(board, moves.moves[i]);
-        return true;
-      }
-    return false;
-  };
-  for (int round = 2; round <= 3; ++round) {
-    ASSERT_TRUE(play(10, 14));
-    counts.Add(board);
-    ASSERT_TRUE(play(23, 19));
-    counts.Add(board);
-    ASSERT_TRUE(play(14, 10));
-    counts.Add(board);
-    ASSERT_TRUE(play(19, 23));
-    EXPECT_EQ(counts.Add(board), round);
-  }
-  EXPECT_EQ(JudgeGame(board, counts.Count(board), board.quietKingMoves, 8, GameEndRules{}).reason,
-            GameEndReason::kRepetition);
-  counts.Clear();
-  EXPECT_EQ(counts.Count(board), 0);
 }
 
 TEST(GameEnd, ResultTextsAreWrittenAndReadBack) {
