@@ -97,9 +97,10 @@ class GameSession {
   bool Finished() const { return End().Over() || ResignedSide() >= 0; }
 
   // ---- The clock ----
-  // Not built yet. The game clock (a clock per side, and each move's clock reading kept in the
-  // record beside its evaluation) belongs to the session: Play() is the one place where a move
-  // ends a side's turn, so it is where that side's clock will stop and the other's start.
+  // Not kept here yet: the clocks (play/game_clock.h) are run by the match's referee for now. A
+  // session on time will own a GameClock and each move's time left in the record beside its
+  // evaluation: Play() is the one place where a move ends a side's turn, so it is where the
+  // mover's clock is punched, and GoToPly() where the clocks are set back to a ply's readings.
 
  private:
   void Show(int ply);
