@@ -7,13 +7,17 @@
 
 namespace korvel {
 
-// All but the tags the writer sets itself, with line ends inside values written as blanks.
+// All but the tags the writer sets itself, with line ends and other control bytes inside values
+// written as blanks and brackets as parentheses (every reader ends a tag at its first "]").
 inline std::vector<PdnTag> TagsWrittenBack(const std::vector<PdnTag>& tags) {
   std::vector<PdnTag> kept;
   for (PdnTag tag : tags) {
     if (tag.name == "SetUp" || tag.name == "FEN" || tag.name == "Annotator") continue;
-    for (char& c : tag.value)
-      if (c == '\n' || c == '\r') c = ' ';
+    for (char& c : tag.value) {
+      if (static_cast<unsigned char>(c) < ' ' || c == 127) c = ' ';
+      if (c == '[') c = '(';
+      if (c == ']') c = ')';
+    }
     kept.push_back(tag);
   }
   return kept;

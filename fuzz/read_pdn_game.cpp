@@ -1,6 +1,7 @@
 // Fuzz target: ReadPdnGame on arbitrary text must never read or write out of bounds or hang, and
 // whatever it reads must hold together: a consistent start position, a record within its limits,
-// every recorded move legal in turn, and a transcript that reads back to the same game. The
+// every recorded move legal in turn, variations kept whole, and a transcript that reads back to the
+// same game with the same comments, variations and tags. The
 // training tools' strict reading agrees with it: a game it reads whole is the same game, an
 // illegal move is illegal to both, a game too long fills the record, a NUL byte is in the text.
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "board/movegen.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_reader.h"
+#include "game_records/pdn_text.h"
 #include "game_records/transcript.h"
 
 namespace {
@@ -23,6 +25,33 @@ bool IsLegal(const korvel::Board& board, korvel::Move move) {
   for (int i = 0; i < list.count; ++i)
     if (list.moves[i] == move) return true;
   return false;
+}
+
+// What a record keeps of a move's variations: whole variations, one blank between two.
+bool WholeVariations(const std::string& kept) {
+  if (kept.size() > korvel::kMaxMoveVariationBytes) return false;
+  const korvel::PdnVariations variations(kept);
+  for (std::size_t i = 0; i < kept.size();) {
+    const std::size_t close = variations.CloseOf(i);
+    if (close == std::string_view::npos) return false;
+    i = close + 1;
+    if (i < kept.size() && kept[i++] != ' ') return false;
+  }
+  return true;
+}
+
+// The note of move i, empty when there is none.
+std::string NoteOf(const std::vector<std::string>& notes, int i) {
+  return i < static_cast<int>(notes.size()) ? notes[i] : std::string();
+}
+
+// A tag value as the transcript writes it back: the brackets and control bytes it cannot hold
+// become look-alikes.
+std::string WrittenTag(const std::string& value) {
+  std::string text;
+  for (const char c : value)
+    text += c == '[' ? '(' : c == ']' ? ')' : (static_cast<unsigned char>(c) < ' ' || c == 127) ? ' ' : c;
+  return text;
 }
 
 }  // namespace
@@ -46,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (record->moveEvals[i] != kNoEval && (record->moveEvals[i] < -32000 || record->moveEvals[i] > 32000))
       std::abort();
     ApplyMove(board, record->moves[i]);
+    if (!WholeVariations(NoteOf(record->moveVariations, i))) std::abort();
   }
 
   const PdnGameStatus status = ReadWholePdnGame(*whole, text, nullptr);
@@ -55,7 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           whole->currentPly != record->currentPly)
         std::abort();
       for (int i = 0; i < record->currentPly; ++i)
-        if (whole->moves[i] != record->moves[i] || whole->moveEvals[i] != record->moveEvals[i]) std::abort();
+        if (whole->moves[i] != record->moves[i] || whole->moveEvals[i] != record->moveEvals[i] ||
+            NoteOf(whole->moveVariations, i) != NoteOf(record->moveVariations, i))
+          std::abort();
       break;
     case PdnGameStatus::kIllegalMove:
       if (legal) std::abort();
@@ -79,11 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((status == PdnGameStatus::kImpossiblePosition) == problem.empty()) std::abort();
   }
 
-  // The transcript of what was read reads back to the same start and moves.
+  // The transcript of what was read reads back to the same start, moves, comments, variations
+  // and tags.
   if (!ReadPdnGame(*again, WriteTranscript(*record), nullptr)) std::abort();
   if (!(again->startPosition == record->startPosition) || again->currentPly != record->currentPly)
     std::abort();
   for (int i = 0; i < record->currentPly; ++i)
-    if (again->moves[i] != record->moves[i]) std::abort();
+    if (again->moves[i] != record->moves[i] || NoteOf(again->moveComments, i) != NoteOf(record->moveComments, i) ||
+        NoteOf(again->moveVariations, i) != NoteOf(record->moveVariations, i))
+      std::abort();
+  // An empty Event is written as the program's own name.
+  if ((!record->tags.event.empty() && again->tags.event != WrittenTag(record->tags.event)) ||
+      again->tags.date != WrittenTag(record->tags.date) || again->tags.black != WrittenTag(record->tags.black) ||
+      again->tags.white != WrittenTag(record->tags.white))
+    std::abort();
   return 0;
 }

@@ -41,7 +41,9 @@ bool ReadTagAt(std::string_view text, std::size_t i, std::size_t& close, PdnTag&
       closed = true;
       break;
     }
-    if (c == '\\' && at < body.size()) c = body[at++];
+    // Only \" and \\ are escapes, as the game reader takes them: any other backslash is part of
+    // the value (C:\games).
+    if (c == '\\' && at < body.size() && (body[at] == '"' || body[at] == '\\')) c = body[at++];
     tag.value += c;
   }
   skipSpace();

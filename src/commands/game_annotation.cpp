@@ -9,6 +9,7 @@
 #include "board/game_end.h"
 #include "commands/command_search.h"
 #include "game_records/pdn_move_text.h"
+#include "game_records/pdn_text.h"
 #include "game_records/transcript.h"
 #include "search/engine.h"
 
@@ -64,16 +65,6 @@ AnnotationOutcome AnnotateGame(const GameRecord& game, const AnnotationOptions& 
 
 namespace {
 
-std::string EscapedTagValue(const std::string& value) {
-  std::string escaped;
-  for (char c : value) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    // A line end inside a tag would end it for most readers.
-    escaped += (c == '\n' || c == '\r') ? ' ' : c;
-  }
-  return escaped;
-}
-
 // The token that ends the game: its Result tag when that holds one, else the result it closed
 // with, else "*".
 std::string ClosingToken(const GameToAnnotate& game) {
@@ -96,9 +87,9 @@ std::string WriteAnnotatedPdn(const GameToAnnotate& game, const std::vector<Anno
   const bool setUp = fen != kStartPositionFen;
   for (const PdnTag& tag : game.tags) {
     if (tag.name == "SetUp" || tag.name == "FEN" || tag.name == "Annotator") continue;  // written below
-    text += "[" + tag.name + " \"" + EscapedTagValue(tag.value) + "\"]\n";
+    text += "[" + tag.name + " \"" + QuoteTagValue(tag.value) + "\"]\n";
   }
-  text += "[Annotator \"" + EscapedTagValue(annotator) + "\"]\n";
+  text += "[Annotator \"" + QuoteTagValue(annotator) + "\"]\n";
   if (setUp) text += "[SetUp \"1\"]\n[FEN \"" + fen + "\"]\n";
   text += "\n";
   for (const std::string& comment : game.gameComments) text += "{" + comment + "}\n";
@@ -117,6 +108,9 @@ std::string WriteAnnotatedPdn(const GameToAnnotate& game, const std::vector<Anno
     entry += PdnMoveText(moves[i].played) + " {" + AnnotationComment(moves[i]) + "}";
     if (i < game.moveComments.size())
       for (const std::string& comment : game.moveComments[i]) entry += " {" + comment + "}";
+    // Then the game's own variations of the move, as they stood.
+    if (i < record.moveVariations.size() && !record.moveVariations[i].empty())
+      entry += " " + record.moveVariations[i];
     // Lines of about 80 characters; a move and its comments stay together.
     if (!line.empty() && line.size() + 1 + entry.size() > 79) {
       text += line + "\n";

@@ -18,6 +18,7 @@ void StartGameFrom(GameRecord& record, const Board& start) {
   record.result.reset();
   record.tags = GameTags{};
   record.moveComments.clear();
+  record.moveVariations.clear();
 }
 
 void AppendMove(GameRecord& record, Move move) {
@@ -27,6 +28,7 @@ void AppendMove(GameRecord& record, Move move) {
   if (ply < 0 || ply > kMaxGameMoves - 1) return;
   record.moveEvals[ply] = kNoEval;
   if (record.moveComments.size() > static_cast<std::size_t>(ply)) record.moveComments.resize(ply);
+  if (record.moveVariations.size() > static_cast<std::size_t>(ply)) record.moveVariations.resize(ply);
   record.moves[ply] = move;
   record.currentPly = ply + 1;
   record.moves[ply + 1] = kNoMove;

@@ -40,6 +40,9 @@ struct GameRecord {
   // The comment written after each move (a game analysis's evaluation and marks, or a loaded
   // game's own); none past the vector's end or where empty. Cut with the moves it follows.
   std::vector<std::string> moveComments;
+  // The variations written after each move, each in its parentheses as the game's text had it:
+  // moves that were not played, written back after the move's comment. Cut like the comments.
+  std::vector<std::string> moveVariations;
 };
 
 // A game from the standard start position with no moves and no tags.

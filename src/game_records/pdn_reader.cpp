@@ -7,6 +7,7 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "game_records/move_path.h"
+#include "game_records/pdn_text.h"
 
 namespace korvel {
 namespace {
@@ -20,8 +21,10 @@ constexpr int kMaxMoveNumbers = kMaxJumps + 1;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// A parenthesis ends a word too: a variation may stand right against the move before it.
 bool IsTokenEnd(char c) {
-  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '[' || c == '{';
+  return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '[' || c == '{' || c == '(' ||
+         c == ')';
 }
 
 bool IsResultToken(std::string_view token) {
@@ -33,15 +36,13 @@ bool IsResultToken(std::string_view token) {
 constexpr std::size_t kMaxTagValueLength = 1000;
 
 // The value of a tag body such as `Event "Open 2024"` when the body names the tag `name`: the
-// text between the first double quote and the last one (or the body's end).
-bool TagValue(std::string_view body, std::string_view name, std::string_view& value) {
+// text between the first double quote and the last one (or the body's end), its escapes read.
+bool TagValue(std::string_view body, std::string_view name, std::string& value) {
   if (!body.starts_with(name) || body.size() <= name.size() || body[name.size()] != ' ') return false;
   std::size_t i = name.size();
   while (i < body.size() && body[i] == ' ') ++i;
   if (i >= body.size() || body[i] != '"') return false;
-  value = body.substr(i + 1);
-  const std::size_t close = value.rfind('"');
-  if (close != std::string_view::npos) value = value.substr(0, close);
+  value = UnquoteTagValue(body.substr(i + 1));
   return true;
 }
 
@@ -52,9 +53,9 @@ void ReadPlayerTag(std::string_view body, GameTags& tags, std::optional<GameResu
     std::string GameTags::*field;
   } kKept[] = {{"Event", &GameTags::event}, {"Date", &GameTags::date}, {"Black", &GameTags::black},
                {"White", &GameTags::white}};
-  std::string_view value;
+  std::string value;
   for (const auto& kept : kKept)
-    if (TagValue(body, kept.name, value)) tags.*kept.field = std::string(value.substr(0, kMaxTagValueLength));
+    if (TagValue(body, kept.name, value)) tags.*kept.field = value.substr(0, kMaxTagValueLength);
   if (TagValue(body, "Result", value)) result = ResultOfText(value);
 }
 
@@ -121,6 +122,23 @@ void ReadComment(std::string_view body, GameRecord& record, bool lastMoveStored)
   if (value > kEvalLimit) value = kEvalLimit;
   if (value < -kEvalLimit) value = -kEvalLimit;
   record.moveEvals[record.currentPly - 1] = static_cast<std::int16_t>(value);
+}
+
+// A variation after a move is kept with the move as it stands, parentheses and all, so that a
+// saved game writes it back; it is never cut, since half a variation is no variation: one that
+// does not fit beside the move's others is left out whole. Line ends and other control bytes
+// become blanks, as in a comment.
+void KeepVariation(std::string_view variation, GameRecord& record, bool lastMoveStored) {
+  if (record.currentPly <= 0 || !lastMoveStored) return;
+  const std::size_t move = record.currentPly - 1;
+  if (record.moveVariations.size() <= move) record.moveVariations.resize(move + 1);
+  std::string& kept = record.moveVariations[move];
+  const std::size_t from = kept.empty() ? 0 : kept.size() + 1;
+  if (from + variation.size() > kMaxMoveVariationBytes) return;
+  if (!kept.empty()) kept += ' ';
+  kept.append(variation);
+  for (std::size_t i = from; i < kept.size(); ++i)
+    if (static_cast<unsigned char>(kept[i]) < ' ' || kept[i] == 127) kept[i] = ' ';
 }
 
 enum class TokenKind { kNotAMove, kMove, kTooManySquares };
@@ -210,12 +228,21 @@ PdnGameStatus ReadGame(GameRecord& record, std::string_view text, double* result
   // ran into is damage, not the game's end.
   const PdnGameStatus ranOut = whole && cutByNul ? PdnGameStatus::kNulByte : PdnGameStatus::kRead;
   bool lastMoveStored = true;
+  const PdnVariations variations(text);
 
   std::size_t i = 0;
   while (i < text.size()) {
     const char c = text[i];
     stopOffset = i;
     if (c == '*') return PdnGameStatus::kRead;
+    // A variation shows moves that were not played: none of its moves, comments or results
+    // belongs to the game.
+    if (const std::size_t close = c == '(' ? variations.CloseOf(i) : std::string_view::npos;
+        close != std::string_view::npos) {
+      KeepVariation(text.substr(i, close - i + 1), record, lastMoveStored);
+      i = close + 1;
+      continue;
+    }
     if (c == '[' || c == '{') {
       const std::size_t close = text.find(c == '[' ? ']' : '}', i + 1);
       if (close == std::string_view::npos) return ranOut;  // the text was cut off here

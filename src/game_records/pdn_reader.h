@@ -21,10 +21,15 @@ inline constexpr std::size_t kMaxGameTextBytes = 1u << 20;
 // The most of the comments after one move that a record keeps (an analysis comment is under 80).
 inline constexpr std::size_t kMaxMoveCommentBytes = 1000;
 
+// The most of the variations after one move that a record keeps; a variation is kept whole or not
+// at all.
+inline constexpr std::size_t kMaxMoveVariationBytes = 4000;
+
 // Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
 // start or from the last FEN tag, its Event, Date, Black and White tags into record.tags and its
 // Result tag (or closing result) into record.result, and the comments after each move into
-// record.moveComments. Stops at the first result token, "*" or unterminated tag or comment. Returns
+// record.moveComments. Variations in parentheses are passed over, their moves not played, and
+// kept in record.moveVariations with the move before them. Stops at the first result token, "*" or unterminated tag or comment. Returns
 // false at the first move that names no legal move; the record then holds the moves before it.
 // A FEN tag that holds no possible position is passed over (ReadWholePdnGame reports it). `resultOut`, when given, is overwritten only by a recognised Result tag:
 // 1.0 Black won, 0.0 White won, 0.5 a draw.

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "game_records/pdn_text.h"
+
 namespace korvel {
 namespace {
 
@@ -26,9 +28,16 @@ std::vector<PdnGameSpan> SplitPdnGameSpans(std::string_view text) {
   std::vector<PdnGameSpan> games;
   std::size_t gameStart = 0;
   bool digitSeen = false;
+  const PdnVariations variations(text);
   std::size_t v = 0;
   while (v < text.size()) {
     const char c = text[v];
+    // A variation belongs to its game whole: a result inside it ends nothing.
+    if (const std::size_t close = c == '(' ? variations.CloseOf(v) : std::string_view::npos;
+        close != std::string_view::npos) {
+      v = close + 1;
+      continue;
+    }
     if (c == '[' || c == '{') {
       if (c == '[' && digitSeen) {
         // A game without a result token ends where the next game's tags begin.

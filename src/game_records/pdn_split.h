@@ -10,7 +10,8 @@ namespace korvel {
 
 // A game ends at a result token ("1-0", "0-1", "1/2-1/2", "2-0", "0-2", "1-1" or "*" standing
 // as a word of its own), or, when it has none, at the first tag after a digit of its move text.
-// Digits inside tags and comments do not count, and trailing text without a digit is dropped.
+// Digits inside tags, comments and variations do not count (nor does a result inside a
+// variation), and trailing text without a digit is dropped.
 std::vector<std::string> SplitPdnGames(std::string_view text);
 
 // The same games as places in the text, for callers that say where a game stands in its file.

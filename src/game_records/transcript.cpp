@@ -4,30 +4,11 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "game_records/pdn_move_text.h"
+#include "game_records/pdn_text.h"
 #include "settings/program_name.h"
 
 namespace korvel {
 namespace {
-
-// A tag value as the reader takes it back: the value ends at the tag's last double quote and the
-// tag at the first "]", so those become look-alikes; line ends and other control bytes become
-// blanks.
-std::string TagValueText(std::string_view value) {
-  std::string text;
-  for (char c : value) {
-    if (c == '"')
-      text += '\'';
-    else if (c == ']')
-      text += ')';
-    else if (c == '[')
-      text += '(';
-    else if (static_cast<unsigned char>(c) < ' ' || c == 127)
-      text += ' ';
-    else
-      text += c;
-  }
-  return text;
-}
 
 // A comment as the reader takes it back: it ends at the first "}", and a line end inside it
 // would only break the line, so those become a look-alike and blanks.
@@ -40,7 +21,12 @@ std::string CommentText(std::string_view comment) {
 void AppendTag(std::string& text, const char* name, std::string_view value) {
   text += "[";
   text += name;
-  text += " \"" + TagValueText(value) + "\"]\r\n";
+  text += " \"" + QuoteTagValue(value) + "\"]\r\n";
+}
+
+// The comment or the variations noted for move i, null when there are none.
+const std::string* NoteOf(const std::vector<std::string>& notes, int i) {
+  return i < static_cast<int>(notes.size()) && !notes[i].empty() ? &notes[i] : nullptr;
 }
 
 bool WrittenMove(const GameRecord& record, int i) {
@@ -75,11 +61,12 @@ std::string WriteTranscript(const GameRecord& record) {
   if (fen != kStartPositionFen) text += "[SetUp \"1\"]\r\n[FEN \"" + fen + "\"]\r\n";
   // Two plies to a move number, Black's first: a game that starts with White to move begins
   // with "1..." and White's half of move 1.
-  // Each move's comment follows it in braces; a game with comments takes a line per move number.
+  // Each move's comment follows it in braces, then its variations as they were read; a game with
+  // comments or variations takes a line per move number.
   const int first = record.startPosition.sideToMove == kWhite ? 1 : 0;
   bool commented = false;
-  for (int i = 0; WrittenMove(record, i) && i < static_cast<int>(record.moveComments.size()); ++i)
-    commented |= !record.moveComments[i].empty();
+  for (int i = 0; WrittenMove(record, i); ++i)
+    commented |= NoteOf(record.moveComments, i) != nullptr || NoteOf(record.moveVariations, i) != nullptr;
   for (int i = 0; WrittenMove(record, i); ++i) {
     const int ply = i + first;
     if (ply % 2 == 0)
@@ -87,8 +74,8 @@ std::string WriteTranscript(const GameRecord& record) {
     else if (i == 0)
       text += "1... ";
     text += PdnMoveText(record.moves[i]) + " ";
-    if (i < static_cast<int>(record.moveComments.size()) && !record.moveComments[i].empty())
-      text += "{" + CommentText(record.moveComments[i]) + "} ";
+    if (const std::string* comment = NoteOf(record.moveComments, i)) text += "{" + CommentText(*comment) + "} ";
+    if (const std::string* variations = NoteOf(record.moveVariations, i)) text += *variations + " ";
     if (commented ? ply % 2 == 1 : (ply + 1) % 12 == 0) text += "\r\n";
   }
   text += result;

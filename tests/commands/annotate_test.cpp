@@ -296,6 +296,8 @@ TEST(Annotation, ReadsTagsUpToTheMovesAndStopsAtDamage) {
       {"[Event \"Open\"]\n[Black \"A \\\"B\\\" \\\\ C\"]\n1. 11-15 [White \"late\"]",
        {{"Event", "Open"}, {"Black", "A \"B\" \\ C"}}},
       {"  [ Round  \"3\" ]  [Date \"2026.12.15\"]", {{"Round", "3"}, {"Date", "2026.12.15"}}},
+      // A backslash before anything but a quote or a backslash is no escape, as the game reader has it.
+      {"[Site \"C:\\games\\x\"]", {{"Site", "C:\\games\\x"}}},
       {"[Event \"never closed", {}},
       {"[Event \"x\" [Black \"y\"]", {}},
       {"[\"no name\"]", {}},

@@ -1,5 +1,6 @@
-// Comments after moves: kept by the reader, written back by the transcript, cut with the moves
-// they follow, and a game analysis noted into the record only when the record is that game.
+// Comments and variations after moves: kept by the reader, written back by the transcript, cut
+// with the moves they follow, and a game analysis noted into the record only when the record is
+// that game.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -103,6 +104,57 @@ TEST(MoveComments, AMovePlayedAfterSteppingBackDropsTheCommentsItReplaces) {
   EXPECT_EQ(game->moveComments, std::vector<std::string>{"a"});
   StartGameFrom(*game, game->startPosition);
   EXPECT_TRUE(game->moveComments.empty());
+}
+
+TEST(MoveVariations, AreKeptWithTheirMoveAsTheyStoodAndWrittenBackAfterIt) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::vector<std::string> variations;
+    std::vector<std::string> comments;
+  };
+  const Case cases[] = {
+      {"one after a move", "1. 11-15 23-19 (1... 22-18 15x22 25x18) 2. 8-11 22-17 *",
+       {"", "(1... 22-18 15x22 25x18)"},
+       {}},
+      {"nested, with comments inside and a comment before",
+       "1. 11-15 {mine} (1. 9-14 {eval 80} (1. 10-14 {a ) b}) 22-18) 23-19 *",
+       {"(1. 9-14 {eval 80} (1. 10-14 {a ) b}) 22-18)"},
+       {"mine"}},
+      {"two after one move, line ends blank", "1. 11-15 (1. 9-14)\r\n(1. 10-14\n22-17) 23-19 *",
+       {"(1. 9-14) (1. 10-14 22-17)"},
+       {}},
+      {"one before the first move belongs to no move", "(1. 9-14) 1. 11-15 23-19 *", {}, {}},
+  };
+  for (const Case& c : cases) {
+    auto record = NewGame();
+    ASSERT_TRUE(ReadPdnGame(*record, c.text, nullptr)) << c.what;
+    EXPECT_EQ(record->moveVariations, c.variations) << c.what;
+    EXPECT_EQ(record->moveComments, c.comments) << c.what;
+    // An evaluation inside a variation is the variation's, not the move's.
+    EXPECT_EQ(record->moveEvals[0], kNoEval) << c.what;
+    auto back = NewGame();
+    const std::string written = WriteTranscript(*record);
+    ASSERT_TRUE(ReadPdnGame(*back, written, nullptr)) << written;
+    EXPECT_EQ(testing::MovesText(*back), testing::MovesText(*record)) << written;
+    EXPECT_EQ(back->moveVariations, c.variations) << c.what << "\n" << written;
+    EXPECT_EQ(back->moveComments, c.comments) << c.what << "\n" << written;
+  }
+}
+
+TEST(MoveVariations, AreKeptWholeOrNotAtAllAndCutWithTheMoves) {
+  const std::string longLine = "(1. 9-14 {" + std::string(kMaxMoveVariationBytes / 2, 'x') + "})";
+  auto record = NewGame();
+  ASSERT_TRUE(ReadPdnGame(*record, "1. 11-15 " + longLine + " " + longLine + " 23-19 (1... 22-18) 2. 8-11 *", nullptr));
+  EXPECT_EQ(record->currentPly, 3);
+  EXPECT_EQ(record->moveVariations, (std::vector<std::string>{longLine, "(1... 22-18)"}));
+  record->currentPly = 1;
+  Board board = record->startPosition;
+  ReplayGame(*record, board, {});
+  AppendMove(*record, FindPdnMove(board, "22-18"));
+  EXPECT_EQ(record->moveVariations, std::vector<std::string>{longLine});
+  StartGameFrom(*record, record->startPosition);
+  EXPECT_TRUE(record->moveVariations.empty());
 }
 
 TEST(NoteAnalysis, WritesEvaluationsAndCommentsOnlyIntoTheGameAnalysed) {

@@ -58,6 +58,18 @@ TEST(PdnReader, ReadsTheMovesOfEachKindOfGameText) {
       {"more squares than a capture has", "11-15-11-15-11-15-11-15-11-15-11", false, ""},
       {"digits beyond any integer", "99999999999999999999999999-15", false, ""},
       {"NUL ends the text", std::string("11-15\0 23-18 junk-1", 19), true, "11-15"},
+      {"a variation is not played", "1. 11-15 23-19 (1... 22-18 15x22 25x18) 2. 8-11 22-17 *", true,
+       "11-15 23-19 8-11 22-17"},
+      {"nested variations with parentheses in their comments",
+       "1. 11-15 23-19 (1... 22-18 (1... 21-17 {a ) ( b} 9-13) 15x22 25x18) 2. 8-11 22-17 *", true,
+       "11-15 23-19 8-11 22-17"},
+      {"results inside variations end nothing", "1. 11-15 (1. 9-14 1-0) (1. 10-14 *) 23-19 *", true, "11-15 23-19"},
+      {"variations against the moves", "1. 11-15 23-19(22-18 15x22)2. 8-11(9-14)22-17 *", true,
+       "11-15 23-19 8-11 22-17"},
+      {"a parenthesis without its partner is a stray character", "1. 11-15 ( 23-19 2. 8-11 22-17 *", true,
+       "11-15 23-19 8-11 22-17"},
+      {"so is a closing one", "1. 11-15) 23-19 2. ) 8-11 *", true, "11-15 23-19 8-11"},
+      {"a variation never reaches across a tag", "11-15 (22-18 [Event \"x\"] 23-19) *", false, "11-15 22-18"},
   };
   for (const ReadCase& c : cases) {
     auto record = NewGame();
@@ -244,6 +256,25 @@ TEST(PdnReader, KeepsThePlayersTags) {
   EXPECT_EQ(ReadGameTags("[Black \"A\"] {[White \"not a tag\"]} [White \"B\"] 11-15", &result),
             (GameTags{"", "", "A", "B"}));
   EXPECT_EQ(result, std::nullopt);
+}
+
+TEST(PdnReader, TagValuesReadTheirEscapes) {
+  const struct {
+    const char* tag;
+    const char* value;
+  } cases[] = {
+      {R"([Event "a \"quoted\" word"])", R"(a "quoted" word)"},
+      {R"([Event "back \\ slash, and \\\" both"])", R"(back \ slash, and \" both)"},
+      {R"([Event "C:\games\x"])", R"(C:\games\x)"},  // no escape: the backslash stays
+      {R"([Event "ends in an escaped quote \"])", R"(ends in an escaped quote \)"},
+      {R"([Event "no closing quote])", R"(no closing quote)"},
+  };
+  for (const auto& c : cases) {
+    auto record = NewGame();
+    ASSERT_TRUE(ReadPdnGame(*record, std::string(c.tag) + "\n1. 11-15 *", nullptr)) << c.tag;
+    EXPECT_EQ(record->tags.event, c.value) << c.tag;
+    EXPECT_EQ(ReadGameTags(c.tag).event, c.value) << c.tag;
+  }
 }
 
 TEST(PdnReader, SaysWhereAndWhyAGameCannotBeReadWhole) {

@@ -49,6 +49,12 @@ TEST(SplitPdnGames, FindsTheGamesOfEachKindOfFile) {
       {"unterminated tag after a move", "11-15 [Event \"cut 1-0", {"11-15 "}},
       {"unterminated comment ends the walk", "11-15 {cut 1-0 [Event", {"11-15 {cut 1-0 [Event"}},
       {"unterminated tag without digits", "1-0 [Event 12", {"1-0"}},
+      {"results inside a variation end no game", "11-15 (9-14 1-0) (10-14 *) 23-19 *",
+       {"11-15 (9-14 1-0) (10-14 *) 23-19 *"}},
+      {"a nested variation with a comment", "11-15 (9-14 (10-14 {) *} 0-1) 1-0) 23-19 *",
+       {"11-15 (9-14 (10-14 {) *} 0-1) 1-0) 23-19 *"}},
+      {"a stray parenthesis hides no result", "11-15 ( 23-19 * 9-14 *", {"11-15 ( 23-19 *", " 9-14 *"}},
+      {"digits only in a variation", "(11-15) [Event \"b\"] 9-14 *", {"(11-15) [Event \"b\"] 9-14 *"}},
   };
   for (const auto& c : cases) EXPECT_EQ(SplitPdnGames(c.text), c.games) << c.what;
 }

@@ -117,14 +117,15 @@ TEST(Transcript, WritesBackTheGamesTagsAndItsResult) {
   EXPECT_EQ(record->tags, (GameTags{"Club \"final\"", "2026.12.01", "Ann", "Bo"}));
   EXPECT_EQ(record->result, GameResult::kWhiteWins);
   record->tags.white = "Bo]b\r\n[Evil \"1\"";
+  record->tags.black = R"(Ann \ Co \")";
   const std::string text = WriteTranscript(*record);
-  // Characters that would end the value or the tag early are written as look-alikes.
-  EXPECT_EQ(text,
-            "[Event \"Club 'final'\"]\r\n[Date \"2026.12.01\"]\r\n[Black \"Ann\"]\r\n"
-            "[White \"Bo)b  (Evil '1'\"]\r\n[Result \"0-1\"]\r\n1. 11-15 23-19 0-1");
+  // Quotes and backslashes are escaped; the brackets and line ends that would end the tag early
+  // are written as look-alikes.
+  EXPECT_EQ(text, R"([Event "Club \"final\""])" "\r\n" R"([Date "2026.12.01"])" "\r\n" R"([Black "Ann \\ Co \\\""])"
+                  "\r\n" R"([White "Bo)b  (Evil \"1\""])" "\r\n" R"([Result "0-1"])" "\r\n1. 11-15 23-19 0-1");
   auto back = NewGame();
   ASSERT_TRUE(ReadPdnGame(*back, text, nullptr));
-  EXPECT_EQ(back->tags, (GameTags{"Club 'final'", "2026.12.01", "Ann", "Bo)b  (Evil '1'"}));
+  EXPECT_EQ(back->tags, (GameTags{"Club \"final\"", "2026.12.01", R"(Ann \ Co \")", "Bo)b  (Evil \"1\""}));
   EXPECT_EQ(back->result, GameResult::kWhiteWins);
   EXPECT_EQ(MovesText(*back), "11-15 23-19");
 }

@@ -1,40 +1,13 @@
 #include "match_pdn.h"
 
 #include "game_records/pdn_move_text.h"
+#include "game_records/pdn_text.h"
 
 namespace korvel::tool {
 namespace {
 
-// A tag value in quotes. PDN readers end a tag at its first ']' and a value at its next quote,
-// so such characters in a name are replaced by harmless ones rather than escaped.
-std::string Quoted(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        quoted += '\'';
-        break;
-      case '[':
-      case '{':
-        quoted += '(';
-        break;
-      case ']':
-      case '}':
-        quoted += ')';
-        break;
-      case '\\':
-        quoted += '/';
-        break;
-      case '\n':
-      case '\r':
-        quoted += ' ';
-        break;
-      default:
-        quoted += c;
-    }
-  }
-  return quoted + "\"";
-}
+// A tag value in quotes, escaped as every PDN reader of the program takes it back.
+std::string Quoted(const std::string& text) { return "\"" + QuoteTagValue(text) + "\""; }
 
 constexpr std::size_t kLineWidth = 80;
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "game_records/pdn_text.h"
+
 namespace korvel::tool {
 namespace {
 
@@ -43,8 +45,8 @@ std::string TagValue(std::string_view text, std::string_view name) {
   const std::string opening = "[" + std::string(name) + " \"";
   for (std::size_t at = text.find(opening); at != std::string_view::npos; at = text.find(opening, at + 1)) {
     const std::size_t start = at + opening.size();
-    const std::size_t close = text.find('"', start);
-    if (close != std::string_view::npos) return std::string(text.substr(start, close - start));
+    const std::string_view rest = text.substr(start, text.find(']', start) - start);
+    if (rest.find('"') != std::string_view::npos) return UnquoteTagValue(rest);
   }
   return "?";
 }
@@ -63,8 +65,16 @@ int MoveLikeWords(std::string_view text) {
     if (MoveLike(word)) ++count;
     return true;
   };
+  const PdnVariations variations(text);
   for (; i < text.size(); ++i) {
     const char c = text[i];
+    // Variations hold moves that were not played: no word of theirs is the game's.
+    if (const std::size_t close = c == '(' ? variations.CloseOf(i) : std::string_view::npos;
+        close != std::string_view::npos) {
+      if (!endWord(i)) return count;
+      i = close;
+      continue;
+    }
     if (c == '[' || c == '{') {
       if (!endWord(i)) return count;
       const std::size_t close = text.find(c == '[' ? ']' : '}', i);
@@ -72,7 +82,7 @@ int MoveLikeWords(std::string_view text) {
       i = close;
       continue;
     }
-    if (IsSpace(c)) {
+    if (IsSpace(c) || c == '(' || c == ')') {  // a stray parenthesis parts words as the reader's do
       if (!endWord(i)) return count;
     } else if (wordStart == std::string_view::npos) {
       wordStart = i;

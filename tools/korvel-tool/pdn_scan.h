@@ -9,12 +9,14 @@
 namespace korvel::tool {
 
 // The value of the first tag `name` ([Name "value"]), "?" when there is none. A value runs to the
-// next double quote; one with no closing quote is no value.
+// last double quote before the tag's "]", with its escapes read; one with no closing quote is no
+// value.
 std::string TagValue(std::string_view text, std::string_view name);
 
-// The words of the move text (outside tags and comments, after the last FEN tag) that look like a
-// move: square numbers joined by "-" or "x", with an optional move number glued in front
-// ("12.11-15"). Words are separated by white space; counting stops at a result token.
+// The words of the move text (outside tags, comments and variations, after the last FEN tag)
+// that look like a move: square numbers joined by "-" or "x", with an optional move number glued
+// in front ("12.11-15"). Words are separated by white space and parentheses; counting stops at a
+// result token.
 int MoveLikeWords(std::string_view text);
 
 // `text` cut to at most `limit` characters, "..." marking a cut, for one line of a report.
