@@ -117,12 +117,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(again->startPosition == record->startPosition) || again->currentPly != record->currentPly)
     std::abort();
   for (int i = 0; i < record->currentPly; ++i)
-    if (again->moves[i] != record->moves[i] || NoteOf(again->moveComments, i) != NoteOf(record->moveComments, i) ||
+    if (again->moves[i] != record->moves[i] ||
+        NoteOf(again->moveComments, i) != NoteOf(record->moveComments, i) ||
         NoteOf(again->moveVariations, i) != NoteOf(record->moveVariations, i))
       std::abort();
   // An empty Event is written as the program's own name.
   if ((!record->tags.event.empty() && again->tags.event != WrittenTag(record->tags.event)) ||
-      again->tags.date != WrittenTag(record->tags.date) || again->tags.black != WrittenTag(record->tags.black) ||
+      again->tags.date != WrittenTag(record->tags.date) ||
+      again->tags.black != WrittenTag(record->tags.black) ||
       again->tags.white != WrittenTag(record->tags.white))
     std::abort();
   return 0;

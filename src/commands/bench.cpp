@@ -9,9 +9,9 @@
 
 #include "board/fen.h"
 #include "board/move_text.h"
-#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
+#include "commands/option_reader.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "search/engine.h"

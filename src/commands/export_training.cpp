@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "commands/command_options.h"
 #include "commands/console_output.h"
+#include "commands/option_reader.h"
 #include "commands/training_files.h"
 #include "commands/training_phase.h"
 #include "commands/training_positions.h"
@@ -24,51 +24,36 @@ constexpr const char* kUsage =
 struct ExportOptions {
   LabelSettings labels;
   std::vector<std::string> files;
-  bool valuesReadable = true;
 };
 
-// The whole word must be a finite number: a slip such as "--result-weight O.5" would otherwise
-// quietly become 0 and label every position by its evaluation alone.
-bool ReadReal(const std::string& word, float& value) {
-  double parsed = 0;
-  if (!ParseRealWord(word, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), parsed))
+// Every word that is no option with its value is a file name, as this command has always read its
+// line. A value must be a finite number in its range as it is kept: a slip such as
+// "--result-weight O.5" would otherwise quietly become 0 and label every position by its
+// evaluation alone, and an evaluation scale that rounds to 0 would divide by it.
+bool ReadOptions(const std::vector<std::string>& arguments, ExportOptions& options) {
+  OptionReader reader;
+  reader.Real("--result-weight", options.labels.resultWeight, 0.0f, 1.0f)
+      .Real("--eval-scale", options.labels.evalScale, std::numeric_limits<float>::denorm_min(),
+            std::numeric_limits<float>::max())
+      .EveryOtherWordIsPlain()
+      .Plain([&](const std::string& word) {
+        options.files.push_back(word);
+        return true;
+      });
+  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
+  if (options.files.empty()) {
+    PrintOut("%s", kUsage);
     return false;
-  value = static_cast<float>(parsed);
-  return true;
-}
-
-ExportOptions ReadOptions(const std::vector<std::string>& arguments) {
-  ExportOptions options;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i];
-    const bool hasValue = i + 1 < arguments.size();
-    if (word == "--result-weight" && hasValue) {
-      options.valuesReadable &= ReadReal(arguments[++i], options.labels.resultWeight);
-    } else if (word == "--eval-scale" && hasValue) {
-      options.valuesReadable &= ReadReal(arguments[++i], options.labels.evalScale);
-    } else {
-      options.files.push_back(word);  // also an option name with nothing after it
-    }
   }
-  return options;
-}
-
-bool OptionsUsable(const ExportOptions& options) {
-  const float w = options.labels.resultWeight;
-  const float scale = options.labels.evalScale;
-  return options.valuesReadable && !options.files.empty() && w >= 0.0f && w <= 1.0f && scale > 0.0f &&
-         std::isfinite(scale);
+  return true;
 }
 
 }  // namespace
 
 int RunExportTraining(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
-  ExportOptions options = ReadOptions(arguments);
-  if (!OptionsUsable(options)) {
-    PrintOut("%s", kUsage);
-    return CommandFailed();
-  }
+  ExportOptions options;
+  if (!ReadOptions(arguments, options)) return CommandFailed();
   std::error_code ignored;
   std::filesystem::create_directory("NN", ignored);  // a failure shows when the files are written
 

@@ -8,10 +8,10 @@
 
 #include "board/apply_move.h"
 #include "commands/command_files.h"
-#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
 #include "commands/flip_colours.h"
+#include "commands/option_reader.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_reader.h"
 #include "game_records/pdn_split.h"
@@ -39,23 +39,16 @@ struct NetCheckOptions {
 
 // False after printing why the command cannot run.
 bool ReadOptions(const std::vector<std::string>& arguments, NetCheckOptions& options) {
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& word = arguments[i];
-    if (word == "--max" && i + 1 < arguments.size()) {
-      // "--max 2O000" is refused rather than read as 2, and so is a negative count.
-      if (!ParseIntegerWord(arguments[++i], 0, LLONG_MAX, options.maxPositions)) {
-        PrintOut("%s", kUsage);
-        return false;
-      }
-    } else if (!word.empty() && word[0] == '-') {
-      PrintOut("unknown option %s\n", word.c_str());
-      return false;
-    } else if (options.outputPath.empty()) {
+  OptionReader reader;
+  // "--max 2O000" is refused rather than read as 2, and so is a negative count.
+  reader.Integer("--max", options.maxPositions, 0, LLONG_MAX).Plain([&](const std::string& word) {
+    if (options.outputPath.empty())
       options.outputPath = word;
-    } else {
+    else
       options.gameFiles.push_back(word);
-    }
-  }
+    return true;
+  });
+  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
   if (options.outputPath.empty() || options.gameFiles.empty()) {
     PrintOut("%s", kUsage);
     return false;

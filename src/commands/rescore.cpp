@@ -6,10 +6,10 @@
 
 #include "board/movegen.h"
 #include "commands/command_files.h"
-#include "commands/command_options.h"
 #include "commands/command_search.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
+#include "commands/option_reader.h"
 #include "game_records/annotated_game.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_reader.h"
@@ -50,41 +50,43 @@ struct RescoreTotals {
   long long rescored = 0;
 };
 
-// False after printing "unknown option"; `valuesUsable` goes false when a value is no number of
-// its option's range (the caller then prints the usage line).
-bool ParseRescoreOptions(const std::vector<std::string>& arguments, RescoreSettings& s, bool& valuesUsable) {
-  auto integer = [&](const std::string& word, int min, int& value) {
-    valuesUsable &= ParseIntWord(word, min, INT_MAX, value);
-  };
-  const std::vector<CommandOption> options = {
-      {"--depth", 1, [&](const std::string* v) { valuesUsable &= ParseDepthWord(v[0], s.depth); }},
-      {"--time", 1, [&](const std::string* v) { valuesUsable &= ParseSecondsWord(v[0], s.seconds); }},
-      {"--pieces", 2,
-       [&](const std::string* v) {
-         integer(v[0], INT_MIN, s.piecesMin);
-         integer(v[1], INT_MIN, s.piecesMax);
-       }},
-      {"--part", 2,
-       [&](const std::string* v) {
-         integer(v[0], INT_MIN, s.part);
-         integer(v[1], INT_MIN, s.parts);
-       }},
-      {"--db", 1, [&](const std::string* v) { s.databasePath = v[0]; }},
-      {"--hash", 1, [&](const std::string* v) { integer(v[0], 1, s.hashMegabytes); }},
-      {"--eval-stats", 0, [&](const std::string*) { evalStats.enabled.store(true); }},
-  };
-  return ParseCommandOptions(arguments, options, [&](const std::string& name) {
-    if (s.outputFile.empty())
-      s.outputFile = name;
-    else
-      s.inputFiles.push_back(name);
-    return true;
-  });
-}
+// A board holds at most 24 pieces.
+constexpr int kMostPieces = 24;
 
-bool SettingsUsable(const RescoreSettings& s) {
-  return !s.outputFile.empty() && !s.inputFiles.empty() && s.depth >= 1 && s.parts >= 1 && s.part >= 0 &&
-         s.part < s.parts;
+// False after printing why the line is refused.
+bool ReadRescoreOptions(const std::vector<std::string>& arguments, RescoreSettings& s) {
+  bool evalStatsOn = false;
+  OptionReader reader;
+  reader.Depth("--depth", s.depth)
+      .Seconds("--time", s.seconds)
+      .IntegerPair("--pieces", s.piecesMin, s.piecesMax, 0, kMostPieces)
+      .Custom("--part", 2, "two whole numbers I N, N at least 1 and I from 0 to N - 1",
+              [&](const std::string* v) {
+                int part = 0, parts = 0;
+                if (!ParseIntWord(v[0], 0, INT_MAX, part) || !ParseIntWord(v[1], 1, INT_MAX, parts) ||
+                    part >= parts)
+                  return false;
+                s.part = part;
+                s.parts = parts;
+                return true;
+              })
+      .Text("--db", s.databasePath, true)
+      .Integer("--hash", s.hashMegabytes, 1, INT_MAX)
+      .Switch("--eval-stats", evalStatsOn)
+      .Plain([&](const std::string& name) {
+        if (s.outputFile.empty())
+          s.outputFile = name;
+        else
+          s.inputFiles.push_back(name);
+        return true;
+      });
+  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
+  if (s.outputFile.empty() || s.inputFiles.empty()) {
+    PrintOut("%s", kUsage);
+    return false;
+  }
+  if (evalStatsOn) evalStats.enabled.store(true);
+  return true;
 }
 
 const char* ResultText(double result) {
@@ -141,14 +143,7 @@ void PrintProgress(const RescoreTotals& totals, Clock::time_point start) {
 int RunRescore(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   RescoreSettings settings;
-  bool valuesUsable = true;
-  if (!ParseRescoreOptions(arguments, settings, valuesUsable)) {
-    return CommandFailed();
-  }
-  if (!valuesUsable || !SettingsUsable(settings)) {
-    PrintOut("%s", kUsage);
-    return CommandFailed();
-  }
+  if (!ReadRescoreOptions(arguments, settings)) return CommandFailed();
   if (const std::string* input = InputThatIsTheOutput(settings.outputFile, settings.inputFiles)) {
     PrintOut("The output file %s is also an input file\n", input->c_str());
     return CommandFailed();

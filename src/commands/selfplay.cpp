@@ -4,10 +4,10 @@
 #include <climits>
 #include <cstdio>
 
-#include "commands/command_options.h"
 #include "commands/command_search.h"
 #include "commands/console_engine.h"
 #include "commands/console_output.h"
+#include "commands/option_reader.h"
 #include "commands/random_generator.h"
 #include "commands/selfplay_game.h"
 #include "nn/eval_stats.h"
@@ -36,46 +36,36 @@ struct SelfPlayTotals {
   int randomMoves = 0;
 };
 
-// False after printing "unknown option"; `valuesUsable` goes false when a value is no number of
-// its option's range (the caller then prints the usage line).
-bool ParseSelfPlayOptions(const std::vector<std::string>& arguments, SelfPlaySettings& s,
-                          bool& valuesUsable) {
-  auto integer = [&](const std::string& word, int min, int& value) {
-    valuesUsable &= ParseIntWord(word, min, INT_MAX, value);
-  };
-  const std::vector<CommandOption> options = {
-      {"--games", 1, [&](const std::string* v) { integer(v[0], 1, s.games); }},
-      {"--depth", 1, [&](const std::string* v) { valuesUsable &= ParseDepthWord(v[0], s.depth); }},
-      {"--time", 1, [&](const std::string* v) { valuesUsable &= ParseSecondsWord(v[0], s.seconds); }},
-      {"--seed", 1, [&](const std::string* v) { valuesUsable &= ParseUnsigned64Word(v[0], s.seed); }},
-      {"--random-plies", 2,
-       [&](const std::string* v) {
-         integer(v[0], INT_MIN, s.randomPliesMin);
-         integer(v[1], INT_MIN, s.randomPliesMax);
-       }},
-      {"--max-eval", 1, [&](const std::string* v) { integer(v[0], INT_MIN, s.maxEval); }},
-      {"--random-move", 2,
-       [&](const std::string* v) {
-         integer(v[0], INT_MIN, s.randomMoveMin);
-         integer(v[1], INT_MIN, s.randomMoveMax);
-       }},
-      {"--random-move-max-eval", 1,
-       [&](const std::string* v) { integer(v[0], INT_MIN, s.randomMoveMaxEval); }},
-      {"--hash", 1, [&](const std::string* v) { integer(v[0], 1, s.hashMegabytes); }},
-      {"--db", 1, [&](const std::string* v) { s.databasePath = v[0]; }},
-      {"--adjudicate", 1, [&](const std::string* v) { integer(v[0], INT_MIN, s.adjudicatePieces); }},
-      {"--eval-stats", 0, [&](const std::string*) { s.evalStats = true; }},
-  };
-  return ParseCommandOptions(arguments, options, [&](const std::string& name) {
-    if (!s.outputFile.empty()) return false;  // one output file only
-    s.outputFile = name;
-    return true;
-  });
-}
+// A board holds at most 24 pieces: adjudicating at more adds nothing, and 0 adjudicates no game.
+constexpr int kMostPieces = 24;
 
-bool SettingsUsable(const SelfPlaySettings& s) {
-  return !s.outputFile.empty() && s.games >= 1 && s.depth >= 1 && s.randomPliesMin >= 0 &&
-         s.randomPliesMax >= s.randomPliesMin && s.randomMoveMax >= s.randomMoveMin;
+// False after printing why the line is refused.
+bool ReadSelfPlayOptions(const std::vector<std::string>& arguments, SelfPlaySettings& s) {
+  OptionReader reader;
+  reader.Integer("--games", s.games, 1, INT_MAX)
+      .Depth("--depth", s.depth)
+      .Seconds("--time", s.seconds)
+      .Unsigned64("--seed", s.seed)
+      .IntegerPair("--random-plies", s.randomPliesMin, s.randomPliesMax, 0, INT_MAX)
+      .Integer("--max-eval", s.maxEval, INT_MIN, INT_MAX)
+      // Off while the first is negative.
+      .IntegerPair("--random-move", s.randomMoveMin, s.randomMoveMax, INT_MIN, INT_MAX)
+      .Integer("--random-move-max-eval", s.randomMoveMaxEval, INT_MIN, INT_MAX)
+      .Integer("--hash", s.hashMegabytes, 1, INT_MAX)
+      .Text("--db", s.databasePath, true)
+      .Integer("--adjudicate", s.adjudicatePieces, 0, kMostPieces)
+      .Switch("--eval-stats", s.evalStats)
+      .Plain([&](const std::string& name) {
+        if (!s.outputFile.empty()) return false;  // one output file only
+        s.outputFile = name;
+        return true;
+      });
+  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
+  if (s.outputFile.empty()) {
+    PrintOut("%s", kUsage);
+    return false;
+  }
+  return true;
 }
 
 void CountGame(const SelfPlayGame& game, SelfPlayTotals& totals) {
@@ -106,14 +96,7 @@ void PrintProgress(int games, const SelfPlayTotals& totals, Clock::time_point st
 int RunSelfPlay(const std::vector<std::string>& arguments) {
   AttachConsoleOutput();
   SelfPlaySettings settings;
-  bool valuesUsable = true;
-  if (!ParseSelfPlayOptions(arguments, settings, valuesUsable)) {
-    return CommandFailed();
-  }
-  if (!valuesUsable || !SettingsUsable(settings)) {
-    PrintOut("%s", kUsage);
-    return CommandFailed();
-  }
+  if (!ReadSelfPlayOptions(arguments, settings)) return CommandFailed();
   if (!PrepareConsoleEngine(settings.databasePath, settings.hashMegabytes)) {
     return CommandFailed();
   }

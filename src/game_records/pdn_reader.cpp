@@ -103,8 +103,10 @@ bool ReadInteger(std::string_view text, long& value) {
 // land on the last stored move.
 void ReadComment(std::string_view body, GameRecord& record, bool lastMoveStored) {
   if (record.currentPly <= 0 || !lastMoveStored) return;
-  while (!body.empty() && IsSpace(body.front())) body.remove_prefix(1);
-  while (!body.empty() && IsSpace(body.back())) body.remove_suffix(1);
+  // Control bytes count as blanks here too: a comment of nothing else is no comment.
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 127; };
+  while (!body.empty() && blank(body.front())) body.remove_prefix(1);
+  while (!body.empty() && blank(body.back())) body.remove_suffix(1);
   if (body.empty()) return;
   const std::size_t move = record.currentPly - 1;
   if (record.moveComments.size() <= move) record.moveComments.resize(move + 1);
@@ -113,7 +115,9 @@ void ReadComment(std::string_view body, GameRecord& record, bool lastMoveStored)
   const std::size_t from = kept.size();
   kept.append(body.substr(0, kMaxMoveCommentBytes - std::min(from, kMaxMoveCommentBytes)));
   for (std::size_t i = from; i < kept.size(); ++i)
-    if (static_cast<unsigned char>(kept[i]) < ' ' || kept[i] == 127) kept[i] = ' ';
+    if (blank(kept[i])) kept[i] = ' ';
+  // A cut at the bound may end on a blank, which the comment written back would lose.
+  while (!kept.empty() && kept.back() == ' ') kept.pop_back();
   if (body.size() <= 4) return;
   const std::size_t at = body.find("eval ");
   if (at == std::string_view::npos) return;

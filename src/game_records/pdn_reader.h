@@ -29,10 +29,11 @@ inline constexpr std::size_t kMaxMoveVariationBytes = 4000;
 // start or from the last FEN tag, its Event, Date, Black and White tags into record.tags and its
 // Result tag (or closing result) into record.result, and the comments after each move into
 // record.moveComments. Variations in parentheses are passed over, their moves not played, and
-// kept in record.moveVariations with the move before them. Stops at the first result token, "*" or unterminated tag or comment. Returns
-// false at the first move that names no legal move; the record then holds the moves before it.
-// A FEN tag that holds no possible position is passed over (ReadWholePdnGame reports it). `resultOut`, when given, is overwritten only by a recognised Result tag:
-// 1.0 Black won, 0.0 White won, 0.5 a draw.
+// kept in record.moveVariations with the move before them. Stops at the first result token, "*" or
+// unterminated tag or comment. Returns false at the first move that names no legal move; the record then
+// holds the moves before it. A FEN tag that holds no possible position is passed over (ReadWholePdnGame
+// reports it). `resultOut`, when given, is overwritten only by a recognised Result tag: 1.0 Black won, 0.0
+// White won, 0.5 a draw.
 bool ReadPdnGame(GameRecord& record, std::string_view text, double* resultOut);
 
 // The same, also telling where reading stopped: the offset of the illegal move's token, of the

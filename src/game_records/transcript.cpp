@@ -74,7 +74,8 @@ std::string WriteTranscript(const GameRecord& record) {
     else if (i == 0)
       text += "1... ";
     text += PdnMoveText(record.moves[i]) + " ";
-    if (const std::string* comment = NoteOf(record.moveComments, i)) text += "{" + CommentText(*comment) + "} ";
+    if (const std::string* comment = NoteOf(record.moveComments, i))
+      text += "{" + CommentText(*comment) + "} ";
     if (const std::string* variations = NoteOf(record.moveVariations, i)) text += *variations + " ";
     if (commented ? ply % 2 == 1 : (ply + 1) % 12 == 0) text += "\r\n";
   }

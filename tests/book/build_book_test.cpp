@@ -174,6 +174,9 @@ TEST_F(BuildBook, BadOptionsAreNamed) {
       {"s --near 20 --keep 10", "--near must not be larger than --keep"},
       {"s --plies", "--plies needs a value"},
       {"s --frobnicate 1", "unknown option --frobnicate"},
+      // A seed past 64 bits or with a blank is refused, not taken as the largest or read past.
+      {"s --seed 99999999999999999999 --depth 0", "bad value for --seed: 99999999999999999999"},
+      {"s --seed ' 5' --depth 0", "bad value for --seed:  5"},
       {"s --ballots missing.txt", "Can't read the ballots file missing.txt"},
   };
   for (const auto& c : cases) {

@@ -174,19 +174,30 @@ TEST(ExportTraining, ResultWeightAndEvalScaleShapeTheLabels) {
 }
 
 TEST(ExportTraining, RefusesMissingFilesAndValuesOutOfRangeWithTheUsage) {
-  const char* cases[] = {
-      "", "--result-weight 0.5", "--result-weight -0.1 a.pdn", "--result-weight 1.5 a.pdn",
-      "--eval-scale 0 a.pdn", "--eval-scale -85 a.pdn",
+  const std::string weight = " (a number from 0 to 1)\n";
+  const std::string scale = " (a number above 0)\n";
+  const struct {
+    const char* options;
+    std::string problem;  // the line before the usage, none when no file is given
+  } cases[] = {
+      {"", ""},
+      {"--result-weight 0.5", ""},
+      {"--result-weight -0.1 a.pdn", "bad value for --result-weight: -0.1" + weight},
+      {"--result-weight 1.5 a.pdn", "bad value for --result-weight: 1.5" + weight},
+      {"--eval-scale 0 a.pdn", "bad value for --eval-scale: 0" + scale},
+      {"--eval-scale -85 a.pdn", "bad value for --eval-scale: -85" + scale},
       // Values that are no number: read loosely they would become 0 or poison every label.
-      "--result-weight O.5 a.pdn", "--result-weight nan a.pdn", "--eval-scale inf a.pdn",
-      "--eval-scale 1e-60 a.pdn",  // 0 as a 32-bit float
+      {"--result-weight O.5 a.pdn", "bad value for --result-weight: O.5" + weight},
+      {"--result-weight nan a.pdn", "bad value for --result-weight: nan" + weight},
+      {"--eval-scale inf a.pdn", "bad value for --eval-scale: inf" + scale},
+      {"--eval-scale 1e-60 a.pdn", "bad value for --eval-scale: 1e-60" + scale},  // 0 as a 32-bit float
   };
-  for (const char* options : cases) {
+  for (const auto& c : cases) {
     TempFolder folder;
-    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + options);
-    EXPECT_EQ(result.output, kUsage) << options;
-    EXPECT_EQ(result.exitCode, 1) << options;
-    EXPECT_FALSE(std::filesystem::exists(folder.path() / "NN")) << options;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining " + c.options);
+    EXPECT_EQ(result.output, c.problem + kUsage) << c.options;
+    EXPECT_EQ(result.exitCode, 1) << c.options;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "NN")) << c.options;
   }
 }
 

@@ -21,6 +21,9 @@ using testing::TempFolder;
 
 const std::string kTraining = std::string(KORVEL_TEST_DATA) + "/training/";
 const std::string kUsage = "usage : netcheck <out.txt> <in.pdn> [more] [--max N]\n";
+
+// A refused value: the problem on a line, then the usage.
+std::string Refused(const std::string& problem) { return problem + "\n" + kUsage; }
 const std::string kBuiltInNets =
     "perspective nets : 12 of 12 weight sets shared, first hidden layers in int8 : 8 of 8\n";
 
@@ -54,8 +57,10 @@ TEST(NetCheck, RefusesIncompleteArgumentsAndUnknownOptions) {
       {"out.txt --max 5", kUsage},
       {"out.txt a.pdn -v", "unknown option -v\n"},
       {"out.txt a.pdn --max", "unknown option --max\n"},
-      {"out.txt a.pdn --max 2O000", kUsage},  // not a number: refused, not read as 2
-      {"out.txt a.pdn --max -1", kUsage},
+      {"out.txt a.pdn --max 2O000",
+       Refused("bad value for --max: 2O000 (a whole number of at least 0)")},  // not a number: refused, not
+                                                                               // read as 2
+      {"out.txt a.pdn --max -1", Refused("bad value for --max: -1 (a whole number of at least 0)")},
   };
   for (const auto& c : cases) {
     TempFolder folder;

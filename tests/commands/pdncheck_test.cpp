@@ -56,13 +56,14 @@ TEST(PdnCheck, CountsGamesPositionsAndLabelsOfEachFile) {
 // again.
 TEST(PdnReaders, EveryCommandPassesOverVariations) {
   TempFolder folder;
-  std::ofstream(folder.path() / "v.pdn")
-      << "[Event \"v\"]\n[Result \"1-0\"]\n1. 11-15 23-19 (1... 22-18 (1... 21-17) 15x22 25x18) 2. 8-11 22-17 1-0\n";
+  std::ofstream(folder.path() / "v.pdn") << "[Event \"v\"]\n[Result \"1-0\"]\n1. 11-15 23-19 (1... 22-18 "
+                                            "(1... 21-17) 15x22 25x18) 2. 8-11 22-17 1-0\n";
   const auto check = RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck v.pdn");
   EXPECT_EQ(check.output, Report(1, 0, 4, 4, 0, 0));
   EXPECT_EQ(check.exitCode, 0);
   const auto exported = RunIn(folder.path(), std::string(KORVEL_BIN) + " exporttraining v.pdn");
-  EXPECT_EQ(exported.output.substr(0, exported.output.find('\n')), "1 games read, 0 skipped (illegal move), 4 positions");
+  EXPECT_EQ(exported.output.substr(0, exported.output.find('\n')),
+            "1 games read, 0 skipped (illegal move), 4 positions");
   EXPECT_EQ(exported.exitCode, 0);
   const auto annotated = RunIn(folder.path(), std::string(KORVEL_TOOL) + " annotate v.pdn out.pdn --depth 1");
   EXPECT_NE(annotated.output.find("game 1: 4 moves"), std::string::npos) << annotated.output;
@@ -70,7 +71,9 @@ TEST(PdnReaders, EveryCommandPassesOverVariations) {
   std::ifstream in(folder.path() / "out.pdn");
   const std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(out.find("} (1... 22-18 (1... 21-17) 15x22 25x18)"), std::string::npos) << out;
-  EXPECT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck out.pdn").output, Report(1, 0, 4, 4, 0, 0)) << out;
+  EXPECT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " pdncheck out.pdn").output,
+            Report(1, 0, 4, 4, 0, 0))
+      << out;
 }
 
 TEST(PdnCheck, TakesFileNamesWithBlanksWhole) {

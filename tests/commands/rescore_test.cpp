@@ -28,6 +28,9 @@ const std::string kUsage =
     "usage : rescore <out.pdn> <in.pdn> [more] [--depth D | --time T] [--pieces A B] [--part I N] [--db DIR] "
     "[--hash MB] [--eval-stats]\n";
 
+// A refused value: the problem on a line, then the usage.
+std::string Refused(const std::string& problem) { return problem + "\n" + kUsage; }
+
 std::string Tags(const std::string& label, const std::string& result, int round, const std::string& fen) {
   return "[Event \"Korvel Checkers 2.4 avx2 selfplay, " + label +
          "\"]\n[Black \"Korvel Checkers 2.4 avx2\"]\n[White \"Korvel Checkers 2.4 avx2\"]\n[Result \"" +
@@ -45,20 +48,44 @@ TEST(Rescore, RefusesBadOptionsBeforeReadingAnything) {
   } cases[] = {
       {"", kUsage},
       {"out.pdn", kUsage},
-      {"out.pdn " + kFour + " --part 3 3", kUsage},
-      {"out.pdn " + kFour + " --part -1 3", kUsage},
-      {"out.pdn " + kFour + " --part 0 0", kUsage},
-      {"out.pdn " + kFour + " --depth 0", kUsage},
-      {"out.pdn " + kFour + " --depth 1000000", kUsage},
-      {"out.pdn " + kFour + " --depth 128", kUsage},  // the table's depth field would wrap
-      {"out.pdn " + kFour + " --time inf", kUsage},
-      {"out.pdn " + kFour + " --time 1e300", kUsage},
-      {"out.pdn " + kFour + " --time -1", kUsage},
-      {"out.pdn " + kFour + " --time nan", kUsage},
-      {"out.pdn " + kFour + " --hash 0", kUsage},
-      {"out.pdn " + kFour + " --hash -1", kUsage},
-      {"out.pdn " + kFour + " --pieces 7 8x", kUsage},
-      {"out.pdn " + kFour + " --part 0 2O", kUsage},
+      {"out.pdn " + kFour + " --part 3 3",
+       Refused("bad value for --part: 3 3 (two whole numbers I N, N at least 1 and I from 0 to N - 1)")},
+      {"out.pdn " + kFour + " --part -1 3",
+       Refused("bad value for --part: -1 3 (two whole numbers I N, N at least 1 and I from 0 to N - 1)")},
+      {"out.pdn " + kFour + " --part 0 0",
+       Refused("bad value for --part: 0 0 (two whole numbers I N, N at least 1 and I from 0 to N - 1)")},
+      {"out.pdn " + kFour + " --depth 0", Refused("bad value for --depth: 0 (a whole number from 1 to 64)")},
+      {"out.pdn " + kFour + " --depth 1000000",
+       Refused("bad value for --depth: 1000000 (a whole number from 1 to 64)")},
+      {"out.pdn " + kFour + " --depth 128",
+       Refused("bad value for --depth: 128 (a whole number from 1 to 64)")},  // the table's depth field would
+                                                                              // wrap
+      {"out.pdn " + kFour + " --time inf",
+       Refused("bad value for --time: inf (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn " + kFour + " --time 1e300",
+       Refused("bad value for --time: 1e300 (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn " + kFour + " --time -1",
+       Refused("bad value for --time: -1 (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn " + kFour + " --time nan",
+       Refused("bad value for --time: nan (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn " + kFour + " --hash 0",
+       Refused("bad value for --hash: 0 (a whole number from 1 to 2147483647)")},
+      {"out.pdn " + kFour + " --hash -1",
+       Refused("bad value for --hash: -1 (a whole number from 1 to 2147483647)")},
+      {"out.pdn " + kFour + " --pieces 7 8x",
+       Refused(
+           "bad value for --pieces: 7 8x (two whole numbers from 0 to 24, the first not above the second)")},
+      {"out.pdn " + kFour + " --part 0 2O",
+       Refused("bad value for --part: 0 2O (two whole numbers I N, N at least 1 and I from 0 to N - 1)")},
+      // A range that holds no position, and a time that rounds to 0 as the search's limit.
+      {"out.pdn " + kFour + " --pieces 9 3",
+       Refused(
+           "bad value for --pieces: 9 3 (two whole numbers from 0 to 24, the first not above the second)")},
+      {"out.pdn " + kFour + " --pieces -1 8",
+       Refused(
+           "bad value for --pieces: -1 8 (two whole numbers from 0 to 24, the first not above the second)")},
+      {"out.pdn " + kFour + " --time 1e-300",
+       Refused("bad value for --time: 1e-300 (a number of seconds above 0 and at most 1000000)")},
       {"out.pdn " + kFour + " --bogus", unknown + "--bogus\n"},
       {"out.pdn " + kFour + " --pieces 7", unknown + "--pieces\n"},
       {"out.pdn " + kFour + " -", unknown + "-\n"},

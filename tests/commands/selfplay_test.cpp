@@ -26,6 +26,9 @@ const std::string kUsage =
     "usage : selfplay <out.pdn> [--games N] [--depth D] [--seed S] [--random-plies A B] [--max-eval E] "
     "[--random-move A B] [--random-move-max-eval E] [--hash MB] [--db DIR] [--adjudicate N] [--time T] "
     "[--eval-stats]\n";
+
+// A refused value: the problem on a line, then the usage.
+std::string Refused(const std::string& problem) { return problem + "\n" + kUsage; }
 const std::regex kProgress(
     R"((\d+) games  \(\+(\d+) =(\d+) -(\d+) for Black\)  (\d+) searched positions  \d+\.\d games/s  \d+ positions/s  )"
     R"((\d+) openings discarded  (\d+) recorded positions  (\d+) random moves)");
@@ -102,29 +105,48 @@ TEST(SelfPlay, RefusesBadOptionsBeforeSearchingAnything) {
     std::string output;
   } cases[] = {
       {"", kUsage},
-      {"out.pdn --games 0", kUsage},
-      {"out.pdn --depth 0", kUsage},
-      {"out.pdn --depth many", kUsage},
+      {"out.pdn --games 0", Refused("bad value for --games: 0 (a whole number from 1 to 2147483647)")},
+      {"out.pdn --depth 0", Refused("bad value for --depth: 0 (a whole number from 1 to 64)")},
+      {"out.pdn --depth many", Refused("bad value for --depth: many (a whole number from 1 to 64)")},
       // Limits past what any search can finish, or no limit at all, and numbers with a slip.
-      {"out.pdn --time inf", kUsage},
-      {"out.pdn --time 1e300", kUsage},
-      {"out.pdn --time -1", kUsage},
-      {"out.pdn --time nan", kUsage},
-      {"out.pdn --time 0", kUsage},
-      {"out.pdn --time 2O", kUsage},
-      {"out.pdn --depth 1000000", kUsage},
-      {"out.pdn --depth 65", kUsage},
-      {"out.pdn --hash 0", kUsage},
-      {"out.pdn --hash -5", kUsage},
-      {"out.pdn --games 2O", kUsage},
-      {"out.pdn --games 1e999", kUsage},
-      {"out.pdn --seed -1", kUsage},
-      {"out.pdn --max-eval 99999999999", kUsage},
-      {"out.pdn --random-plies 5 3", kUsage},
-      {"out.pdn --random-plies -1 3", kUsage},
-      {"out.pdn --random-move 8 4", kUsage},
+      {"out.pdn --time inf",
+       Refused("bad value for --time: inf (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --time 1e300",
+       Refused("bad value for --time: 1e300 (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --time -1",
+       Refused("bad value for --time: -1 (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --time nan",
+       Refused("bad value for --time: nan (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --time 0",
+       Refused("bad value for --time: 0 (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --time 2O",
+       Refused("bad value for --time: 2O (a number of seconds above 0 and at most 1000000)")},
+      {"out.pdn --depth 1000000", Refused("bad value for --depth: 1000000 (a whole number from 1 to 64)")},
+      {"out.pdn --depth 65", Refused("bad value for --depth: 65 (a whole number from 1 to 64)")},
+      {"out.pdn --hash 0", Refused("bad value for --hash: 0 (a whole number from 1 to 2147483647)")},
+      {"out.pdn --hash -5", Refused("bad value for --hash: -5 (a whole number from 1 to 2147483647)")},
+      {"out.pdn --games 2O", Refused("bad value for --games: 2O (a whole number from 1 to 2147483647)")},
+      {"out.pdn --games 1e999",
+       Refused("bad value for --games: 1e999 (a whole number from 1 to 2147483647)")},
+      {"out.pdn --seed -1",
+       Refused("bad value for --seed: -1 (a whole number from 0 to 18446744073709551615)")},
+      {"out.pdn --max-eval 99999999999",
+       Refused("bad value for --max-eval: 99999999999 (a whole number from -2147483648 to 2147483647)")},
+      {"out.pdn --random-plies 5 3", Refused("bad value for --random-plies: 5 3 (two whole numbers from 0 to "
+                                             "2147483647, the first not above the second)")},
+      {"out.pdn --random-plies -1 3", Refused("bad value for --random-plies: -1 3 (two whole numbers from 0 "
+                                              "to 2147483647, the first not above the second)")},
+      {"out.pdn --random-move 8 4", Refused("bad value for --random-move: 8 4 (two whole numbers from "
+                                            "-2147483648 to 2147483647, the first not above the second)")},
+      // Values that make no sense for their option, and one that rounds to 0 as the search's limit.
+      {"out.pdn --adjudicate -1", Refused("bad value for --adjudicate: -1 (a whole number from 0 to 24)")},
+      {"out.pdn --adjudicate 25", Refused("bad value for --adjudicate: 25 (a whole number from 0 to 24)")},
+      {"out.pdn --time 1e-300",
+       Refused("bad value for --time: 1e-300 (a number of seconds above 0 and at most 1000000)")},
       {"--games 5 --depth 2", kUsage},
-      {"out.pdn --random-move -1 -1 --games 0", kUsage},  // values may begin with "-"
+      {"out.pdn --random-move -1 -1 --games 0",
+       Refused(
+           "bad value for --games: 0 (a whole number from 1 to 2147483647)")},  // values may begin with "-"
       {"out.pdn --bogus", unknown + "--bogus\n"},
       {"out.pdn -x --games 0", unknown + "-x\n"},
       {"out.pdn --Games 5", unknown + "--Games\n"},

@@ -52,16 +52,18 @@ TEST(GameFile, SavedGameIsTheTranscriptByteForByteAndLoadsBack) {
 TEST(GameFile, AGameWithVariationsLoadsWholeAndSavesThemBack) {
   TempFolder folder;
   const std::string path = (folder.path() / "variations.pdn").string();
-  WriteFile(path, "[Event \"v\"]\n1. 11-15 {mine} 23-19 (1... 22-18 (1... 21-17 {a ) b}) 15x22 25x18)\n"
-                  "2. 8-11 22-17 *\n");
+  WriteFile(path,
+            "[Event \"v\"]\n1. 11-15 {mine} 23-19 (1... 22-18 (1... 21-17 {a ) b}) 15x22 25x18)\n"
+            "2. 8-11 22-17 *\n");
   auto loaded = NewGame();
   std::string message;
   ASSERT_TRUE(LoadGameFile(*loaded, path, message)) << message;
   EXPECT_EQ(MovesText(*loaded), "11-15 23-19 8-11 22-17");
   ASSERT_TRUE(SaveGameFile(*loaded, path));
   const std::string saved = ReadWholeFile(path);
-  EXPECT_NE(saved.find("1. 11-15 {mine} 23-19 (1... 22-18 (1... 21-17 {a ) b}) 15x22 25x18) \r\n2. 8-11 22-17"),
-            std::string::npos)
+  EXPECT_NE(
+      saved.find("1. 11-15 {mine} 23-19 (1... 22-18 (1... 21-17 {a ) b}) 15x22 25x18) \r\n2. 8-11 22-17"),
+      std::string::npos)
       << saved;
   auto again = NewGame();
   ASSERT_TRUE(LoadGameFile(*again, path, message)) << message;

@@ -38,12 +38,17 @@ TEST(MoveComments, AreReadWithTheirMoveAndWrittenBackAfterIt) {
     std::vector<std::string> comments;
   };
   const Case cases[] = {
-      {"one each", "1. 11-15 {eval 23, depth 6/14} 23-19 {eval 10, depth 6/19, best 22-18 eval 23} *",
+      {"one each",
+       "1. 11-15 {eval 23, depth 6/14} 23-19 {eval 10, depth 6/19, best 22-18 eval 23} *",
        {"eval 23, depth 6/14", "eval 10, depth 6/19, best 22-18 eval 23"}},
-      {"a game comment before the moves is not a move's", "{from a club game} 1. 11-15 23-19 {good} *", {"", "good"}},
-      {"two after one move are joined, blanks trimmed, line ends blank", "1. 11-15 { first }{second\r\nline} *",
+      {"a game comment before the moves is not a move's",
+       "{from a club game} 1. 11-15 23-19 {good} *",
+       {"", "good"}},
+      {"two after one move are joined, blanks trimmed, line ends blank",
+       "1. 11-15 { first }{second\r\nline} *",
        {"first second  line"}},
       {"an empty comment is none", "1. 11-15 {  } 23-19 *", {}},
+      {"so is one of control bytes", "1. 11-15 {\x7f\x01 } 23-19 {ok} *", {"", "ok"}},
   };
   for (const Case& c : cases) {
     auto record = NewGame();
@@ -114,14 +119,16 @@ TEST(MoveVariations, AreKeptWithTheirMoveAsTheyStoodAndWrittenBackAfterIt) {
     std::vector<std::string> comments;
   };
   const Case cases[] = {
-      {"one after a move", "1. 11-15 23-19 (1... 22-18 15x22 25x18) 2. 8-11 22-17 *",
+      {"one after a move",
+       "1. 11-15 23-19 (1... 22-18 15x22 25x18) 2. 8-11 22-17 *",
        {"", "(1... 22-18 15x22 25x18)"},
        {}},
       {"nested, with comments inside and a comment before",
        "1. 11-15 {mine} (1. 9-14 {eval 80} (1. 10-14 {a ) b}) 22-18) 23-19 *",
        {"(1. 9-14 {eval 80} (1. 10-14 {a ) b}) 22-18)"},
        {"mine"}},
-      {"two after one move, line ends blank", "1. 11-15 (1. 9-14)\r\n(1. 10-14\n22-17) 23-19 *",
+      {"two after one move, line ends blank",
+       "1. 11-15 (1. 9-14)\r\n(1. 10-14\n22-17) 23-19 *",
        {"(1. 9-14) (1. 10-14 22-17)"},
        {}},
       {"one before the first move belongs to no move", "(1. 9-14) 1. 11-15 23-19 *", {}, {}},
@@ -145,7 +152,8 @@ TEST(MoveVariations, AreKeptWithTheirMoveAsTheyStoodAndWrittenBackAfterIt) {
 TEST(MoveVariations, AreKeptWholeOrNotAtAllAndCutWithTheMoves) {
   const std::string longLine = "(1. 9-14 {" + std::string(kMaxMoveVariationBytes / 2, 'x') + "})";
   auto record = NewGame();
-  ASSERT_TRUE(ReadPdnGame(*record, "1. 11-15 " + longLine + " " + longLine + " 23-19 (1... 22-18) 2. 8-11 *", nullptr));
+  ASSERT_TRUE(ReadPdnGame(*record, "1. 11-15 " + longLine + " " + longLine + " 23-19 (1... 22-18) 2. 8-11 *",
+                          nullptr));
   EXPECT_EQ(record->currentPly, 3);
   EXPECT_EQ(record->moveVariations, (std::vector<std::string>{longLine, "(1... 22-18)"}));
   record->currentPly = 1;

@@ -121,8 +121,16 @@ TEST(Transcript, WritesBackTheGamesTagsAndItsResult) {
   const std::string text = WriteTranscript(*record);
   // Quotes and backslashes are escaped; the brackets and line ends that would end the tag early
   // are written as look-alikes.
-  EXPECT_EQ(text, R"([Event "Club \"final\""])" "\r\n" R"([Date "2026.12.01"])" "\r\n" R"([Black "Ann \\ Co \\\""])"
-                  "\r\n" R"([White "Bo)b  (Evil \"1\""])" "\r\n" R"([Result "0-1"])" "\r\n1. 11-15 23-19 0-1");
+  EXPECT_EQ(text, R"([Event "Club \"final\""])"
+                  "\r\n"
+                  R"([Date "2026.12.01"])"
+                  "\r\n"
+                  R"([Black "Ann \\ Co \\\""])"
+                  "\r\n"
+                  R"([White "Bo)b  (Evil \"1\""])"
+                  "\r\n"
+                  R"([Result "0-1"])"
+                  "\r\n1. 11-15 23-19 0-1");
   auto back = NewGame();
   ASSERT_TRUE(ReadPdnGame(*back, text, nullptr));
   EXPECT_EQ(back->tags, (GameTags{"Club \"final\"", "2026.12.01", R"(Ann \ Co \")", "Bo)b  (Evil \"1\""}));

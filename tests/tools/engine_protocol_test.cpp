@@ -90,12 +90,13 @@ TEST(EngineProtocol, RejectsBadLinesAndGoesOn) {
   const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
   const auto lines = RunProtocol(
       std::string("hello\n") + "go\n" + "go depth 99 " + start + "\n" + "go -1 " + start + "\n" +
+      "go 1e-300 " + start + "\n" +  // a time that rounds to 0 as the search's limit
       "go depth 2 nonsense\n" + "go depth 2 " + start + " 11-16 11-15\n" + "go depth 2 " + start + " 9x\n" +
       std::string("\x01\xff garbage \x7f\n") + "go depth 2 W:W21:B1.\n" + "go depth 2 W:W5:B1.\n");
-  ASSERT_EQ(lines.size(), 10u);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(lines[i].rfind("error ", 0), 0u) << i << ": " << lines[i];
-  EXPECT_EQ(lines[8].rfind("bestmove 21-17 ", 0), 0u) << lines[8];
-  EXPECT_EQ(lines[9], "bestmove none");
+  ASSERT_EQ(lines.size(), 11u);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[i].rfind("error ", 0), 0u) << i << ": " << lines[i];
+  EXPECT_EQ(lines[9].rfind("bestmove 21-17 ", 0), 0u) << lines[9];
+  EXPECT_EQ(lines[10], "bestmove none");
 }
 
 const std::string kStart = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";

@@ -218,6 +218,8 @@ TEST(Match, RefusesWhatItCannotUse) {
       {"--concurrency two", "match: bad value for --concurrency: two"},
       {"--depth", "match: --depth needs a value"},
       {"--max-plies 2", "match: bad value for --max-plies: 2"},
+      // 0 as the search's limit; the next value would stop a match that took it.
+      {"--time 1e-300 --concurrency 0", "match: bad value for --time: 1e-300"},
       {"--pdn nofolder/games.pdn --depth 1", "match: Can't write nofolder/games.pdn"},
       {"--colour black", "match: unknown option --colour"},
       {"--ballots bad-ballots.txt", "match: bad-ballots.txt line 2: illegal move 5-10"},

@@ -41,15 +41,17 @@ TEST(PdnReport, FlagsAGameThatEndsBeforeItsLastMove) {
 // over; a skipped game is named by its tags with their escapes read.
 TEST(PdnReport, VariationsAreNotTheGamesMovesAndEscapedTagsNameTheGame) {
   testing::TempFolder folder;
-  std::ofstream(folder.path() / "variations.pdn")
-      << "[Event \"the \\\"open\\\"\"]\n1. 11-15 23-19 (1... 22-18 (1... 21-17) 15x22 25x18) 2. 8-11 22-17 *\n"
-      << "[Event \"a \\\"b\\\"\"]\n1. 11-15 (9-14) 11-16 *\n";
+  std::ofstream(folder.path() / "variations.pdn") << "[Event \"the \\\"open\\\"\"]\n1. 11-15 23-19 (1... "
+                                                     "22-18 (1... 21-17) 15x22 25x18) 2. 8-11 22-17 *\n"
+                                                  << "[Event \"a \\\"b\\\"\"]\n1. 11-15 (9-14) 11-16 *\n";
   const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " pdnreport variations.pdn");
-  EXPECT_NE(result.output.find("  game 2 (a \"b\" / ? - ?): skipped at ply 2 (White to move), word \"11-16\""),
-            std::string::npos)
+  EXPECT_NE(
+      result.output.find("  game 2 (a \"b\" / ? - ?): skipped at ply 2 (White to move), word \"11-16\""),
+      std::string::npos)
       << result.output;
-  EXPECT_NE(result.output.find("variations.pdn: 2 games, 1 read, 1 skipped, 0 read with move-like words left over"),
-            std::string::npos)
+  EXPECT_NE(
+      result.output.find("variations.pdn: 2 games, 1 read, 1 skipped, 0 read with move-like words left over"),
+      std::string::npos)
       << result.output;
 }
 

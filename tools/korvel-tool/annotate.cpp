@@ -10,9 +10,9 @@
 
 #include "commands/annotation_input.h"
 #include "commands/command_files.h"
-#include "commands/command_options.h"
 #include "commands/console_engine.h"
 #include "commands/game_annotation.h"
+#include "commands/option_reader.h"
 #include "game_records/text_file.h"
 #include "interrupt_flag.h"
 #include "platform/replacing_file.h"
@@ -38,27 +38,22 @@ struct AnnotateSettings {
 // False with the usage to print, or with `error` set to a message of its own.
 bool ReadSettings(const Args& args, AnnotateSettings& s, std::string& error) {
   std::vector<std::string> names;
-  bool depthGiven = false, timeGiven = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& word = args[i];
-    const bool hasValue = i + 1 < args.size();
-    if (word == "--time" && hasValue) {
-      if (!ParseSecondsWord(args[++i], s.options.seconds)) return false;
-      s.options.depth = 0;
-      timeGiven = true;
-    } else if (word == "--depth" && hasValue) {
-      if (!ParseDepthWord(args[++i], s.options.depth)) return false;
-      depthGiven = true;
-    } else if (word == "--threshold" && hasValue) {
-      if (!ParseIntWord(args[++i], 0, 4000, s.options.mistakeThreshold)) return false;
-    } else if (word == "--hash" && hasValue) {
-      if (!ParseIntWord(args[++i], 1, 1 << 20, s.hashMegabytes)) return false;
-    } else if (word.starts_with("--")) {
-      return false;
-    } else {
-      names.push_back(word);
-    }
+  OptionReader reader;
+  reader.Seconds("--time", s.options.seconds)
+      .Depth("--depth", s.options.depth)
+      .Integer("--threshold", s.options.mistakeThreshold, 0, 4000)
+      .Integer("--hash", s.hashMegabytes, 1, 1 << 20)
+      .Plain([&](const std::string& name) {
+        names.push_back(name);
+        return true;
+      });
+  if (!reader.Read(args)) {
+    error = reader.problem();
+    return false;
   }
+  const bool depthGiven = reader.Given("--depth"), timeGiven = reader.Given("--time");
+  // A time searches each position for that long.
+  if (timeGiven) s.options.depth = 0;
   if (names.size() != 2) return false;
   if (depthGiven && timeGiven) {
     error = "give either --time or --depth, not both";

@@ -34,7 +34,7 @@
 #include "book/book_file.h"
 #include "build_book_tree.h"
 #include "child_process.h"
-#include "commands/command_options.h"
+#include "commands/option_reader.h"
 #include "nn/builtin_nets.h"
 #include "tool_commands.h"
 
@@ -65,46 +65,23 @@ bool ParseOptions(const Args& args, BuildOptions& options, std::string& error) {
     return false;
   }
   options.folder = args[0];
-  for (std::size_t i = 1; i < args.size(); i += 2) {
-    const std::string& option = args[i];
-    if (i + 1 >= args.size()) {
-      error = option + " needs a value";
-      return false;
-    }
-    const std::string& value = args[i + 1];
-    bool good = true;
-    if (option == "--depth")
-      good = ParseIntWord(value, 1, 64, options.depth);
-    else if (option == "--plies")
-      good = ParseIntWord(value, 1, 60, options.tree.plies);
-    else if (option == "--near")
-      good = ParseIntWord(value, 0, 1000, options.tree.near);
-    else if (option == "--keep")
-      good = ParseIntWord(value, 0, 1000, options.tree.keep);
-    else if (option == "--width")
-      good = ParseIntWord(value, 1, kMaxMoves, options.tree.width);
-    else if (option == "--expansions")
-      good = ParseIntWord(value, 1, 100000000, options.expansions);
-    else if (option == "--jobs")
-      good = ParseIntWord(value, 1, 64, options.jobs);
-    else if (option == "--hash")
-      good = ParseIntWord(value, 1, 65536, options.hashMegabytes);
-    else if (option == "--ballots")
-      options.ballotsFile = value;
-    else if (option == "--seed") {
-      char* end = nullptr;
-      const unsigned long long seed = std::strtoull(value.c_str(), &end, 10);
-      good = !value.empty() && value[0] != '-' && *end == '\0';
-      options.seed = seed;
-    } else {
-      error = "unknown option " + option;
-      return false;
-    }
-    if (!good) {
-      error = "bad value for " + option + ": " + value;
-      return false;
-    }
+  std::uint64_t seed = 0;
+  OptionReader reader;
+  reader.Depth("--depth", options.depth)
+      .Integer("--plies", options.tree.plies, 1, 60)
+      .Integer("--near", options.tree.near, 0, 1000)
+      .Integer("--keep", options.tree.keep, 0, 1000)
+      .Integer("--width", options.tree.width, 1, kMaxMoves)
+      .Integer("--expansions", options.expansions, 1, 100000000)
+      .Integer("--jobs", options.jobs, 1, 64)
+      .Integer("--hash", options.hashMegabytes, 1, 65536)
+      .Text("--ballots", options.ballotsFile, true)
+      .Unsigned64("--seed", seed);
+  if (!reader.Read(Args(args.begin() + 1, args.end()))) {
+    error = reader.problem();
+    return false;
   }
+  if (reader.Given("--seed")) options.seed = seed;
   if (options.tree.near > options.tree.keep) {
     error = "--near must not be larger than --keep";
     return false;

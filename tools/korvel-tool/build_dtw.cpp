@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "commands/command_options.h"
+#include "commands/option_reader.h"
 #include "endgame/dtw_generator.h"
 #include "interrupt_flag.h"
 #include "platform/clock.h"
@@ -41,16 +41,15 @@ void PrintProgress(const DtwBuildProgress& p) {
 
 int RunBuildDtw(const Args& args) {
   DtwBuildOptions options;
-  bool usable = !args.empty() && !args[0].empty() && args[0][0] != '-';
-  if (usable) options.folder = args[0];
-  for (std::size_t i = 1; usable && i < args.size(); ++i) {
-    if (args[i] == "--pieces" && i + 1 < args.size()) {
-      usable = ParseIntWord(args[++i], 2, 6, options.maxPieces);
-    } else {
-      usable = false;
-    }
-  }
-  if (!usable) {
+  OptionReader reader;
+  reader.Integer("--pieces", options.maxPieces, 2, 6).Plain([&](const std::string& word) {
+    if (!options.folder.empty()) return false;
+    options.folder = word;
+    return true;
+  });
+  const bool read = reader.Read(args);
+  if (!read || options.folder.empty()) {
+    if (!read) std::printf("%s\n", reader.problem().c_str());
     std::printf("usage: korvel-tool build-dtw <folder> [--pieces N]   (N from 2 to 6, default 6)\n");
     return 1;
   }

@@ -34,8 +34,8 @@
 
 #include "board/fen.h"
 #include "board/movegen.h"
-#include "commands/command_options.h"
 #include "commands/console_engine.h"
+#include "commands/option_reader.h"
 #include "engine_nets.h"
 #include "game_records/game_record.h"
 #include "game_records/pdn_move_text.h"
@@ -145,23 +145,15 @@ void PrintAnswer(const SearchAnswer& answer) {
 
 // Reads "--hash MB", "--threads N", "--nets FILE" and "--book on|off"; false on anything else.
 bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book) {
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return false;
-    if (args[i] == "--nets") {
-      netsFile = args[i + 1];
-      if (netsFile.empty()) return false;
-    } else if (args[i] == "--book") {
-      if (args[i + 1] != "on" && args[i + 1] != "off") return false;
-      book = args[i + 1] == "on";
-    } else if (args[i] == "--hash") {
-      if (!ParseIntWord(args[i + 1], 1, 1 << 20, hashMegabytes)) return false;
-    } else if (args[i] == "--threads") {
-      if (!ParseIntWord(args[i + 1], 1, kMaxThreads, threads)) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
+  OptionReader reader;
+  reader.Integer("--hash", hashMegabytes, 1, 1 << 20)
+      .Integer("--threads", threads, 1, kMaxThreads)
+      .Text("--nets", netsFile)
+      .OnOff("--book", book);
+  if (reader.Read(args)) return true;
+  // Standard error, as every word of the engine's own that is no protocol line.
+  std::fprintf(stderr, "engine: %s\n", reader.problem().c_str());
+  return false;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "board/move_text.h"
 #include "book/book_file.h"
 #include "book_learning.h"
-#include "commands/command_options.h"
+#include "commands/option_reader.h"
 #include "game_records/game_file.h"
 #include "game_records/game_record.h"
 #include "tool_commands.h"
@@ -65,31 +65,21 @@ int RunLearnBook(const Args& args) {
   std::vector<std::string> names;
   int value = kDefaultValue;
   LearningRule rule;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--value" && i + 1 < args.size()) {
-      if (!ParseIntWord(args[++i], 1, kLargestValue, value)) {
-        std::printf("%s", kUsage);
-        return 1;
-      }
-    } else if (args[i] == "--every-pair" && i + 1 < args.size()) {
-      rule.everyTwo = true;
-      if (!ParseIntWord(args[++i], 0, kGameSlots, rule.openingPlies)) {
-        std::printf("%s", kUsage);
-        return 1;
-      }
-    } else if (args[i] == "--wins-too") {
-      rule.winsTeach = true;
-    } else if (args[i].starts_with("--")) {
-      std::printf("%s", kUsage);
-      return 1;
-    } else {
-      names.push_back(args[i]);
-    }
-  }
-  if (names.size() < 2) {
+  OptionReader reader;
+  reader.Integer("--value", value, 1, kLargestValue)
+      .Integer("--every-pair", rule.openingPlies, 0, kGameSlots)
+      .Switch("--wins-too", rule.winsTeach)
+      .Plain([&](const std::string& name) {
+        names.push_back(name);
+        return true;
+      });
+  const bool read = reader.Read(args);
+  if (!read || names.size() < 2) {
+    if (!read) std::printf("learn-book: %s\n", reader.problem().c_str());
     std::printf("%s", kUsage);
     return 1;
   }
+  rule.everyTwo = reader.Given("--every-pair");
   const std::string& bookPath = names[0];
 
   std::vector<PlayedGame> games;

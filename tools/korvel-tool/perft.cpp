@@ -1,12 +1,13 @@
 // perft and divide: leaf counts of the move tree, the move generator's correctness and speed test.
+#include "board/perft.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "board/fen.h"
 #include "board/move_text.h"
-#include "board/perft.h"
-#include "commands/command_options.h"
+#include "commands/option_reader.h"
 #include "platform/clock.h"
 #include "tool_commands.h"
 
