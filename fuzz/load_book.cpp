@@ -1,6 +1,6 @@
 // Fuzz target: LoadBook on arbitrary file contents must never read or write out of bounds, and
-// must give the right verdict: data with a key no position can have is refused as a whole and
-// leaves the book as it was; any other data puts every whole record in the book, and saving and
+// must give the right verdict: text, data with a key no position can have and records out of the
+// slot order every saved book has are refused as a whole and leave the book as it was; any other data puts every whole record in the book, and saving and
 // loading again gives the same book. A book with no room left refuses new positions with one
 // "Book Full!" and nothing added.
 #include <unistd.h>
@@ -52,6 +52,22 @@ std::uint64_t RecordKey(const std::uint8_t* record) {
 // or bit 63 set, so no position key has them.
 bool PositionKey(std::uint64_t key) { return (key & 0x8000000080000000ull) == 0; }
 
+// Printable ASCII, tabs and line ends only: a text file.
+bool AllText(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t c = data[i];
+    if (!((c >= 32 && c < 127) || c == 9 || c == 10 || c == 13)) return false;
+  }
+  return true;
+}
+
+// A book is saved slot by slot: the low 17 bits of its keys never go down.
+bool InSlotOrder(const std::uint8_t* data, std::size_t records) {
+  for (std::size_t i = 1; i < records; ++i)
+    if ((RecordKey(data + 10 * i) & 0x1FFFF) < (RecordKey(data + 10 * (i - 1)) & 0x1FFFF)) return false;
+  return true;
+}
+
 // The books live across inputs (a fresh one per input costs more than the input itself):
 // removing every record's position empties them again, and they are only made anew when their
 // pools run low.
@@ -97,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t records = size / 10;
   bool isBook = records <= static_cast<std::size_t>(korvel::kBookCapacity);
   for (std::size_t i = 0; i < records; ++i) isBook = isBook && PositionKey(RecordKey(data + 10 * i));
+  isBook = isBook && !(size > 0 && AllText(data, size)) && InSlotOrder(data, records);
   MakeRoom(loaded, records);
   MakeRoom(reloaded, records);
   if (!crowded) crowded = CrowdedBook();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <unordered_set>
 #include <vector>
 
@@ -49,13 +50,25 @@ std::uint64_t PossibleKeyBits() {
   return bits;
 }
 
+constexpr const char* kTextReason = "it is text (a PDN file or other text file), not a book's records";
+
 BookLoadResult Refuse(OpeningBook& book, const std::string& name, const std::string& reason) {
-  const std::string text = name + " is damaged and was not used: " + reason;
+  const char* verdict = reason == kTextReason ? " is not a book and was not used: " : " is damaged and was not used: ";
+  const std::string text = name + verdict + reason;
   if (!book.refused.empty()) book.refused += "; ";
   book.refused += name + ": " + reason;
   ShowMessage(text.substr(0, 255));
   return BookLoadResult::kDamaged;
 }
+
+// Printable ASCII, tabs and line ends: what a text file holds. A book always holds other bytes,
+// since every value of the size books use (below 8,224 either way) has a byte below 32 or above
+// 126 (0 or 0xFF for the small ones).
+bool IsTextByte(std::uint8_t byte) {
+  return (byte >= ' ' && byte < 127) || byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+std::size_t SlotOf(std::uint64_t key) { return static_cast<std::size_t>(key & (kBookSlots - 1)); }
 
 // The pool entries the records would take: one for each position not yet in the book whose slot
 // head is already in use, either by the book or by an earlier new position of the records.
@@ -89,15 +102,28 @@ bool IsPossiblePositionKey(std::uint64_t key) {
   return (key & ~possible) == 0;
 }
 
+std::string NotABookReason(const std::uint8_t* data, std::size_t size) {
+  const std::size_t records = size / kBookRecordSize;
+  if (records > static_cast<std::size_t>(kBookCapacity)) return TooManyRecords(records);
+  if (size > 0 && std::all_of(data, data + size, IsTextByte)) return kTextReason;
+  std::size_t slot = 0;
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::uint64_t key = DecodeRecord(data + kBookRecordSize * i).key;
+    if (!IsPossiblePositionKey(key)) return "record " + Count(i + 1) + " has a key that no position has";
+    // A book is saved slot by slot, so its records come in the order of their slots.
+    if (SlotOf(key) < slot)
+      return "record " + Count(i + 1) + " comes out of the slot order every book is saved in";
+    slot = SlotOf(key);
+  }
+  return "";
+}
+
 BookLoadResult LoadBookBytes(OpeningBook& book, const std::uint8_t* data, std::size_t size,
                              const std::string& name, bool announce) {
   const std::size_t records = size / kBookRecordSize;
-  if (records > static_cast<std::size_t>(kBookCapacity)) return Refuse(book, name, TooManyRecords(records));
   // Checked before anything is added, so that a refused file leaves the book as it was.
-  for (std::size_t i = 0; i < records; ++i) {
-    if (!IsPossiblePositionKey(DecodeRecord(data + kBookRecordSize * i).key))
-      return Refuse(book, name, "record " + Count(i + 1) + " has a key that no position has");
-  }
+  const std::string reason = NotABookReason(data, size);
+  if (!reason.empty()) return Refuse(book, name, reason);
   const std::size_t needed = PoolEntriesNeeded(book, data, records);
   if (needed > static_cast<std::size_t>(kBookPoolSize - book.poolUsed)) {
     ShowMessage("Book Full!");
@@ -120,14 +146,19 @@ BookLoadResult LoadBookBytes(OpeningBook& book, const std::uint8_t* data, std::s
   return BookLoadResult::kLoaded;
 }
 
-BookLoadResult LoadBook(OpeningBook& book, const std::string& path) {
+namespace {
+
+// The bytes of the file at `path`, read no further than a book can hold: kMissing when it cannot be
+// opened, kDamaged with `reason` when it is no regular file, cannot be read or is too large.
+BookLoadResult ReadBookFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
   // Not blocking on open: a named pipe without a writer would otherwise hang here.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return BookLoadResult::kMissing;
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     close(fd);
-    return Refuse(book, path, "not a regular file");
+    reason = "not a regular file";
+    return BookLoadResult::kDamaged;
   }
   // Read at most one record more than a book can hold: enough to tell that a file is too large,
   // however large it is or grows while being read.
@@ -135,9 +166,10 @@ BookLoadResult LoadBook(OpeningBook& book, const std::string& path) {
   const std::size_t expected = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0;
   if (expected >= kLimit) {
     close(fd);
-    return Refuse(book, path, TooManyRecords(expected / kBookRecordSize));  // known by its size alone
+    reason = TooManyRecords(expected / kBookRecordSize);  // known by its size alone
+    return BookLoadResult::kDamaged;
   }
-  std::vector<std::uint8_t> bytes(std::min(expected, kLimit));
+  bytes.assign(std::min(expected, kLimit), 0);
   std::size_t filled = 0;
   bool readFailed = false;
   for (;;) {
@@ -152,11 +184,42 @@ BookLoadResult LoadBook(OpeningBook& book, const std::string& path) {
     filled += static_cast<std::size_t>(got);
   }
   close(fd);
-  if (readFailed) return Refuse(book, path, "it cannot be read");
-  return LoadBookBytes(book, bytes.data(), filled, path, true);
+  bytes.resize(filled);
+  if (readFailed) {
+    reason = "it cannot be read";
+    return BookLoadResult::kDamaged;
+  }
+  return BookLoadResult::kLoaded;
 }
 
-int SaveBook(const OpeningBook& book, const std::string& path) {
+}  // namespace
+
+BookLoadResult LoadBook(OpeningBook& book, const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  const BookLoadResult read = ReadBookFile(path, bytes, reason);
+  if (read == BookLoadResult::kMissing) return read;
+  if (read == BookLoadResult::kDamaged) return Refuse(book, path, reason);
+  return LoadBookBytes(book, bytes.data(), bytes.size(), path, true);
+}
+
+std::string NotABookFile(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  if (ReadBookFile(path, bytes, reason) != BookLoadResult::kLoaded) return reason;
+  return NotABookReason(bytes.data(), bytes.size());
+}
+
+int SaveBook(const OpeningBook& book, const std::string& path, std::string* problem) {
+  // Only a book is written over: a game file or any other text given by mistake stays as it is.
+  // (What is no file at all, a folder say, cannot be replaced anyway.)
+  std::error_code code;
+  if (std::filesystem::is_regular_file(path, code)) {
+    if (const std::string reason = NotABookFile(path); !reason.empty()) {
+      if (problem) *problem = path + " is not a book (" + reason + "), so it was not written over";
+      return kBookSaveFailed;
+    }
+  }
   ReplacingFile file;
   if (!file.Open(path)) return kBookSaveFailed;
   int count = 0;

@@ -33,7 +33,7 @@ BookLoadResult LoadBuiltinBook(OpeningBook& book) {
   return LoadPart(book, BuiltinLearnedBytes(), "the built-in learned book");
 }
 
-int SaveUserBook(const OpeningBook& book, const std::string& path) {
+int SaveUserBook(const OpeningBook& book, const std::string& path, std::string* problem) {
   auto base = std::make_unique<OpeningBook>();
   LoadBuiltinBook(*base);
   OpeningBook changes;
@@ -44,7 +44,7 @@ int SaveUserBook(const OpeningBook& book, const std::string& path) {
     else if (value != builtIn)
       AddBookPositionQuietly(changes, key, value - builtIn);
   });
-  return SaveBook(changes, path);
+  return SaveBook(changes, path, problem);
 }
 
 }  // namespace korvel

@@ -22,7 +22,8 @@ BookLoadResult LoadBuiltinBook(OpeningBook& book);
 // Saves what the user's edits made of the book: the positions whose values differ from the
 // built-in book's, each with the difference, so that loading the file on top of the built-in book
 // gives the book back (a full copy would add the built-in values to themselves at the next
-// start). Returns the records written, or kBookSaveFailed with `path` left as it was.
-int SaveUserBook(const OpeningBook& book, const std::string& path);
+// start). Returns the records written, or kBookSaveFailed with `path` left as it was (and, when
+// `path` is not a book, `problem` saying so, as SaveBook does).
+int SaveUserBook(const OpeningBook& book, const std::string& path, std::string* problem = nullptr);
 
 }  // namespace korvel

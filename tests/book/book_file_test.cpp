@@ -181,13 +181,25 @@ Bytes Record(std::uint64_t key, int value) {
           static_cast<unsigned char>(key),       static_cast<unsigned char>(key >> 8)};
 }
 
+// Records of `count` keys spread over the slots, in slot order as every saved book has them.
 Bytes Records(std::uint64_t first, int count, int value) {
+  std::vector<std::uint64_t> keys;
+  for (int i = 0; i < count; ++i)
+    keys.push_back((first + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) & kAnyPositionKey);
+  std::stable_sort(keys.begin(), keys.end(), [](std::uint64_t a, std::uint64_t b) {
+    return (a & (kBookSlots - 1)) < (b & (kBookSlots - 1));
+  });
   Bytes bytes;
-  for (int i = 0; i < count; ++i) {
-    const Bytes record =
-        Record((first + static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull) & kAnyPositionKey, value);
+  for (const std::uint64_t key : keys) {
+    const Bytes record = Record(key, value);
     bytes.insert(bytes.end(), record.begin(), record.end());
   }
+  return bytes;
+}
+
+Bytes Concatenated(const std::vector<Bytes>& parts) {
+  Bytes bytes;
+  for (const Bytes& part : parts) bytes.insert(bytes.end(), part.begin(), part.end());
   return bytes;
 }
 
@@ -227,6 +239,9 @@ TEST_F(BookFileTest, DataThatIsNotABookIsRefusedAndLeavesTheBookAsItWas) {
        "has a key that no position has"},
       {"one record too many", Records(7, kBookCapacity + 1, 1),
        "331073 records, more than the 331072 positions a book can hold"},
+      // A book is saved slot by slot; records of slots 5 then 3 are no saved book.
+      {"out of slot order", Concatenated({Record(0x0000000100000005ull, 1), Record(0x0000000100000003ull, 1)}),
+       "record 2 comes out of the slot order every book is saved in"},
   };
   for (const auto& c : cases) {
     auto book = std::make_unique<OpeningBook>();
@@ -240,6 +255,39 @@ TEST_F(BookFileTest, DataThatIsNotABookIsRefusedAndLeavesTheBookAsItWas) {
     ASSERT_EQ(messages.size(), 1u) << c.name;
     EXPECT_EQ(messages[0].rfind(PathOf("bad.obk") + " is damaged and was not used: ", 0), 0u) << messages[0];
   }
+}
+
+// Text passes the key test (no ASCII byte has its top bit set) but is no book: a PDN file or a
+// copy of the README named as the book is refused before it is used, and never written over.
+TEST_F(BookFileTest, TextIsNoBookAndIsNeitherUsedNorWrittenOver) {
+  const std::string pdn = "[Event \"club\"]\n[Result \"1-0\"]\n1. 11-15 23-19 2. 8-11 22-17 1-0\n";
+  for (const std::string& text : {pdn, std::string("# Korvel Checkers\r\n\tplays checkers.\n"), std::string("ab")}) {
+    const std::string path = PathOf("text.obk");
+    WriteBytes(path, Bytes(text.begin(), text.end()));
+    auto book = std::make_unique<OpeningBook>();
+    AddBookPosition(*book, 0x1234, 1, true);
+    messages.clear();
+    EXPECT_EQ(LoadBook(*book, path), BookLoadResult::kDamaged) << text;
+    EXPECT_EQ(Contents(*book), (std::map<std::uint64_t, int>{{0x1234, 1}})) << text;
+    EXPECT_EQ(messages, std::vector<std::string>{path + " is not a book and was not used: it is text (a PDN file or "
+                                                        "other text file), not a book's records"});
+    EXPECT_EQ(NotABookFile(path), "it is text (a PDN file or other text file), not a book's records");
+    std::string problem;
+    EXPECT_EQ(SaveBook(*book, path, &problem), kBookSaveFailed) << text;
+    EXPECT_EQ(problem, path + " is not a book (it is text (a PDN file or other text file), not a book's records), "
+                              "so it was not written over");
+    EXPECT_EQ(ReadBytes(path), Bytes(text.begin(), text.end()));
+  }
+  // A book, an empty file and no file at all are books to write over.
+  EXPECT_EQ(NotABookFile(PathOf("none.obk")), "");
+  WriteBytes(PathOf("book.obk"), kTwoRecords);
+  EXPECT_EQ(NotABookFile(PathOf("book.obk")), "");
+  WriteBytes(PathOf("empty.obk"), {});
+  EXPECT_EQ(NotABookFile(PathOf("empty.obk")), "");
+  auto book = std::make_unique<OpeningBook>();
+  AddBookPosition(*book, 0x1234, 1, true);
+  EXPECT_EQ(SaveBook(*book, PathOf("book.obk")), 1);
+  EXPECT_EQ(SaveBook(*book, PathOf("empty.obk")), 1);
 }
 
 TEST_F(BookFileTest, OnlyRegularFilesAreRead) {

@@ -237,5 +237,49 @@ TEST(BuiltinBook, TheLearnedPartIsWhatLearnBookMakesOfTheCommittedGames) {
   EXPECT_EQ(whole->positionCount, tree->positionCount + learned->positionCount - shared);
 }
 
+// learn-book writes its book over: only a book is taken as one. A game file named as the book, a
+// text file (the README) and the same file given as book and games are refused, each file left as
+// it was; the engine does not take a text file named opening.obk for its book either.
+TEST(LearnBook, TakesOnlyABookForTheBookAndNeverAGameFile) {
+  testing::TempFolder folder;
+  const std::string games =
+      (std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "book-games" / "01-book-on-against-book-off.pdn")
+          .string();
+  std::filesystem::copy_file(games, folder.path() / "m.pdn");
+  std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "README.md", folder.path() / "readme.obk");
+  const std::string pdnBefore = testing::ReadWholeFile(folder.path() / "m.pdn");
+  const std::string readmeBefore = testing::ReadWholeFile(folder.path() / "readme.obk");
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"m.pdn m.pdn", "learn-book: the book m.pdn is also one of the game files"},
+      {"./m.pdn m.pdn", "learn-book: the book ./m.pdn is also one of the game files"},
+      {"readme.obk m.pdn", "learn-book: readme.obk is not a book, so it is neither used nor written over (it is text"},
+      {"copy.pdn m.pdn", "learn-book: copy.pdn is not a book, so it is neither used nor written over (it is text"},
+  };
+  std::filesystem::copy_file(games, folder.path() / "copy.pdn");
+  for (const auto& c : cases) {
+    const auto run = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " learn-book " + c.arguments);
+    EXPECT_EQ(run.exitCode, 1) << c.arguments << ": " << run.output;
+    EXPECT_EQ(run.output.rfind(c.message, 0), 0u) << c.arguments << ": " << run.output;
+  }
+  EXPECT_EQ(testing::ReadWholeFile(folder.path() / "m.pdn"), pdnBefore);
+  EXPECT_EQ(testing::ReadWholeFile(folder.path() / "copy.pdn"), pdnBefore);
+  EXPECT_EQ(testing::ReadWholeFile(folder.path() / "readme.obk"), readmeBefore);
+  // A new book is made, and taken again as a book.
+  for (int round = 0; round < 2; ++round) {
+    const auto run = testing::RunIn(folder.path(), std::string(KORVEL_TOOL) + " learn-book new.obk m.pdn");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+  }
+
+  std::filesystem::copy_file(folder.path() / "readme.obk", folder.path() / kBookFileName);
+  const auto bench = testing::RunIn(folder.path(), std::string(KORVEL_BIN) + " bench 1");
+  EXPECT_NE(bench.output.find("Opening Book refused : opening.obk: it is text (a PDN file or other text file), "
+                              "not a book's records\n"),
+            std::string::npos)
+      << bench.output;
+}
+
 }  // namespace
 }  // namespace korvel

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 #include "board/fen.h"
@@ -194,6 +195,13 @@ TEST_F(Commands, KeysActAsTheySay) {
   std::filesystem::create_directory(folder.path() / "opening.obk");
   PressKey(*window, Qt::Key_S);
   EXPECT_EQ(Status(), "Couldn't write opening.obk");
+  // Nor is a file of that name that is no book written over: a game saved under it stays.
+  std::filesystem::remove(folder.path() / "opening.obk");
+  std::ofstream(folder.path() / "opening.obk") << "[Event \"mine\"]\n1. 11-15 23-19 *\n";
+  PressKey(*window, Qt::Key_S);
+  EXPECT_EQ(Status(), "Couldn't save the book: opening.obk is not a book (it is text (a PDN file or other text "
+                      "file), not a book's records), so it was not written over");
+  EXPECT_EQ(korvel::testing::ReadWholeFile(folder.path() / "opening.obk"), "[Event \"mine\"]\n1. 11-15 23-19 *\n");
   PressKey(*window, Qt::Key_6);
   EXPECT_EQ(BookValue(*engine.book, key), kNoBookValue);
   std::filesystem::current_path(previous);

@@ -5,6 +5,7 @@
 // that won where the other game was drawn. The book is read, changed and written whole, so it can
 // be a working folder's opening.obk or the build's resources/opening.obk.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,15 @@ int RunLearnBook(const Args& args) {
   }
   rule.everyTwo = reader.Given("--every-pair");
   const std::string& bookPath = names[0];
+  // The book is written over at the end: a game file named as the book would be lost.
+  for (std::size_t f = 1; f < names.size(); ++f) {
+    std::error_code code;
+    if (names[f] == bookPath || std::filesystem::equivalent(names[f], bookPath, code)) {
+      std::printf("learn-book: the book %s is also one of the game files; give the book first, then the games\n",
+                  bookPath.c_str());
+      return 1;
+    }
+  }
 
   std::vector<PlayedGame> games;
   int withoutResult = 0;
@@ -89,7 +99,8 @@ int RunLearnBook(const Args& args) {
 
   OpeningBook book;
   if (LoadBook(book, bookPath) == BookLoadResult::kDamaged) {
-    std::printf("learn-book: %s is not a book: %s\n", bookPath.c_str(), book.refused.c_str());
+    std::printf("learn-book: %s is not a book, so it is neither used nor written over (%s)\n", bookPath.c_str(),
+                book.refused.substr(bookPath.size() + 2).c_str());
     return 1;
   }
   const int before = book.positionCount;
@@ -103,8 +114,9 @@ int RunLearnBook(const Args& args) {
     std::printf("learn-book: Book Full! %s was not changed\n", bookPath.c_str());
     return 1;
   }
-  if (SaveBook(book, bookPath) == kBookSaveFailed) {
-    std::printf("learn-book: cannot write %s\n", bookPath.c_str());
+  std::string problem;
+  if (SaveBook(book, bookPath, &problem) == kBookSaveFailed) {
+    std::printf("learn-book: %s\n", problem.empty() ? ("cannot write " + bookPath).c_str() : problem.c_str());
     return 1;
   }
   std::printf(

@@ -288,9 +288,11 @@ void CheckersWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
       if (key == Qt::Key_6) {
         RemoveBookPosition(*book, game.board().hashKey, false);
       } else if (key == Qt::Key_S) {
-        const int saved = SaveUserBook(*book, kBookFileName);
-        ShowMessageText(saved == kBookSaveFailed ? QString("Couldn't write %1").arg(kBookFileName)
-                                                 : QString("%1 Positions Saved").arg(saved));
+        std::string problem;  // a file of that name that is no book is not written over
+        const int saved = SaveUserBook(*book, kBookFileName, &problem);
+        ShowMessageText(saved != kBookSaveFailed ? QString("%1 Positions Saved").arg(saved)
+                        : problem.empty()        ? QString("Couldn't write %1").arg(kBookFileName)
+                                                 : QString::fromStdString("Couldn't save the book: " + problem));
       } else {
         AddBookPosition(*book, game.board().hashKey, key - Qt::Key_3, false);
       }
