@@ -1,6 +1,7 @@
 #include "commands/console_engine.h"
 
 #include "commands/console_output.h"
+#include "nn/nets_loader.h"
 #include "search/engine.h"
 
 namespace korvel {
@@ -13,12 +14,22 @@ bool StartConsoleEngine() {
 
 bool AllNetsLoaded() {
   const int loaded = engine.netsLoaded;
-  if (loaded < kNetCount) {
+  if (loaded >= kNetCount) return true;
+  // Say what went wrong where the nets came from: a file that was found and read only in part is
+  // damaged, not missing.
+  const std::string& source = engine.nets.sourceLabel;
+  if (source == "NN text nets") {
+    PrintOut("Only %d of %d neural nets could be read from the text nets of %s: a file of theirs is damaged or "
+             "missing.\n",
+             loaded, kNetCount, kTextNetConfigPath);
+  } else if (!source.empty() && !source.starts_with("built in")) {
+    PrintOut("Only %d of %d neural nets could be read from %s: the file is damaged or cut short.\n", loaded,
+             kNetCount, source.c_str());
+  } else {
     PrintOut("Only %d of %d neural nets loaded. Run from the folder containing %s.\n", loaded, kNetCount,
              engine.netsFileName.c_str());
-    return false;
   }
-  return true;
+  return false;
 }
 
 bool PrepareConsoleEngine(const std::string& databasePath, int hashMegabytes) {

@@ -11,7 +11,10 @@ namespace korvel {
 
 // Sets `db` to 6 pieces, 3 per side, distance-to-win kind, and reads the 81 files of `folder`
 // in load order. `loaded` (and the result) is true only when every file was read whole; files
-// that did read keep their arrays until ReleaseDtwDb. Must not run while a search probes.
+// that did read keep their arrays until ReleaseDtwDb. When the folder held some of the files but
+// not all of them whole, db.unusedFile (unless already set) says which is damaged or missing and
+// how to make them again.
+// Must not run while a search probes.
 bool LoadDtwDb(EndgameDb& db, const std::string& folder);
 
 // Frees every file array that was read.

@@ -47,6 +47,8 @@ bool LoadBuiltinInto(EndgameDb& db) {
 
 void OpenDefaultEndgameDb(EndgameDb& db, const EngineSettings& settings) {
   if (db.loaded || settings.enable_wld == 0) return;
+  db.unusedFile.clear();
+  db.unusedFolder.clear();
   if (LoadDtwDb(db, settings.DBPath)) return;
   // The files the user built with the window or korvel-tool come after the working folder's.
   const std::string userFolder = UserDtwFolder();
@@ -65,6 +67,8 @@ bool OpenEndgameDb(EndgameDb& db, EndgameDbOpenState& state, const EngineSetting
   state.reopenRequested = false;
 
   if (db.loaded) CloseEndgameDb(db);
+  db.unusedFile.clear();
+  db.unusedFolder.clear();
   if (settings.enable_wld == 0) return false;
   if (settings.DBPath.empty()) return LoadBuiltinInto(db);
 

@@ -21,6 +21,11 @@ struct EndgameDb {
   bool builtIn = false;    // built-in kind whose data came from the program's own copy
   void* driver = nullptr;  // the driver's record (driver kind), else null
   std::string folder;      // where the distance-to-win files were read from (that kind only)
+  // Why a database file that was found is not used, and what makes it again ("db_dtw/db_06_(...)
+  // is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool build-dtw db_dtw"); empty
+  // when every file found is used. The first such file since the database was last opened.
+  std::string unusedFile;
+  std::string unusedFolder;  // the distance-to-win folder of unusedFile, when it is one
 };
 
 }  // namespace korvel

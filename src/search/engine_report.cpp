@@ -1,5 +1,6 @@
 #include "search/engine_report.h"
 
+#include "platform/user_data_folder.h"
 #include "search/engine.h"
 #include "search/search_params.h"
 
@@ -18,6 +19,13 @@ std::string EngineReport(const Engine& engine) {
   } else {
     text += "No Database Loaded\n";
   }
+  // A database file that was there and could not be used: which one and how to make it again
+  // (the window builds the distance-to-win files into the user's data folder).
+  if (!db.unusedFile.empty()) {
+    text += "Database not used : " + db.unusedFile;
+    if (!db.unusedFolder.empty() && db.unusedFolder == UserDtwFolder()) text += " or Computer > Build 6-piece Database...";
+    text += "\n";
+  }
   if (engine.book)
     text += "Opening Book : " + std::to_string(engine.book->positionCount) + " positions\n";
   else
@@ -26,6 +34,10 @@ std::string EngineReport(const Engine& engine) {
   if (engine.book && !engine.book->refused.empty()) text += "Opening Book refused : " + engine.book->refused + "\n";
   text += "Neural Nets : " + std::to_string(LoadedNetCount(engine.nets));
   if (!engine.nets.sourceLabel.empty()) text += " (" + engine.nets.sourceLabel + ")";
+  // Fewer than all from a file that was found: the file is damaged, not missing.
+  const std::string& source = engine.nets.sourceLabel;
+  if (LoadedNetCount(engine.nets) < kNetCount && !source.empty() && !source.starts_with("built in"))
+    text += ": damaged or cut short";
   text += "\n";
   text += "Search threads : " + std::to_string(engine.settings.Threads.load()) + "\n";
   if (searchParams.loaded)

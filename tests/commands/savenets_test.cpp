@@ -57,7 +57,9 @@ TEST(SaveNets, RefusesNetsThatDidNotAllLoad) {
   // Cut in the middle of the Mid nets' blocks: nets 0 to 4 load, 5 to 8 do not.
   WriteFile(folder.path() / "Nets24.knn", ReadWholeFile(kResourceNets).substr(0, 251582));
   const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets out.knn");
-  EXPECT_EQ(result.output, "Only 5 of 9 neural nets loaded. Run from the folder containing Nets24.knn.\n");
+  // The file was found: it is damaged, not missing.
+  EXPECT_EQ(result.output,
+            "Only 5 of 9 neural nets could be read from Nets24.knn: the file is damaged or cut short.\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.knn"));
 }

@@ -257,6 +257,9 @@ TEST(BuiltinDbLoading, IsNotLoadedWhenAnEntryIsMissingOrDamaged) {
     LoadBuiltinDbFrom(path, db);
     EXPECT_FALSE(db.loaded);
     EXPECT_FALSE(db.builtIn);
+    // Named, with what to do about it, rather than left as no database without a word.
+    EXPECT_EQ(db.unusedFile, path + " is damaged: its archive cannot be decoded; remove it to use the program's "
+                                    "own copy, or make it again with korvel-tool build-wld " + path);
   }
   ReleaseBuiltinDb();
 }
@@ -309,6 +312,7 @@ TEST(BuiltinDbLoading, DoesNotReadAFileFarLargerThanAnyArchive) {
   LoadBuiltinDbFrom(path.string(), db);
   EXPECT_FALSE(db.loaded);
   EXPECT_FALSE(db.builtIn);
+  EXPECT_EQ(db.unusedFile.rfind(path.string() + " cannot be read; remove it", 0), 0u) << db.unusedFile;
   ReleaseBuiltinDb();
 }
 

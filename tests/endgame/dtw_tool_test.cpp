@@ -42,6 +42,15 @@ TEST(DtwTool, BuildsResumesAndProbes) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("cannot read dtw/db_04_(2K0C_2K0C)"), std::string::npos) << missing.output;
 
+  // A file cut short is damaged, not missing, and the message says how to make it again.
+  std::filesystem::resize_file(work.path() / "dtw" / "db_02_(0K1C_1K0C)", 100);
+  const auto damaged = RunIn(work.path(), tool + " probe --dtw dtw 'B:WK15:B10.'");
+  EXPECT_EQ(damaged.exitCode, 1);
+  EXPECT_NE(damaged.output.find("dtw: dtw/db_02_(0K1C_1K0C) is damaged: 100 of its "), std::string::npos)
+      << damaged.output;
+  EXPECT_NE(damaged.output.find(" bytes; rebuild it with korvel-tool build-dtw dtw\n"), std::string::npos)
+      << damaged.output;
+
   const auto uncovered = RunIn(work.path(), tool + " probe --dtw dtw 'W:WK1,K5,K9,K13:BK28.'");
   EXPECT_EQ(uncovered.exitCode, 0);
   EXPECT_NE(uncovered.output.find("no file covers this position"), std::string::npos) << uncovered.output;

@@ -309,6 +309,64 @@ TEST(EndgameDbProbe, MissingDistanceToWinFilesFallBackToTheBuiltInDatabase) {
   EXPECT_EQ(DtwDbByte(board), kDtwNoValue);
 }
 
+// A folder of the complete set as links, but with one file of its own, of `size` bytes.
+std::filesystem::path CompleteSetWithOneFile(const std::filesystem::path& folder, int file, std::uintmax_t size) {
+  std::filesystem::create_directories(folder);
+  for (int f = 0; f < kDtwFileCount; ++f) {
+    const std::filesystem::path target = folder / DtwFileName(f);
+    if (f == file) {
+      { std::ofstream create(target, std::ios::binary); }
+      std::filesystem::resize_file(target, size);
+    } else {
+      std::filesystem::create_symlink(testing::CompleteDtwFolder() / DtwFileName(f), target);
+    }
+  }
+  return folder;
+}
+
+// Files that are there but cannot all be used are named, with what is wrong with them, in place
+// of falling back to the built-in database without a word; a folder holding none is no problem.
+TEST(EndgameDbProbe, ADamagedOrIncompleteSetOfFilesIsNamedWhenTheBuiltInDatabaseTakesOver) {
+  testing::TempFolder work;
+  const int big = DtwFileOf({2, 1, 2, 1});  // db_06_(2K1C_2K1C), the largest
+  ASSERT_EQ(DtwFileName(big), "db_06_(2K1C_2K1C)");
+  const std::string cut = CompleteSetWithOneFile(work.path() / "cut", big, 1000).string();
+  const std::string four = testing::FourPieceDtwFolder().string();
+  const std::string shortByOne = (work.path() / "short").string();
+  std::filesystem::copy(four, shortByOne);
+  std::filesystem::resize_file(work.path() / "short" / DtwFileName(0), DtwFileSize(0) - 1);
+  const struct {
+    std::string folder;
+    std::string problem;
+  } cases[] = {
+      {cut, cut + "/db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool build-dtw " + cut},
+      {shortByOne, shortByOne + "/db_02_(1K0C_1K0C) is damaged: 991 of its 992 bytes, and 40 files are missing; "
+                                "rebuild with korvel-tool build-dtw " + shortByOne},
+      {four, four + " is incomplete: 40 of its 81 files are missing (db_05_(2K0C_3K0C) the first); rebuild with "
+                    "korvel-tool build-dtw " + four},
+      {(work.path() / "none").string(), ""},
+  };
+  for (const auto& c : cases) {
+    EngineSettings settings;
+    settings.DBPath = c.folder;
+    EndgameDb db;
+    OpenDefaultEndgameDb(db, settings);
+    EXPECT_TRUE(db.loaded) << c.folder;
+    EXPECT_EQ(db.kind, kDbKindBuiltIn) << c.folder;
+    EXPECT_EQ(db.unusedFile, c.problem);
+    EXPECT_EQ(db.unusedFolder, c.problem.empty() ? "" : c.folder);
+    CloseEndgameDb(db);
+  }
+  // The engine report says it, and how to make the files again.
+  std::filesystem::create_directory_symlink(cut, work.path() / "db_dtw");
+  const auto bench = testing::RunIn(work.path(), std::string(KORVEL_BIN) + " bench 1 1 1");
+  EXPECT_NE(bench.output.find("Database : 4-piece Win/Loss/Draw (built in)\nDatabase not used : db_dtw/"
+                              "db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool "
+                              "build-dtw db_dtw\n"),
+            std::string::npos)
+      << bench.output;
+}
+
 // The start-up default looks in the working folder's database path first, then in the files the
 // user built into the data folder, then takes the built-in database; the record says which
 // folder the distance-to-win files came from.

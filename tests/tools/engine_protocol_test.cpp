@@ -156,6 +156,24 @@ TEST(EngineProtocol, RefusesOptionsItCannotUse) {
   }
 }
 
+// A nets file cut short is said to be damaged: it was found, so running from another folder
+// would not help.
+TEST(EngineProtocol, ANetsFileCutShortIsSaidToBeDamaged) {
+  TempFolder folder;
+  ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets whole.knn").exitCode, 0);
+  const std::string whole = testing::ReadWholeFile(folder.path() / "whole.knn");
+  std::ofstream(folder.path() / "trunc.knn", std::ios::binary) << whole.substr(0, 200000);
+  const auto result =
+      RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --nets trunc.knn < /dev/null");
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output.find("Run from the folder"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Only 1 of 9 neural nets could be read from trunc.knn: the file is damaged or cut "
+                               "short.\nCan't use the nets file trunc.knn: only 1 of its 9 nets can be read: the "
+                               "file is damaged or cut short\n"),
+            std::string::npos)
+      << result.output;
+}
+
 // The scores of one-ply searches of three opening positions ("s1 s2 s3"), or the whole output
 // when there are not three. Three, since two sets of nets can agree on one position by chance.
 std::string OpeningScores(const testing::TempFolder& folder, const std::string& options) {
@@ -228,7 +246,10 @@ TEST(EngineProtocol, SaysAtStartUpThatItRunsWithoutADatabase) {
   TempFolder folder;
   std::ofstream(folder.path() / "database.pcd") << "not an archive";
   const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 < /dev/null 2>&1");
-  EXPECT_EQ(result.output, "No Database Loaded\n");
+  // And why: the file that was there is named, with what to do about it.
+  EXPECT_EQ(result.output,
+            "No Database Loaded\nDatabase not used : database.pcd is damaged: its archive cannot be decoded; "
+            "remove it to use the program's own copy, or make it again with korvel-tool build-wld database.pcd\n");
   EXPECT_EQ(result.exitCode, 0);
 }
 

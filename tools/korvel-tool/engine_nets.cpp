@@ -23,7 +23,7 @@ std::string NetsNotFromFile(const std::string& path) {
   if (label != path) return "it isn't a nets file the engine reads";
   if (engine.netsLoaded != kNetCount)
     return "only " + std::to_string(engine.netsLoaded) + " of its " + std::to_string(kNetCount) +
-           " nets can be read";
+           " nets can be read: the file is damaged or cut short";
   return "";
 }
 

@@ -190,6 +190,8 @@ int RunEngineProtocol(const Args& args) {
   engine.settings.UseBook = book ? 1 : 0;
   // Said on standard error, which a match runner shows, and kept out of the protocol's lines.
   if (!engine.database.loaded) std::fprintf(stderr, "No Database Loaded\n");
+  if (!engine.database.unusedFile.empty())
+    std::fprintf(stderr, "Database not used : %s\n", engine.database.unusedFile.c_str());
   if (!searchParams.refused.empty())
     std::fprintf(stderr, "Search params refused : %s\n", searchParams.refused.c_str());
   std::fflush(stdout);

@@ -1,6 +1,7 @@
 // probe --dtw <folder> <FEN>: the built-in database's answer, then the distance-to-win byte of the
 // position in the files of <folder> and the score the distance-to-win probe gives it at ply 0.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "board/fen.h"
@@ -46,8 +47,14 @@ int RunProbeDtw(const Args& args) {
   // Only the one file the position needs is read, not the whole database.
   DtwTables tables;
   if (!tables.LoadFile(folder, file)) {
-    std::printf("dtw: cannot read %s/%s with its %u bytes\n", folder.c_str(), DtwFileName(file).c_str(),
-                DtwFileSize(file));
+    const std::string path = folder + "/" + DtwFileName(file);
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code || size == DtwFileSize(file))
+      std::printf("dtw: cannot read %s with its %u bytes\n", path.c_str(), DtwFileSize(file));
+    else
+      std::printf("dtw: %s is damaged: %ju of its %u bytes; rebuild it with korvel-tool build-dtw %s\n",
+                  path.c_str(), size, DtwFileSize(file), folder.c_str());
     return 1;
   }
   const int byte = tables.Byte(board);
