@@ -34,19 +34,26 @@ constexpr Key kKeys[] = {
     {"threads", &SearchParams::threads, 0, true},
 };
 
+bool InRange(const Key& key, double value) {
+  return value > key.lowest || (key.lowestAllowed && value == key.lowest);
+}
+
 void Apply(SearchParams& params, const char* name, double value, long lineNumber) {
   for (const Key& key : kKeys) {
     if (std::strcmp(name, key.name) != 0) continue;
-    if (value < key.lowest || (!key.lowestAllowed && value == key.lowest)) {
+    // The range holds for the value as it is kept too: a share of 1e-300 is 0 as a float.
+    const double clamped = std::clamp(value, -kValueLimit, kValueLimit);
+    const double kept = key.intField ? static_cast<double>(static_cast<int>(clamped))  // toward zero
+                                     : static_cast<double>(static_cast<float>(clamped));
+    if (!InRange(key, value) || !InRange(key, kept)) {
       char entry[160];
       std::snprintf(entry, sizeof entry, "%sline %ld %s %g", params.refused.empty() ? "" : ", ", lineNumber,
                     name, value);
       params.refused += entry;
       return;
     }
-    const double kept = std::clamp(value, -kValueLimit, kValueLimit);
     if (key.intField)
-      params.*key.intField = static_cast<int>(kept);  // toward zero
+      params.*key.intField = static_cast<int>(kept);
     else
       params.iterationTime = static_cast<float>(kept);
     char entry[160];

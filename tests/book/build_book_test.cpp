@@ -146,19 +146,26 @@ TEST_F(BuildBook, StateThatIsNotItsOwnIsRefused) {
     std::string options;
     std::string scoresLine;  // appended to scores.txt
     const char* message;
+    bool recordRemoved = false;  // build.txt deleted
   } cases[] = {
       {"another depth", "--depth 4", "", "belongs to another build"},
       {"a damaged line", "", "B:W21,22:B1 12\nnot a score line\n", "line"},
       {"a score out of range", "", "B:W21,22:B1 40000\nB:W21:B1 3\n", "is not \"<FEN> <score>\""},
+      // Scores whose depth is no longer known are neither taken as this depth's nor thrown away.
+      {"its record deleted", "--depth 4", "", "holds scores of a build whose build.txt is gone", true},
   };
   for (const auto& c : cases) {
     std::filesystem::copy(folder.path() / "state", folder.path() / "copy",
                           std::filesystem::copy_options::recursive);
+    if (c.recordRemoved) std::filesystem::remove(folder.path() / "copy" / "build.txt");
     if (!c.scoresLine.empty())
       std::ofstream(folder.path() / "copy" / "scores.txt", std::ios::app) << c.scoresLine;
     const auto run = Build("copy", c.options + " --expansions 2");
     EXPECT_EQ(run.exitCode, 1) << c.name << ": " << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+    EXPECT_EQ(testing::ReadWholeFile(folder.path() / "copy" / "scores.txt"),
+              testing::ReadWholeFile(folder.path() / "state" / "scores.txt") + c.scoresLine)
+        << c.name;
     std::filesystem::remove_all(folder.path() / "copy");
   }
 }

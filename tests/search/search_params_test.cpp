@@ -142,6 +142,8 @@ TEST(SearchParams, ValuesThatMakeNoSenseAreRefusedByLine) {
   } cases[] = {
       {"iterationTime -0.5\n", "line 1 iterationTime -0.5", ""},
       {"iterationTime 0\n", "line 1 iterationTime 0", ""},
+      // Above 0, but 0 once kept as the share (a float): refused like 0.
+      {"iterationTime 1e-300\n", "line 1 iterationTime 1e-300", ""},
       {"# margins\npruneMargin -3.7\n", "line 2 pruneMargin -3.7", ""},
       {"lmpBase -5e9\n", "line 1 lmpBase -5e+09", ""},
       {"pruneVerifyReduction -1\nlmrMoveCount -2\nlmrDivisor -150\nthreads -4\n",

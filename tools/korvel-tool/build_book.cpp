@@ -114,6 +114,14 @@ bool CheckBuildRecord(const BuildOptions& options, std::string& error) {
             "); give the same --depth with the same program, or another folder";
     return false;
   }
+  // Scores without their record are of an unknown depth and nets: taking them as this build's
+  // would mix them in unseen, and throwing them away could cost hours of searches.
+  const std::filesystem::path scores = std::filesystem::path(options.folder) / "scores.txt";
+  if (std::filesystem::file_size(scores, code) > 0 && !code) {
+    error = scores.string() + " holds scores of a build whose " + path.filename().string() +
+            " is gone, so their depth and nets are unknown; put it back, or remove scores.txt to start again";
+    return false;
+  }
   std::ofstream out(path, std::ios::binary);
   out << text;
   out.close();
