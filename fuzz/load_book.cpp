@@ -1,8 +1,8 @@
 // Fuzz target: LoadBook on arbitrary file contents must never read or write out of bounds, and
 // must give the right verdict: text, data with a key no position can have and records out of the
-// slot order every saved book has are refused as a whole and leave the book as it was; any other data puts every whole record in the book, and saving and
-// loading again gives the same book. A book with no room left refuses new positions with one
-// "Book Full!" and nothing added.
+// slot order every saved book has are refused as a whole and leave the book as it was; any other data puts
+// every whole record in the book, and saving and loading again gives the same book. A book with no room left
+// refuses new positions with one "Book Full!" and nothing added.
 #include <unistd.h>
 
 #include <cstdint>

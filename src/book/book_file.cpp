@@ -53,7 +53,8 @@ std::uint64_t PossibleKeyBits() {
 constexpr const char* kTextReason = "it is text (a PDN file or other text file), not a book's records";
 
 BookLoadResult Refuse(OpeningBook& book, const std::string& name, const std::string& reason) {
-  const char* verdict = reason == kTextReason ? " is not a book and was not used: " : " is damaged and was not used: ";
+  const char* verdict =
+      reason == kTextReason ? " is not a book and was not used: " : " is damaged and was not used: ";
   const std::string text = name + verdict + reason;
   if (!book.refused.empty()) book.refused += "; ";
   book.refused += name + ": " + reason;

@@ -164,10 +164,12 @@ void LoadBuiltinDbFrom(const std::string& archivePath, EndgameDb& db) {
     db.loaded = false;
     // Said rather than left as no database at all: the file is there, and it is damaged.
     if (db.unusedFile.empty())
-      db.unusedFile = archivePath +
-                      (status == ArchiveFile::kUnusable ? " cannot be read" : " is damaged: its archive cannot be decoded") +
-                      "; remove it to use the program's own copy, or make it again with korvel-tool build-wld " +
-                      archivePath;
+      db.unusedFile =
+          archivePath +
+          (status == ArchiveFile::kUnusable ? " cannot be read"
+                                            : " is damaged: its archive cannot be decoded") +
+          "; remove it to use the program's own copy, or make it again with korvel-tool build-wld " +
+          archivePath;
   }
 }
 

@@ -39,9 +39,9 @@ bool LoadDtwDb(EndgameDb& db, const std::string& folder) {
       if (missing++ == 0) firstMissing = DtwFileName(file);
     } else if (damaged++ == 0) {
       firstDamage = path + " is damaged: " +
-                    (code || size == DtwFileSize(file) ? std::string("it cannot be read")
-                                                       : std::to_string(size) + " of its " +
-                                                             std::to_string(DtwFileSize(file)) + " bytes");
+                    (code || size == DtwFileSize(file)
+                         ? std::string("it cannot be read")
+                         : std::to_string(size) + " of its " + std::to_string(DtwFileSize(file)) + " bytes");
     }
   }
   db.loaded = read == kDtwFileCount;

@@ -23,7 +23,8 @@ std::string EngineReport(const Engine& engine) {
   // (the window builds the distance-to-win files into the user's data folder).
   if (!db.unusedFile.empty()) {
     text += "Database not used : " + db.unusedFile;
-    if (!db.unusedFolder.empty() && db.unusedFolder == UserDtwFolder()) text += " or Computer > Build 6-piece Database...";
+    if (!db.unusedFolder.empty() && db.unusedFolder == UserDtwFolder())
+      text += " or Computer > Build 6-piece Database...";
     text += "\n";
   }
   if (engine.book)

@@ -240,7 +240,8 @@ TEST_F(BookFileTest, DataThatIsNotABookIsRefusedAndLeavesTheBookAsItWas) {
       {"one record too many", Records(7, kBookCapacity + 1, 1),
        "331073 records, more than the 331072 positions a book can hold"},
       // A book is saved slot by slot; records of slots 5 then 3 are no saved book.
-      {"out of slot order", Concatenated({Record(0x0000000100000005ull, 1), Record(0x0000000100000003ull, 1)}),
+      {"out of slot order",
+       Concatenated({Record(0x0000000100000005ull, 1), Record(0x0000000100000003ull, 1)}),
        "record 2 comes out of the slot order every book is saved in"},
   };
   for (const auto& c : cases) {
@@ -261,7 +262,8 @@ TEST_F(BookFileTest, DataThatIsNotABookIsRefusedAndLeavesTheBookAsItWas) {
 // copy of the README named as the book is refused before it is used, and never written over.
 TEST_F(BookFileTest, TextIsNoBookAndIsNeitherUsedNorWrittenOver) {
   const std::string pdn = "[Event \"club\"]\n[Result \"1-0\"]\n1. 11-15 23-19 2. 8-11 22-17 1-0\n";
-  for (const std::string& text : {pdn, std::string("# Korvel Checkers\r\n\tplays checkers.\n"), std::string("ab")}) {
+  for (const std::string& text :
+       {pdn, std::string("# Korvel Checkers\r\n\tplays checkers.\n"), std::string("ab")}) {
     const std::string path = PathOf("text.obk");
     WriteBytes(path, Bytes(text.begin(), text.end()));
     auto book = std::make_unique<OpeningBook>();
@@ -269,13 +271,16 @@ TEST_F(BookFileTest, TextIsNoBookAndIsNeitherUsedNorWrittenOver) {
     messages.clear();
     EXPECT_EQ(LoadBook(*book, path), BookLoadResult::kDamaged) << text;
     EXPECT_EQ(Contents(*book), (std::map<std::uint64_t, int>{{0x1234, 1}})) << text;
-    EXPECT_EQ(messages, std::vector<std::string>{path + " is not a book and was not used: it is text (a PDN file or "
-                                                        "other text file), not a book's records"});
+    EXPECT_EQ(messages,
+              std::vector<std::string>{path + " is not a book and was not used: it is text (a PDN file or "
+                                              "other text file), not a book's records"});
     EXPECT_EQ(NotABookFile(path), "it is text (a PDN file or other text file), not a book's records");
     std::string problem;
     EXPECT_EQ(SaveBook(*book, path, &problem), kBookSaveFailed) << text;
-    EXPECT_EQ(problem, path + " is not a book (it is text (a PDN file or other text file), not a book's records), "
-                              "so it was not written over");
+    EXPECT_EQ(problem,
+              path +
+                  " is not a book (it is text (a PDN file or other text file), not a book's records), "
+                  "so it was not written over");
     EXPECT_EQ(ReadBytes(path), Bytes(text.begin(), text.end()));
   }
   // A book, an empty file and no file at all are books to write over.

@@ -249,11 +249,12 @@ TEST(BuiltinBook, TheLearnedPartIsWhatLearnBookMakesOfTheCommittedGames) {
 // it was; the engine does not take a text file named opening.obk for its book either.
 TEST(LearnBook, TakesOnlyABookForTheBookAndNeverAGameFile) {
   testing::TempFolder folder;
-  const std::string games =
-      (std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "book-games" / "01-book-on-against-book-off.pdn")
-          .string();
+  const std::string games = (std::filesystem::path(KORVEL_SOURCE_DIR) / "resources" / "book-games" /
+                             "01-book-on-against-book-off.pdn")
+                                .string();
   std::filesystem::copy_file(games, folder.path() / "m.pdn");
-  std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "README.md", folder.path() / "readme.obk");
+  std::filesystem::copy_file(std::filesystem::path(KORVEL_SOURCE_DIR) / "README.md",
+                             folder.path() / "readme.obk");
   const std::string pdnBefore = testing::ReadWholeFile(folder.path() / "m.pdn");
   const std::string readmeBefore = testing::ReadWholeFile(folder.path() / "readme.obk");
   const struct {
@@ -262,8 +263,10 @@ TEST(LearnBook, TakesOnlyABookForTheBookAndNeverAGameFile) {
   } cases[] = {
       {"m.pdn m.pdn", "learn-book: the book m.pdn is also one of the game files"},
       {"./m.pdn m.pdn", "learn-book: the book ./m.pdn is also one of the game files"},
-      {"readme.obk m.pdn", "learn-book: readme.obk is not a book, so it is neither used nor written over (it is text"},
-      {"copy.pdn m.pdn", "learn-book: copy.pdn is not a book, so it is neither used nor written over (it is text"},
+      {"readme.obk m.pdn",
+       "learn-book: readme.obk is not a book, so it is neither used nor written over (it is text"},
+      {"copy.pdn m.pdn",
+       "learn-book: copy.pdn is not a book, so it is neither used nor written over (it is text"},
   };
   std::filesystem::copy_file(games, folder.path() / "copy.pdn");
   for (const auto& c : cases) {
@@ -282,9 +285,10 @@ TEST(LearnBook, TakesOnlyABookForTheBookAndNeverAGameFile) {
 
   std::filesystem::copy_file(folder.path() / "readme.obk", folder.path() / kBookFileName);
   const auto bench = testing::RunIn(folder.path(), std::string(KORVEL_BIN) + " bench 1");
-  EXPECT_NE(bench.output.find("Opening Book refused : opening.obk: it is text (a PDN file or other text file), "
-                              "not a book's records\n"),
-            std::string::npos)
+  EXPECT_NE(
+      bench.output.find("Opening Book refused : opening.obk: it is text (a PDN file or other text file), "
+                        "not a book's records\n"),
+      std::string::npos)
       << bench.output;
 }
 

@@ -258,8 +258,10 @@ TEST(BuiltinDbLoading, IsNotLoadedWhenAnEntryIsMissingOrDamaged) {
     EXPECT_FALSE(db.loaded);
     EXPECT_FALSE(db.builtIn);
     // Named, with what to do about it, rather than left as no database without a word.
-    EXPECT_EQ(db.unusedFile, path + " is damaged: its archive cannot be decoded; remove it to use the program's "
-                                    "own copy, or make it again with korvel-tool build-wld " + path);
+    EXPECT_EQ(db.unusedFile, path +
+                                 " is damaged: its archive cannot be decoded; remove it to use the program's "
+                                 "own copy, or make it again with korvel-tool build-wld " +
+                                 path);
   }
   ReleaseBuiltinDb();
 }

@@ -310,7 +310,8 @@ TEST(EndgameDbProbe, MissingDistanceToWinFilesFallBackToTheBuiltInDatabase) {
 }
 
 // A folder of the complete set as links, but with one file of its own, of `size` bytes.
-std::filesystem::path CompleteSetWithOneFile(const std::filesystem::path& folder, int file, std::uintmax_t size) {
+std::filesystem::path CompleteSetWithOneFile(const std::filesystem::path& folder, int file,
+                                             std::uintmax_t size) {
   std::filesystem::create_directories(folder);
   for (int f = 0; f < kDtwFileCount; ++f) {
     const std::filesystem::path target = folder / DtwFileName(f);
@@ -339,11 +340,18 @@ TEST(EndgameDbProbe, ADamagedOrIncompleteSetOfFilesIsNamedWhenTheBuiltInDatabase
     std::string folder;
     std::string problem;
   } cases[] = {
-      {cut, cut + "/db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool build-dtw " + cut},
-      {shortByOne, shortByOne + "/db_02_(1K0C_1K0C) is damaged: 991 of its 992 bytes, and 40 files are missing; "
-                                "rebuild with korvel-tool build-dtw " + shortByOne},
-      {four, four + " is incomplete: 40 of its 81 files are missing (db_05_(2K0C_3K0C) the first); rebuild with "
-                    "korvel-tool build-dtw " + four},
+      {cut,
+       cut +
+           "/db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool build-dtw " +
+           cut},
+      {shortByOne, shortByOne +
+                       "/db_02_(1K0C_1K0C) is damaged: 991 of its 992 bytes, and 40 files are missing; "
+                       "rebuild with korvel-tool build-dtw " +
+                       shortByOne},
+      {four, four +
+                 " is incomplete: 40 of its 81 files are missing (db_05_(2K0C_3K0C) the first); rebuild with "
+                 "korvel-tool build-dtw " +
+                 four},
       {(work.path() / "none").string(), ""},
   };
   for (const auto& c : cases) {
@@ -360,10 +368,11 @@ TEST(EndgameDbProbe, ADamagedOrIncompleteSetOfFilesIsNamedWhenTheBuiltInDatabase
   // The engine report says it, and how to make the files again.
   std::filesystem::create_directory_symlink(cut, work.path() / "db_dtw");
   const auto bench = testing::RunIn(work.path(), std::string(KORVEL_BIN) + " bench 1 1 1");
-  EXPECT_NE(bench.output.find("Database : 4-piece Win/Loss/Draw (built in)\nDatabase not used : db_dtw/"
-                              "db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool "
-                              "build-dtw db_dtw\n"),
-            std::string::npos)
+  EXPECT_NE(
+      bench.output.find("Database : 4-piece Win/Loss/Draw (built in)\nDatabase not used : db_dtw/"
+                        "db_06_(2K1C_2K1C) is damaged: 1000 of its 124966800 bytes; rebuild with korvel-tool "
+                        "build-dtw db_dtw\n"),
+      std::string::npos)
       << bench.output;
 }
 

@@ -163,14 +163,14 @@ TEST(EngineProtocol, ANetsFileCutShortIsSaidToBeDamaged) {
   ASSERT_EQ(RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets whole.knn").exitCode, 0);
   const std::string whole = testing::ReadWholeFile(folder.path() / "whole.knn");
   std::ofstream(folder.path() / "trunc.knn", std::ios::binary) << whole.substr(0, 200000);
-  const auto result =
-      RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --nets trunc.knn < /dev/null");
+  const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --nets trunc.knn < /dev/null");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output.find("Run from the folder"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("Only 1 of 9 neural nets could be read from trunc.knn: the file is damaged or cut "
-                               "short.\nCan't use the nets file trunc.knn: only 1 of its 9 nets can be read: the "
-                               "file is damaged or cut short\n"),
-            std::string::npos)
+  EXPECT_NE(
+      result.output.find("Only 1 of 9 neural nets could be read from trunc.knn: the file is damaged or cut "
+                         "short.\nCan't use the nets file trunc.knn: only 1 of its 9 nets can be read: the "
+                         "file is damaged or cut short\n"),
+      std::string::npos)
       << result.output;
 }
 
@@ -247,9 +247,10 @@ TEST(EngineProtocol, SaysAtStartUpThatItRunsWithoutADatabase) {
   std::ofstream(folder.path() / "database.pcd") << "not an archive";
   const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 < /dev/null 2>&1");
   // And why: the file that was there is named, with what to do about it.
-  EXPECT_EQ(result.output,
-            "No Database Loaded\nDatabase not used : database.pcd is damaged: its archive cannot be decoded; "
-            "remove it to use the program's own copy, or make it again with korvel-tool build-wld database.pcd\n");
+  EXPECT_EQ(
+      result.output,
+      "No Database Loaded\nDatabase not used : database.pcd is damaged: its archive cannot be decoded; "
+      "remove it to use the program's own copy, or make it again with korvel-tool build-wld database.pcd\n");
   EXPECT_EQ(result.exitCode, 0);
 }
 

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QLabel>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "board/fen.h"
 #include "board/squares.h"
@@ -199,9 +199,11 @@ TEST_F(Commands, KeysActAsTheySay) {
   std::filesystem::remove(folder.path() / "opening.obk");
   std::ofstream(folder.path() / "opening.obk") << "[Event \"mine\"]\n1. 11-15 23-19 *\n";
   PressKey(*window, Qt::Key_S);
-  EXPECT_EQ(Status(), "Couldn't save the book: opening.obk is not a book (it is text (a PDN file or other text "
-                      "file), not a book's records), so it was not written over");
-  EXPECT_EQ(korvel::testing::ReadWholeFile(folder.path() / "opening.obk"), "[Event \"mine\"]\n1. 11-15 23-19 *\n");
+  EXPECT_EQ(Status(),
+            "Couldn't save the book: opening.obk is not a book (it is text (a PDN file or other text "
+            "file), not a book's records), so it was not written over");
+  EXPECT_EQ(korvel::testing::ReadWholeFile(folder.path() / "opening.obk"),
+            "[Event \"mine\"]\n1. 11-15 23-19 *\n");
   PressKey(*window, Qt::Key_6);
   EXPECT_EQ(BookValue(*engine.book, key), kNoBookValue);
   std::filesystem::current_path(previous);

@@ -86,8 +86,9 @@ int RunLearnBook(const Args& args) {
   for (std::size_t f = 1; f < names.size(); ++f) {
     std::error_code code;
     if (names[f] == bookPath || std::filesystem::equivalent(names[f], bookPath, code)) {
-      std::printf("learn-book: the book %s is also one of the game files; give the book first, then the games\n",
-                  bookPath.c_str());
+      std::printf(
+          "learn-book: the book %s is also one of the game files; give the book first, then the games\n",
+          bookPath.c_str());
       return 1;
     }
   }
@@ -99,8 +100,8 @@ int RunLearnBook(const Args& args) {
 
   OpeningBook book;
   if (LoadBook(book, bookPath) == BookLoadResult::kDamaged) {
-    std::printf("learn-book: %s is not a book, so it is neither used nor written over (%s)\n", bookPath.c_str(),
-                book.refused.substr(bookPath.size() + 2).c_str());
+    std::printf("learn-book: %s is not a book, so it is neither used nor written over (%s)\n",
+                bookPath.c_str(), book.refused.substr(bookPath.size() + 2).c_str());
     return 1;
   }
   const int before = book.positionCount;

@@ -292,7 +292,7 @@ void CheckersWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
         const int saved = SaveUserBook(*book, kBookFileName, &problem);
         ShowMessageText(saved != kBookSaveFailed ? QString("%1 Positions Saved").arg(saved)
                         : problem.empty()        ? QString("Couldn't write %1").arg(kBookFileName)
-                                                 : QString::fromStdString("Couldn't save the book: " + problem));
+                                          : QString::fromStdString("Couldn't save the book: " + problem));
       } else {
         AddBookPosition(*book, game.board().hashKey, key - Qt::Key_3, false);
       }
