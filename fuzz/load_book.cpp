@@ -61,6 +61,15 @@ bool AllText(const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+// Text with a line end, or cut off in a record, is no book (text bytes alone could be records).
+bool LooksLikeText(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || !AllText(data, size)) return false;
+  if (size % 10 != 0) return true;
+  for (std::size_t i = 0; i < size; ++i)
+    if (data[i] == 10 || data[i] == 13) return true;
+  return false;
+}
+
 // A book is saved slot by slot: the low 17 bits of its keys never go down.
 bool InSlotOrder(const std::uint8_t* data, std::size_t records) {
   for (std::size_t i = 1; i < records; ++i)
@@ -113,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t records = size / 10;
   bool isBook = records <= static_cast<std::size_t>(korvel::kBookCapacity);
   for (std::size_t i = 0; i < records; ++i) isBook = isBook && PositionKey(RecordKey(data + 10 * i));
-  isBook = isBook && !(size > 0 && AllText(data, size)) && InSlotOrder(data, records);
+  isBook = isBook && !LooksLikeText(data, size) && InSlotOrder(data, records);
   MakeRoom(loaded, records);
   MakeRoom(reloaded, records);
   if (!crowded) crowded = CrowdedBook();
@@ -144,7 +153,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(korvel::BookValue(*loaded, RecordKey(data + 10 * i)) != korvel::kNoBookValue);
   }
 
-  Check(korvel::SaveBook(*loaded, saved) == loaded->positionCount);
+  // The saved records are whole and in slot order; only values no book uses can make them look
+  // like lines of text, which are then not taken for a book (nor written over).
+  const int written = korvel::SaveBook(*loaded, saved);
+  std::vector<std::uint8_t> savedBytes;
+  if (std::FILE* back = std::fopen(saved.c_str(), "rb")) {
+    for (int c; (c = std::fgetc(back)) != EOF;) savedBytes.push_back(static_cast<std::uint8_t>(c));
+    std::fclose(back);
+  }
+  Check(written == loaded->positionCount);
+  if (LooksLikeText(savedBytes.data(), savedBytes.size())) {
+    Check(korvel::LoadBook(*reloaded, saved) == korvel::BookLoadResult::kDamaged);
+    reloaded->refused.clear();
+    std::remove(saved.c_str());  // so that the next save has no text to keep from being written over
+    Empty(*loaded, data, records);
+    return 0;
+  }
   Check(korvel::LoadBook(*reloaded, saved) == korvel::BookLoadResult::kLoaded);
   Check(reloaded->positionCount == loaded->positionCount);
   for (std::size_t i = 0; i < records; ++i) {

@@ -62,9 +62,9 @@ BookLoadResult Refuse(OpeningBook& book, const std::string& name, const std::str
   return BookLoadResult::kDamaged;
 }
 
-// Printable ASCII, tabs and line ends: what a text file holds. A book always holds other bytes,
-// since every value of the size books use (below 8,224 either way) has a byte below 32 or above
-// 126 (0 or 0xFF for the small ones).
+// Printable ASCII, tabs and line ends: what a text file holds. A book holds other bytes, since
+// every value of the size books use (-2,000 to 2,000, say) has a byte below 9 or above 126 (0 or
+// 0xFF for the small ones).
 bool IsTextByte(std::uint8_t byte) {
   return (byte >= ' ' && byte < 127) || byte == '\t' || byte == '\n' || byte == '\r';
 }
@@ -106,14 +106,22 @@ bool IsPossiblePositionKey(std::uint64_t key) {
 std::string NotABookReason(const std::uint8_t* data, std::size_t size) {
   const std::size_t records = size / kBookRecordSize;
   if (records > static_cast<std::size_t>(kBookCapacity)) return TooManyRecords(records);
-  if (size > 0 && std::all_of(data, data + size, IsTextByte)) return kTextReason;
+  // Text is named as text whatever else it fails. Text bytes alone could still be records (of
+  // values no book uses); text with a line end, or cut off in a record, cannot.
+  const bool text = size > 0 && std::all_of(data, data + size, IsTextByte);
+  const bool lines =
+      text && (size % kBookRecordSize != 0 ||
+               std::any_of(data, data + size, [](std::uint8_t c) { return c == '\n' || c == '\r'; }));
+  if (lines) return kTextReason;
   std::size_t slot = 0;
   for (std::size_t i = 0; i < records; ++i) {
     const std::uint64_t key = DecodeRecord(data + kBookRecordSize * i).key;
-    if (!IsPossiblePositionKey(key)) return "record " + Count(i + 1) + " has a key that no position has";
+    std::string fault;
+    if (!IsPossiblePositionKey(key)) fault = "record " + Count(i + 1) + " has a key that no position has";
     // A book is saved slot by slot, so its records come in the order of their slots.
-    if (SlotOf(key) < slot)
-      return "record " + Count(i + 1) + " comes out of the slot order every book is saved in";
+    else if (SlotOf(key) < slot)
+      fault = "record " + Count(i + 1) + " comes out of the slot order every book is saved in";
+    if (!fault.empty()) return text ? kTextReason : fault;
     slot = SlotOf(key);
   }
   return "";

@@ -19,13 +19,11 @@ bool AllNetsLoaded() {
   // damaged, not missing.
   const std::string& source = engine.nets.sourceLabel;
   if (source == "NN text nets") {
-    PrintOut(
-        "Only %d of %d neural nets could be read from the text nets of %s: a file of theirs is damaged or "
-        "missing.\n",
-        loaded, kNetCount, kTextNetConfigPath);
+    PrintOut("Only %d of %d neural nets loaded: a text net of %s is missing or damaged.\n", loaded, kNetCount,
+             kTextNetConfigPath);
   } else if (!source.empty() && !source.starts_with("built in")) {
-    PrintOut("Only %d of %d neural nets could be read from %s: the file is damaged or cut short.\n", loaded,
-             kNetCount, source.c_str());
+    PrintOut("Only %d of %d neural nets loaded: %s is damaged or cut short.\n", loaded, kNetCount,
+             source.c_str());
   } else {
     PrintOut("Only %d of %d neural nets loaded. Run from the folder containing %s.\n", loaded, kNetCount,
              engine.netsFileName.c_str());

@@ -40,12 +40,7 @@ bool ReadOptions(const std::vector<std::string>& arguments, ExportOptions& optio
         options.files.push_back(word);
         return true;
       });
-  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
-  if (options.files.empty()) {
-    PrintOut("%s", kUsage);
-    return false;
-  }
-  return true;
+  return ReadConsoleOptions(reader, arguments, kUsage, [&] { return !options.files.empty(); });
 }
 
 }  // namespace

@@ -48,12 +48,7 @@ bool ReadOptions(const std::vector<std::string>& arguments, NetCheckOptions& opt
       options.gameFiles.push_back(word);
     return true;
   });
-  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
-  if (options.outputPath.empty() || options.gameFiles.empty()) {
-    PrintOut("%s", kUsage);
-    return false;
-  }
-  return true;
+  return ReadConsoleOptions(reader, arguments, kUsage, [&] { return !options.gameFiles.empty(); });
 }
 
 // Positions a net evaluates: men on the board, both sides present, more than four pieces.

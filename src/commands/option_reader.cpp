@@ -248,12 +248,16 @@ bool OptionReader::Given(std::string_view name) const {
   return std::find(given_.begin(), given_.end(), name) != given_.end();
 }
 
-bool ReadConsoleOptions(OptionReader& reader, const std::vector<std::string>& arguments, const char* usage) {
-  if (reader.Read(arguments)) return true;
-  if (reader.fault() == OptionFault::kBadValue)
+bool ReadConsoleOptions(OptionReader& reader, const std::vector<std::string>& arguments, const char* usage,
+                        const std::function<bool()>& named) {
+  if (reader.Read(arguments)) {
+    if (named()) return true;
+    PrintOut("%s", usage);
+  } else if (reader.fault() == OptionFault::kBadValue) {
     PrintOut("%s\n%s", reader.problem().c_str(), usage);
-  else
+  } else {
     PrintOut("unknown option %s\n", reader.word().c_str());
+  }
   return false;
 }
 

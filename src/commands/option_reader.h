@@ -88,9 +88,11 @@ class OptionReader {
 };
 
 // Reads a console command's line and says a refusal as those commands do: "unknown option %s"
-// for an unknown word or an option without its values, and for a bad value the problem and then
-// the usage line. True when the line was read.
-bool ReadConsoleOptions(OptionReader& reader, const std::vector<std::string>& arguments, const char* usage);
+// for an unknown word or an option without its values, for a bad value the problem and then the
+// usage line, and the usage line alone when `named` says the line lacks a file the command needs.
+// True when the line was read and names what it needs.
+bool ReadConsoleOptions(OptionReader& reader, const std::vector<std::string>& arguments, const char* usage,
+                        const std::function<bool()>& named);
 
 // The values one word can stand for, for the readers of other texts (a protocol line, a file of
 // scores). True and `value` set when the word is usable; `value` is untouched otherwise. A

@@ -80,11 +80,7 @@ bool ReadRescoreOptions(const std::vector<std::string>& arguments, RescoreSettin
           s.inputFiles.push_back(name);
         return true;
       });
-  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
-  if (s.outputFile.empty() || s.inputFiles.empty()) {
-    PrintOut("%s", kUsage);
-    return false;
-  }
+  if (!ReadConsoleOptions(reader, arguments, kUsage, [&] { return !s.inputFiles.empty(); })) return false;
   if (evalStatsOn) evalStats.enabled.store(true);
   return true;
 }

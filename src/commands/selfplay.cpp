@@ -60,12 +60,7 @@ bool ReadSelfPlayOptions(const std::vector<std::string>& arguments, SelfPlaySett
         s.outputFile = name;
         return true;
       });
-  if (!ReadConsoleOptions(reader, arguments, kUsage)) return false;
-  if (s.outputFile.empty()) {
-    PrintOut("%s", kUsage);
-    return false;
-  }
-  return true;
+  return ReadConsoleOptions(reader, arguments, kUsage, [&] { return !s.outputFile.empty(); });
 }
 
 void CountGame(const SelfPlayGame& game, SelfPlayTotals& totals) {

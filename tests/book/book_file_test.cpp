@@ -283,6 +283,9 @@ TEST_F(BookFileTest, TextIsNoBookAndIsNeitherUsedNorWrittenOver) {
                   "so it was not written over");
     EXPECT_EQ(ReadBytes(path), Bytes(text.begin(), text.end()));
   }
+  // Text bytes alone are no proof: whole records of them without a line end may be a book.
+  WriteBytes(PathOf("tabs.obk"), Bytes(10, '\t'));
+  EXPECT_EQ(NotABookFile(PathOf("tabs.obk")), "");
   // A book, an empty file and no file at all are books to write over.
   EXPECT_EQ(NotABookFile(PathOf("none.obk")), "");
   WriteBytes(PathOf("book.obk"), kTwoRecords);

@@ -58,8 +58,7 @@ TEST(SaveNets, RefusesNetsThatDidNotAllLoad) {
   WriteFile(folder.path() / "Nets24.knn", ReadWholeFile(kResourceNets).substr(0, 251582));
   const auto result = RunIn(folder.path(), std::string(KORVEL_BIN) + " savenets out.knn");
   // The file was found: it is damaged, not missing.
-  EXPECT_EQ(result.output,
-            "Only 5 of 9 neural nets could be read from Nets24.knn: the file is damaged or cut short.\n");
+  EXPECT_EQ(result.output, "Only 5 of 9 neural nets loaded: Nets24.knn is damaged or cut short.\n");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.knn"));
 }

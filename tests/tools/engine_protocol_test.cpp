@@ -166,11 +166,10 @@ TEST(EngineProtocol, ANetsFileCutShortIsSaidToBeDamaged) {
   const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --nets trunc.knn < /dev/null");
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.output.find("Run from the folder"), std::string::npos) << result.output;
-  EXPECT_NE(
-      result.output.find("Only 1 of 9 neural nets could be read from trunc.knn: the file is damaged or cut "
-                         "short.\nCan't use the nets file trunc.knn: only 1 of its 9 nets can be read: the "
-                         "file is damaged or cut short\n"),
-      std::string::npos)
+  EXPECT_NE(result.output.find(
+                "Only 1 of 9 neural nets loaded: trunc.knn is damaged or cut short.\nCan't use the nets "
+                "file trunc.knn: only 1 of its 9 nets can be read: the file is damaged or cut short\n"),
+            std::string::npos)
       << result.output;
 }
 
