@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "collections/collection.h"
 #include "collections/position_search.h"
+#include "commands/option_reader.h"
 #include "game_records/pdn_move_text.h"
 #include "tool_commands.h"
 
@@ -28,18 +29,14 @@ int RunFindPosition(const Args& args) {
   bool reversed = false;
   CollectionOptions options;
   std::vector<std::string> words;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--reversed") {
-      reversed = true;
-    } else if (args[i] == "--index-folder") {
-      if (i + 1 == args.size()) return Refuse("--index-folder needs a folder (or - for none)");
-      options.indexFolder = args[++i];
-    } else if (args[i].starts_with("--")) {
-      return Refuse("unknown option " + args[i]);
-    } else {
-      words.push_back(args[i]);
-    }
-  }
+  OptionReader reader;
+  reader.Switch("--reversed", reversed)
+      .Text("--index-folder", options.indexFolder)  // "-" for none
+      .Plain([&](const std::string& word) {
+        words.push_back(word);
+        return true;
+      });
+  if (!reader.Read(args)) return Refuse(reader.problem());
   if (words.size() < 2) return Refuse("a position and at least one file are needed");
   Board board;
   std::string problem;
