@@ -111,7 +111,7 @@ void HashChangeGuiStall(benchmark::State& state) {
   CheckersWindow window(engine);
   window.Create();
   while (!window.controller().EngineReady()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-  window.OnCommand(kAnalyzeCommand);
+  window.menu()->actions().analyze->trigger();
   const int sizes[2] = {static_cast<int>(state.range(0)), 16};
   int turn = 0;
   double worst = 0;
@@ -124,7 +124,7 @@ void HashChangeGuiStall(benchmark::State& state) {
     bool ordered = false;
     const double stall = LongestStallMs([&] {
       if (!ordered) {
-        window.OnCommand(kFirstHashCommand + index);
+        window.menu()->actions().hashSizes[index]->trigger();
         ordered = true;
       }
       return !window.controller().TableBusy();
@@ -133,7 +133,7 @@ void HashChangeGuiStall(benchmark::State& state) {
     state.SetIterationTime(timer.nsecsElapsed() / 1e9);
   }
   state.counters["stall_ms"] = worst;
-  window.OnCommand(kComputerOffCommand);
+  window.menu()->actions().computerOff->trigger();
 }
 BENCHMARK(HashChangeGuiStall)->Arg(1024)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 

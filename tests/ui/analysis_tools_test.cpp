@@ -34,6 +34,7 @@
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/game_files.h"
 #include "window_driver.h"
 
 namespace korvel {
@@ -86,20 +87,16 @@ SearchAnswer IndependentSearch(const GameRecord& game, int k) {
 class Analysis : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFileDialog = CheckersWindow::fileDialog;
-    savedConfirm = AnalysisTools::confirmBox;
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(WaitUntilReady(*window));
-    window->OnCommand(kAnimationOffCommand);
+    window->menu()->actions().animationOff->trigger();
     window->controller().SetDepthLimit(kDepth);
     window->controller().SetTimeLimit(kNoTimeLimit);
     window->controller().SetThreads(1);
     QApplication::processEvents();
   }
   void TearDown() override {
-    CheckersWindow::fileDialog = savedFileDialog;
-    AnalysisTools::confirmBox = savedConfirm;
     window->controller().StopSearch();
     window.reset();
     RestoreEngineSettings();
@@ -109,7 +106,7 @@ class Analysis : public ::testing::Test {
   QString Status() { return window->panel()->StatusText(); }
   // Runs Analyse Game to its end; false when it did not end in time.
   bool AnalyseToTheEnd() {
-    window->OnCommand(kAnalyseGameCommand);
+    window->menu()->actions().analyseGame->trigger();
     if (!tools().analysisJob()) return false;
     return QTest::qWaitFor([&] { return !tools().analysisJob(); }, 300000);
   }
@@ -123,6 +120,7 @@ class Analysis : public ::testing::Test {
     widget->grab().save(QString(KORVEL_ARTEFACTS "/%1_%2.png").arg(name).arg(squareSize));
   }
 
+  WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
   std::function<QString(QWidget*, bool, const QString&)> savedFileDialog;
   std::function<bool(QWidget*, const QString&)> savedConfirm;
@@ -197,10 +195,10 @@ TEST_F(Analysis, CommentsAndMarksAgreeWithAnIndependentSearchAtTheSameDepthAndAS
   window->controller().GoToPly(14);
   TempFolder folder;
   const QString path = QString::fromStdString((folder.path() / "analysed.pdn").string());
-  CheckersWindow::fileDialog = [&](QWidget*, bool, const QString&) { return path; };
-  EXPECT_TRUE(window->GameUnsaved());  // the comments are news to any file
-  window->OnCommand(kSaveGameCommand);
-  EXPECT_FALSE(window->GameUnsaved());
+  services.fileDialog = [&](QWidget*, bool, const QString&, const QString&) { return path; };
+  EXPECT_TRUE(window->files()->Unsaved());  // the comments are news to any file
+  window->menu()->actions().saveGame->trigger();
+  EXPECT_FALSE(window->files()->Unsaved());
   const std::string saved = ReadWholeFile(folder.path() / "analysed.pdn");
   for (int i = 0; i < 14; ++i)
     EXPECT_NE(saved.find(PdnMoveText(game->moves[i]) + " {" + record.moveComments[i] + "}"), std::string::npos)
@@ -216,7 +214,7 @@ TEST_F(Analysis, ACancelLeavesTheGameAsItWasAndTheEngineFree) {
   const auto game = PlayedGame(kStartPositionFen, 10);
   window->controller().SetDepthLimit(64);  // each search runs until it is stopped
   window->controller().LoadGame(*game);
-  window->OnCommand(kAnalyseGameCommand);
+  window->menu()->actions().analyseGame->trigger();
   BackgroundJob* job = tools().analysisJob();
   ASSERT_NE(job, nullptr);
   EXPECT_TRUE(job->isVisible());
@@ -236,22 +234,22 @@ TEST_F(Analysis, ACancelLeavesTheGameAsItWasAndTheEngineFree) {
 
   // The engine is free: the computer moves when asked.
   window->controller().SetDepthLimit(4);
-  window->OnCommand(kGoButton);
+  window->panel()->Button(kGoButton)->click();
   ASSERT_TRUE(WaitUntilIdle(*window));
   EXPECT_EQ(CountMovesOf(Record(*window)), 11);
 }
 
 TEST_F(Analysis, IsRefusedWithAReasonWhenThereIsNothingToAnalyseOrTheComputerThinks) {
-  window->OnCommand(kAnalyseGameCommand);
+  window->menu()->actions().analyseGame->trigger();
   EXPECT_EQ(tools().analysisJob(), nullptr);
   EXPECT_EQ(Status(), "The game has no moves to analyse.");
 
   const auto game = PlayedGame(kStartPositionFen, 3);  // White to move
   window->controller().LoadGame(*game);
   window->controller().SetDepthLimit(64);
-  window->OnCommand(kGoButton);
+  window->panel()->Button(kGoButton)->click();
   ASSERT_TRUE(window->controller().Thinking());
-  window->OnCommand(kAnalyseGameCommand);
+  window->menu()->actions().analyseGame->trigger();
   EXPECT_EQ(tools().analysisJob(), nullptr);
   EXPECT_EQ(Status(), "The computer is thinking; let it move (or Move Now) and analyse the game then.");
 }
@@ -270,7 +268,7 @@ TEST_F(Analysis, ALoadedGameWithEvaluationsShowsItsGraphAndMarks) {
   EXPECT_FALSE(list().itemOfMove(0)->text().endsWith("?"));
   EXPECT_EQ(list().itemOfMove(2)->toolTip(), "eval 0, depth 6/9, mistake, best 9-14 eval 250");
 
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   window->controller().GoToPly(2);
   ASSERT_TRUE(window->controller().PlayMove(LegalMoves(Shown(*window)).front()));
   EXPECT_EQ(Record(*window).moveComments.size(), 2u);
@@ -283,17 +281,17 @@ TEST_F(Analysis, BuildDatabaseAsksFirstAndBuildsIntoTheGivenFolderWithProgress) 
   tools().databasePieces = 3;
   tools().databaseFolder = QString::fromStdString((data.path() / "db_dtw").string());
   QString asked;
-  AnalysisTools::confirmBox = [&](QWidget*, const QString& text) {
+  services.confirmBox = [&](QWidget*, const QString&, const QString& text) {
     asked = text;
     return false;
   };
-  window->OnCommand(kBuildDatabaseCommand);
+  window->menu()->actions().buildDatabase->trigger();
   EXPECT_TRUE(asked.startsWith("Build the 3-piece endgame database into " + tools().databaseFolder)) << asked.toStdString();
   EXPECT_EQ(tools().databaseJob(), nullptr);
   EXPECT_FALSE(std::filesystem::exists(data.path() / "db_dtw"));
 
-  AnalysisTools::confirmBox = [](QWidget*, const QString&) { return true; };
-  window->OnCommand(kBuildDatabaseCommand);
+  services.confirmBox = [](QWidget*, const QString&, const QString&) { return true; };
+  window->menu()->actions().buildDatabase->trigger();
   BackgroundJob* job = tools().databaseJob();
   ASSERT_NE(job, nullptr);
   EXPECT_NE(job->windowModality(), Qt::WindowModal);  // the window stays free meanwhile
@@ -309,11 +307,11 @@ TEST_F(Analysis, BuildDatabaseAsksFirstAndBuildsIntoTheGivenFolderWithProgress) 
   }
   // With every file there, nothing is left to write: no question, and the job says so at once.
   asked.clear();
-  AnalysisTools::confirmBox = [&](QWidget*, const QString& text) {
+  services.confirmBox = [&](QWidget*, const QString&, const QString& text) {
     asked = text;
     return true;
   };
-  window->OnCommand(kBuildDatabaseCommand);
+  window->menu()->actions().buildDatabase->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !tools().databaseJob(); }, 60000));
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_TRUE(Status().startsWith("The endgame database is complete")) << Status().toStdString();

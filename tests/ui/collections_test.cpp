@@ -32,6 +32,7 @@
 #include "ui/window/collection_games_model.h"
 #include "ui/window/collection_tools.h"
 #include "ui/window/collection_window.h"
+#include "ui/window/game_files.h"
 #include "window_driver.h"
 
 namespace korvel {
@@ -70,7 +71,7 @@ std::vector<int> Numbers(const CollectionGamesModel* model) {
 class Collections : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(WaitUntilReady(*window));
     window->controller().SetComputerSide(kComputerNobody);
@@ -130,6 +131,7 @@ class Collections : public ::testing::Test {
   }
 
   TempFolder indexes;
+  WindowServices services = testing::TestServices();
   std::unique_ptr<CheckersWindow> window;
 };
 
@@ -197,7 +199,7 @@ TEST_F(Collections, AGameGoesOntoTheBoardAndARefusedOneIsOnlyNamedWithItsReason)
   EXPECT_EQ(window->controller().RecordedMoves(), 6);
   EXPECT_EQ(game.currentPly, 6);
   EXPECT_EQ(game.tags.black, "Ann Avery");
-  EXPECT_FALSE(window->GameUnsaved()) << "a game of a file is kept there";
+  EXPECT_FALSE(window->files()->Unsaved()) << "a game of a file is kept there";
   EXPECT_TRUE(Status().startsWith("Game 1 of small.pdn: Ann Avery - Bob Brook, Club night, 1-0"))
       << Status().toStdString();
   list->OpenRow(4);

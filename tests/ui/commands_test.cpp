@@ -33,24 +33,20 @@ int CellOfSquare(int square) { return CellOfBit(BitOfSquare(square)); }
 class Commands : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedFileDialog = CheckersWindow::fileDialog;
-    savedLevelDialog = CheckersWindow::levelDialog;
-    CheckersWindow::fileDialog = [this](QWidget*, bool save, const QString& filter) {
+    services.fileDialog = [this](QWidget*, bool save, const QString&, const QString& filter) {
       dialogs.push_back((save ? "save " : "open ") + filter.toStdString());
       return QString::fromStdString(chosenPath);
     };
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(WaitUntilReady(*window));
     testing::StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kComputerOffCommand);
+    window->menu()->actions().animationOff->trigger();
+    window->menu()->actions().computerOff->trigger();
   }
   void TearDown() override {
     window->controller().StopSearch();
     window.reset();
-    CheckersWindow::fileDialog = savedFileDialog;
-    CheckersWindow::levelDialog = savedLevelDialog;
     if (engine.table.SizeMegabytes() != kDefaultHashMegabytes) engine.table.Resize(kDefaultHashMegabytes);
     RestoreEngineSettings();
   }
@@ -67,11 +63,10 @@ class Commands : public ::testing::Test {
     QApplication::clipboard()->setText(QString::fromStdString(text));
   }
 
+  WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
   std::vector<std::string> dialogs;
   std::string chosenPath;
-  decltype(CheckersWindow::fileDialog) savedFileDialog;
-  decltype(CheckersWindow::levelDialog) savedLevelDialog;
 };
 
 TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
@@ -83,15 +78,15 @@ TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
     int ply;
   };
   const Case cases[] = {
-      {"<", [&] { window->OnCommand(kPreviousMoveButton); }, 3},
+      {"<", [&] { window->panel()->Button(kPreviousMoveButton)->click(); }, 3},
       {"left arrow", [&] { PressKey(*window, Qt::Key_Left); }, 2},
-      {"Retract", [&] { window->OnCommand(kRetractButton); }, 0},
-      {"Retract at the start", [&] { window->OnCommand(kRetractButton); }, 0},
+      {"Retract", [&] { window->panel()->Button(kRetractButton)->click(); }, 0},
+      {"Retract at the start", [&] { window->panel()->Button(kRetractButton)->click(); }, 0},
       {"right arrow", [&] { PressKey(*window, Qt::Key_Right); }, 1},
-      {">", [&] { window->OnCommand(kNextMoveButton); }, 2},
-      {"|>", [&] { window->OnCommand(kLastMoveButton); }, 4},
-      {"> at the end", [&] { window->OnCommand(kNextMoveButton); }, 4},
-      {"<|", [&] { window->OnCommand(kFirstMoveButton); }, 0},
+      {">", [&] { window->panel()->Button(kNextMoveButton)->click(); }, 2},
+      {"|>", [&] { window->panel()->Button(kLastMoveButton)->click(); }, 4},
+      {"> at the end", [&] { window->panel()->Button(kNextMoveButton)->click(); }, 4},
+      {"<|", [&] { window->panel()->Button(kFirstMoveButton)->click(); }, 0},
       {"End", [&] { PressKey(*window, Qt::Key_End); }, 4},
       {"Home", [&] { PressKey(*window, Qt::Key_Home); }, 0},
   };
@@ -100,7 +95,7 @@ TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
     EXPECT_EQ(Record(*window).currentPly, c.ply) << c.what;
   }
   // With the computer playing a side, End and Home do nothing; the arrows still step.
-  window->OnCommand(kPlaysWhiteCommand);
+  window->menu()->actions().playsWhite->trigger();
   PressKey(*window, Qt::Key_End);
   EXPECT_EQ(Record(*window).currentPly, 0);
   PressKey(*window, Qt::Key_Right);
@@ -115,41 +110,42 @@ TEST_F(Commands, StepThroughTheGameByButtonsKeysAndCommands) {
 
 TEST_F(Commands, MenuCommandsActAsTheySay) {
   struct Case {
-    int id;
+    QAction* action;
     std::function<bool()> holds;
     const char* what;
   };
+  const MenuActions& menu = window->menu()->actions();
   const Case cases[] = {
-      {kPlaysBlackCommand, [&] { return game().ComputerSide() == kComputerBlack; }, "plays Black"},
-      {kPlaysWhiteCommand, [&] { return game().ComputerSide() == kComputerWhite; }, "plays White"},
-      {kComputerOffCommand, [&] { return game().ComputerSide() == kComputerNobody; }, "off"},
-      {kAnalyzeCommand, [&] { return game().Analysing() && game().Searching(); }, "analysis on"},
-      {kComputerOffCommand, [&] { return !game().Analysing() && !game().Searching(); }, "analysis off"},
-      {kFlipBoardCommand, [&] { return window->view()->geometry.flipped; }, "flipped"},
-      {kFlipBoardCommand, [&] { return !window->view()->geometry.flipped; }, "not flipped"},
-      {kAnimationHalfCommand, [&] { return window->view()->animationSeconds == 0.5f; }, "animation 0.5"},
-      {kAnimationOffCommand, [&] { return window->view()->animationSeconds == 0.0f; }, "animation off"},
-      {kFirstDepthCommand + 3, [&] { return game().DepthLimit() == 8; }, "depth 8"},
-      {kFirstTimeCommand + 6, [&] { return game().TimeLimit() == 3.0f; }, "time 3"},
-      {kFirstHashCommand + 1,
+      {menu.playsRed, [&] { return game().ComputerSide() == kComputerBlack; }, "plays Black"},
+      {menu.playsWhite, [&] { return game().ComputerSide() == kComputerWhite; }, "plays White"},
+      {menu.computerOff, [&] { return game().ComputerSide() == kComputerNobody; }, "off"},
+      {menu.analyze, [&] { return game().Analysing() && game().Searching(); }, "analysis on"},
+      {menu.computerOff, [&] { return !game().Analysing() && !game().Searching(); }, "analysis off"},
+      {menu.flipBoard, [&] { return window->view()->geometry.flipped; }, "flipped"},
+      {menu.flipBoard, [&] { return !window->view()->geometry.flipped; }, "not flipped"},
+      {menu.animationHalf, [&] { return window->view()->animationSeconds == 0.5f; }, "animation 0.5"},
+      {menu.animationOff, [&] { return window->view()->animationSeconds == 0.0f; }, "animation off"},
+      {menu.depths[3], [&] { return game().DepthLimit() == 8; }, "depth 8"},
+      {menu.times[6], [&] { return game().TimeLimit() == 3.0f; }, "time 3"},
+      {menu.hashSizes[1],
        [&] { return QTest::qWaitFor([&] { return !game().TableBusy(); }) && engine.table.SizeMegabytes() == 32; },
        "hash 32 MB"},
-      {kFirstThreadsCommand + 1, [&] { return game().Threads() == 2; }, "threads 2"},
-      {kFirstThreadsCommand, [&] { return game().Threads() == 1; }, "threads 1"},
-      {kPositionEditCommand, [&] { return game().SetupMode(); }, "set-up on"},
-      {kPositionEditCommand, [&] { return !game().SetupMode(); }, "set-up off"},
-      {kShowEvalCommand, [&] { return Status().rfind("eval: ", 0) == 0; }, "show eval"},
-      {kCopyPositionCommand,
+      {menu.threads[1], [&] { return game().Threads() == 2; }, "threads 2"},
+      {menu.threads[0], [&] { return game().Threads() == 1; }, "threads 1"},
+      {menu.positionEdit, [&] { return game().SetupMode(); }, "set-up on"},
+      {menu.positionEdit, [&] { return !game().SetupMode(); }, "set-up off"},
+      {menu.showEval, [&] { return Status().rfind("eval: ", 0) == 0; }, "show eval"},
+      {menu.copyPosition,
        [] { return QApplication::clipboard()->text().toStdString() == kStartPositionFen; }, "copy position"},
-      {kNewGameCommand,
+      {menu.newGame,
        [&] { return Record(*window).currentPly == 0 && game().ComputerSide() == kComputerWhite; },
        "new game"},
   };
   for (const Case& c : cases) {
-    window->OnCommand(c.id);
+    c.action->trigger();
     EXPECT_TRUE(c.holds()) << c.what;
   }
-  window->OnCommand(kExitCommand);
+  window->menu()->actions().exit->trigger();
   QApplication::processEvents();
   EXPECT_FALSE(window->isVisible());
 }
@@ -213,30 +209,30 @@ TEST_F(Commands, CopyAndPasteRoundTripThroughTheClipboard) {
   Play({{11, 15}, {23, 19}, {8, 11}});
   const std::string position = Fen();
   // Position: copy, change the board, paste.
-  window->OnCommand(kCopyPositionCommand);
+  window->menu()->actions().copyPosition->trigger();
   EXPECT_EQ(Status(), position);
-  window->OnCommand(kNewGameCommand);
-  window->OnCommand(kComputerOffCommand);
-  window->OnCommand(kPastePositionCommand);
+  window->menu()->actions().newGame->trigger();
+  window->menu()->actions().computerOff->trigger();
+  window->menu()->actions().pastePosition->trigger();
   EXPECT_EQ(Fen(), position);
   EXPECT_EQ(Record(*window).currentPly, 0);
   EXPECT_NE(Status().find(position), std::string::npos);
   // Transcript up to the shown position: Ctrl+C, a new game, Ctrl+V.
-  window->OnCommand(kNewGameCommand);
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().newGame->trigger();
+  window->menu()->actions().computerOff->trigger();
   Play({{11, 15}, {23, 19}, {8, 11}, {22, 17}});
   PressKey(*window, Qt::Key_Left);
   const std::string shown = Fen();
   PressKey(*window, Qt::Key_C, Qt::ControlModifier);
   const std::string transcript = QApplication::clipboard()->text().toStdString();
   EXPECT_NE(transcript.find("\r\n"), std::string::npos);
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   PressKey(*window, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Record(*window).currentPly, 3);
   EXPECT_EQ(Fen(), shown);
   // Paste Transcript from the menu reads the same text.
-  window->OnCommand(kNewGameCommand);
-  window->OnCommand(kPasteTranscriptCommand);
+  window->menu()->actions().newGame->trigger();
+  window->menu()->actions().pasteTranscript->trigger();
   EXPECT_EQ(Fen(), shown);
   // Plain V with a position on the clipboard.
   SetClipboard("  " + position + "  ");
@@ -254,18 +250,18 @@ std::string KingsWalkText(int plies) {
 
 TEST_F(Commands, TheLongestGameGoesThroughTheClipboardWhole) {
   SetClipboard(KingsWalkText(kMaxGameMoves) + "*");
-  window->OnCommand(kPasteTranscriptCommand);
+  window->menu()->actions().pasteTranscript->trigger();
   ASSERT_EQ(Record(*window).currentPly, kMaxGameMoves);
   const std::string end = Fen();
   // Its transcript is longer than the clipboard used to be read (16,380 characters).
-  window->OnCommand(kCopyTranscriptCommand);
+  window->menu()->actions().copyTranscript->trigger();
   const std::string transcript = QApplication::clipboard()->text().toStdString();
   EXPECT_GT(transcript.size(), 16380u);
   for (const bool menu : {true, false}) {
-    window->OnCommand(kNewGameCommand);
-    window->OnCommand(kComputerOffCommand);
+    window->menu()->actions().newGame->trigger();
+    window->menu()->actions().computerOff->trigger();
     if (menu)
-      window->OnCommand(kPasteTranscriptCommand);
+      window->menu()->actions().pasteTranscript->trigger();
     else
       PressKey(*window, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Record(*window).currentPly, kMaxGameMoves) << menu;
@@ -290,7 +286,7 @@ TEST_F(Commands, TextLongerThanAGameCanBeIsRefusedWithAMessage) {
     SetClipboard(c.clipboard);
     for (const bool menu : {true, false}) {
       if (menu)
-        window->OnCommand(kPasteTranscriptCommand);
+        window->menu()->actions().pasteTranscript->trigger();
       else
         PressKey(*window, Qt::Key_V, Qt::ControlModifier);
       EXPECT_EQ(Status(), c.message) << menu;
@@ -352,18 +348,18 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   Play({{11, 15}, {23, 19}, {8, 11}});
   const std::string position = Fen();
   chosenPath = (folder.path() / "game.pdn").string();
-  window->OnCommand(kSaveGameCommand);
+  window->menu()->actions().saveGame->trigger();
   EXPECT_EQ(dialogs, std::vector<std::string>{"save Checkers Game (*.pdn);;All Files (*)"});
   const std::string saved = ReadWholeFile(folder.path() / "game.pdn");
   EXPECT_NE(saved.find("11-15"), std::string::npos) << saved;
-  window->OnCommand(kNewGameCommand);
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().newGame->trigger();
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(dialogs.back(), "open Checkers Game (*.pdn);;All Files (*)");
   EXPECT_EQ(Fen(), position);
   EXPECT_EQ(Record(*window).currentPly, 3);
   // A cancelled dialog changes nothing; a path that cannot be read says so.
   chosenPath.clear();
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Fen(), position);
   // What is not a file is not opened (a named pipe would wait for a writer, for ever); the
   // message says why.
@@ -380,13 +376,13 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   };
   for (const auto& c : unreadable) {
     chosenPath = c.path;
-    window->OnCommand(kLoadGameCommand);
+    window->menu()->actions().loadGame->trigger();
     EXPECT_EQ(Status(), "Couldn't read " + chosenPath + ": it " + c.why);
     EXPECT_EQ(Fen(), position);
   }
   // A save that cannot be written says so and leaves the file that was there.
   chosenPath = pipe.string();
-  window->OnCommand(kSaveGameCommand);
+  window->menu()->actions().saveGame->trigger();
   EXPECT_EQ(Status(), "Couldn't write " + chosenPath);
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   // A file that is no game, or a game with a fault, is refused saying which and where.
@@ -404,7 +400,7 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   for (const auto& c : refused) {
     { std::ofstream((folder.path() / c.name).string()) << c.text; }
     chosenPath = (folder.path() / c.name).string();
-    window->OnCommand(kLoadGameCommand);
+    window->menu()->actions().loadGame->trigger();
     EXPECT_EQ(Status(), "Couldn't load " + chosenPath + ": " + c.why);
     EXPECT_EQ(Fen(), position);
     EXPECT_EQ(Record(*window).currentPly, 3);
@@ -420,37 +416,35 @@ TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {
   { std::ofstream((folder.path() / "club.pdn").string()) << games; }
   std::vector<std::string> offered;  // per offer: the file name and each game's Black player
   int choice = 1;
-  const auto savedChooser = CheckersWindow::gameChooser;
-  CheckersWindow::gameChooser = [&](QWidget*, const QString& fileName, const std::vector<PdnGameEntry>& games) {
+  services.gameChooser = [&](QWidget*, const QString& fileName, const std::vector<PdnGameEntry>& games) {
     std::string offer = fileName.toStdString();
     for (const PdnGameEntry& game : games) offer += " " + std::to_string(game.number) + ":" + game.tags.black;
     offered.push_back(offer);
     return choice;
   };
   chosenPath = (folder.path() / "club.pdn").string();
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   ASSERT_EQ(offered.size(), 1u);
   EXPECT_EQ(offered[0], "club.pdn 1:Ann 2:Bob 3:");
   EXPECT_EQ(Record(*window).currentPly, 3);
   EXPECT_EQ(Record(*window).tags.date, "2026.12.15");
   // Cancelling the list loads nothing.
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   choice = -1;
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Record(*window).currentPly, 0);
   EXPECT_EQ(Fen(), kStartPositionFen);
   // The first game, saved under a name without extension, comes back with its tags and result.
   choice = 0;
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   chosenPath = (folder.path() / "kept").string();
-  window->OnCommand(kSaveGameCommand);
-  CheckersWindow::gameChooser = savedChooser;
+  window->menu()->actions().saveGame->trigger();
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "kept"));
   EXPECT_EQ(ReadWholeFile(folder.path() / "kept.pdn"),
             "[Event \"Club\"]\r\n[Black \"Ann\"]\r\n[White \"Bob\"]\r\n[Result \"1-0\"]\r\n1. 11-15 23-19 1-0");
   // A file of the name with the extension is not replaced unasked.
-  window->OnCommand(kNewGameCommand);
-  window->OnCommand(kSaveGameCommand);
+  window->menu()->actions().newGame->trigger();
+  window->menu()->actions().saveGame->trigger();
   EXPECT_EQ(Status(), "Didn't save: " + chosenPath + ".pdn already exists; choose that name to replace it.");
   EXPECT_NE(ReadWholeFile(folder.path() / "kept.pdn").find("11-15"), std::string::npos);
 }
@@ -479,26 +473,26 @@ TEST_F(Commands, ImpossiblePositionsAreRefusedWhereverTheyArePasted) {
   }
   // Paste Transcript from the menu too.
   SetClipboard("[FEN \"B:W21:BK5,29.\"]\n1. 5-9 *");
-  window->OnCommand(kPasteTranscriptCommand);
+  window->menu()->actions().pasteTranscript->trigger();
   EXPECT_EQ(Fen(), before);
   EXPECT_NE(Status().find("holds no possible position"), std::string::npos) << Status();
 }
 
 TEST_F(Commands, AnImpossibleHashSizeKeepsTheOldTable) {
-  window->OnCommand(kFirstHashCommand + 2);  // 64 MB
+  window->menu()->actions().hashSizes[2]->trigger();  // 64 MB
   ASSERT_TRUE(QTest::qWaitFor([&] { return !game().TableBusy(); }, 60000));
   ASSERT_EQ(engine.table.SizeMegabytes(), 64);
   EXPECT_EQ(Status(), "Hash table : 64 MB\n");
   game().ResizeHash(1 << 30);  // a petabyte
   // The change runs beside the window, which says so at once.
   EXPECT_EQ(Status(), "Making the hash table 1073741824 MB ...");
-  EXPECT_FALSE(window->menu()->Action(kFirstHashCommand + 2)->isEnabled());
+  EXPECT_FALSE(window->menu()->actions().hashSizes[2]->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([&] { return !game().TableBusy(); }, 60000));
   EXPECT_EQ(Status(), "Couldn't allocate a 1073741824 MB hash table, so it's still 64 MB.\n");
   EXPECT_EQ(engine.table.SizeMegabytes(), 64);
-  EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isEnabled());
+  EXPECT_TRUE(window->menu()->actions().hashSizes[2]->isEnabled());
   EXPECT_GT(engine.table.BucketCount(), 0u);
-  EXPECT_TRUE(window->menu()->Action(kFirstHashCommand + 2)->isChecked());
+  EXPECT_TRUE(window->menu()->actions().hashSizes[2]->isChecked());
 }
 
 TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
@@ -518,7 +512,7 @@ TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
                         {"8", "nan", 64, 86400.0f},
                         {"3", "2.5", 3, 2.5f}};
   for (const Case& c : cases) {
-    CheckersWindow::levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
+    services.levelDialog = [&](QWidget* parent, int& depth, float& seconds, bool& setTime) {
       LevelDialog dialog(parent, depth, seconds);
       dialog.depthEdit()->setText(c.depth);
       dialog.timeEdit()->setText(c.time);
@@ -531,12 +525,12 @@ TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
       setTime = choice.setTime;
       return true;
     };
-    window->OnCommand(kUserLevelCommand);
+    window->menu()->actions().userLevel->trigger();
     EXPECT_EQ(game().DepthLimit(), c.expectDepth) << c.depth;
     EXPECT_FLOAT_EQ(game().TimeLimit(), c.expectTime) << c.time;
   }
   // A typed time between the menu's choices checks none of them.
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(window->menu()->Action(kFirstTimeCommand + i)->isChecked());
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(window->menu()->actions().times[i]->isChecked());
   // The dialog itself shows the current values.
   LevelDialog dialog(window.get(), 12, 0.3f);
   EXPECT_EQ(dialog.windowTitle(), "User-Defined Level");
@@ -561,11 +555,11 @@ TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
   EXPECT_FLOAT_EQ(dialog.Choice().seconds, 0.1f);
   // Cancel changes nothing.
-  CheckersWindow::levelDialog = [](QWidget*, int& depth, float&, bool&) {
+  services.levelDialog = [](QWidget*, int& depth, float&, bool&) {
     depth = 40;
     return false;
   };
-  window->OnCommand(kUserLevelCommand);
+  window->menu()->actions().userLevel->trigger();
   EXPECT_EQ(game().DepthLimit(), 3);
 }
 

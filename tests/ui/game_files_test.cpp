@@ -23,6 +23,7 @@
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/game_files.h"
 #include "ui/window/game_chooser.h"
 #include "ui/window/unsaved_prompt.h"
 #include "ui/window/window_settings.h"
@@ -103,15 +104,14 @@ TEST(UnsavedPrompt, EachButtonGivesItsChoiceAndEscapeCancels) {
 class GameFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved = {CheckersWindow::fileDialog, CheckersWindow::gameChooser, CheckersWindow::unsavedPrompt};
-    CheckersWindow::fileDialog = [this](QWidget*, bool save, const QString&) {
+    services.fileDialog = [this](QWidget*, bool save, const QString&, const QString&) {
       dialogs.push_back(save ? "save" : "open");
       return QString::fromStdString(save ? savePath : openPath);
     };
-    CheckersWindow::gameChooser = [this](QWidget*, const QString&, const std::vector<PdnGameEntry>&) {
+    services.gameChooser = [this](QWidget*, const QString&, const std::vector<PdnGameEntry>&) {
       return choice;
     };
-    CheckersWindow::unsavedPrompt = [this](QWidget*, const QString& action) {
+    services.unsavedPrompt = [this](QWidget*, const QString& action) {
       asked.push_back(action.toStdString());
       return answer;
     };
@@ -124,17 +124,16 @@ class GameFiles : public ::testing::Test {
   void TearDown() override {
     window->controller().StopSearch();
     window.reset();
-    std::tie(CheckersWindow::fileDialog, CheckersWindow::gameChooser, CheckersWindow::unsavedPrompt) = saved;
     RestoreEngineSettings();
   }
   void StartWindow() {
     if (window) window->controller().StopSearch();
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(WaitUntilReady(*window));
     StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kComputerOffCommand);
+    window->menu()->actions().animationOff->trigger();
+    window->menu()->actions().computerOff->trigger();
   }
   void Play(std::initializer_list<std::pair<int, int>> moves) {
     for (const auto& [from, to] : moves) {
@@ -152,30 +151,28 @@ class GameFiles : public ::testing::Test {
   QMenu* RecentMenu() const { return window->findChild<QMenu*>("RecentGamesMenu"); }
 
   TempFolder folder;
+  WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
   std::vector<std::string> dialogs, asked;
   std::string openPath, savePath;
   int choice = 0;
   UnsavedChoice answer = UnsavedChoice::kCancel;
-  std::tuple<decltype(CheckersWindow::fileDialog), decltype(CheckersWindow::gameChooser),
-             decltype(CheckersWindow::unsavedPrompt)>
-      saved;
 };
 
 TEST_F(GameFiles, NewGameLoadAndExitAskBeforeDroppingAnUnsavedGame) {
   // Nothing to lose yet: no question.
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   EXPECT_TRUE(asked.empty());
-  window->OnCommand(kComputerOffCommand);  // a new game gives the computer White
+  window->menu()->actions().computerOff->trigger();  // a new game gives the computer White
   Play({{11, 15}, {23, 19}});
   ASSERT_EQ(Moves(), 2);
-  EXPECT_TRUE(window->GameUnsaved());
+  EXPECT_TRUE(window->files()->Unsaved());
 
   // Cancel keeps the game, whichever command asked.
   answer = UnsavedChoice::kCancel;
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   openPath = Write("club.pdn", kClubGames);
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   EXPECT_FALSE(window->close());
   EXPECT_EQ(asked, (std::vector<std::string>{"starting a new game", "loading another game", "closing Korvel"}));
   EXPECT_EQ(Moves(), 2);
@@ -184,36 +181,36 @@ TEST_F(GameFiles, NewGameLoadAndExitAskBeforeDroppingAnUnsavedGame) {
   // Save writes the game first; a cancelled save dialog is a cancelled command.
   answer = UnsavedChoice::kSave;
   savePath.clear();
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   EXPECT_EQ(Moves(), 2);
   savePath = (folder.path() / "kept.pdn").string();
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   EXPECT_EQ(Moves(), 0);
   EXPECT_NE(ReadWholeFile(savePath).find("1. 11-15 23-19"), std::string::npos);
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
 
   // A saved game goes without a question, until a move changes it; stepping back changes nothing.
-  window->OnCommand(kLoadGameCommand);  // game 1 of the club file, 2 moves
+  window->menu()->actions().loadGame->trigger();  // game 1 of the club file, 2 moves
   ASSERT_EQ(Moves(), 2);
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   asked.clear();
-  window->OnCommand(kPreviousMoveButton);
-  EXPECT_FALSE(window->GameUnsaved());
-  window->OnCommand(kLastMoveButton);
+  window->panel()->Button(kPreviousMoveButton)->click();
+  EXPECT_FALSE(window->files()->Unsaved());
+  window->panel()->Button(kLastMoveButton)->click();
   Play({{8, 11}});
-  EXPECT_TRUE(window->GameUnsaved());
+  EXPECT_TRUE(window->files()->Unsaved());
   // A save of the game stepped back keeps only the moves up to the shown one: still unsaved.
-  window->OnCommand(kPreviousMoveButton);
-  window->OnCommand(kSaveGameCommand);
-  EXPECT_TRUE(window->GameUnsaved());
-  window->OnCommand(kLastMoveButton);
-  window->OnCommand(kSaveGameCommand);
-  EXPECT_FALSE(window->GameUnsaved());
+  window->panel()->Button(kPreviousMoveButton)->click();
+  window->menu()->actions().saveGame->trigger();
+  EXPECT_TRUE(window->files()->Unsaved());
+  window->panel()->Button(kLastMoveButton)->click();
+  window->menu()->actions().saveGame->trigger();
+  EXPECT_FALSE(window->files()->Unsaved());
 
   // Discard lets it go.
   Play({{22, 18}});
   answer = UnsavedChoice::kDiscard;
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   EXPECT_EQ(asked, std::vector<std::string>{"starting a new game"});
   EXPECT_EQ(Moves(), 0);
   EXPECT_EQ(WriteFen(Shown(*window)), kStartPositionFen);
@@ -224,16 +221,16 @@ TEST_F(GameFiles, AChooserCancelOrARefusedFileAsksNothingAndKeepsTheGame) {
   answer = UnsavedChoice::kDiscard;
   openPath = Write("club.pdn", kClubGames);
   choice = -1;
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   openPath = Write("illegal.pdn", "1. 11-15 11-15 *");
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Status(), "Couldn't load " + openPath + ": game 1, line 1: move 1 (White's), \"11-15\", isn't legal");
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(Moves(), 1);
   // The chosen game of several loads.
   choice = 1;
   openPath = (folder.path() / "club.pdn").string();
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(asked, std::vector<std::string>{"loading another game"});
   EXPECT_EQ(Moves(), 3);
   EXPECT_EQ(window->controller().game().tags.black, "Bob");
@@ -246,16 +243,16 @@ TEST_F(GameFiles, RecentGamesListTheFilesLoadedAndSavedAndLoadThemAgain) {
   const std::string single = Write("single.pdn", "[Black \"Cy\"]\n1. 9-13 22-18 *\n");
   openPath = club;
   choice = 0;
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   savePath = (folder.path() / "copy.pdn").string();
-  window->OnCommand(kSaveGameCommand);
+  window->menu()->actions().saveGame->trigger();
   openPath = single;
-  window->OnCommand(kLoadGameCommand);
+  window->menu()->actions().loadGame->trigger();
   openPath = club;
-  window->OnCommand(kLoadGameCommand);  // to the front again, listed once
+  window->menu()->actions().loadGame->trigger();  // to the front again, listed once
   const QStringList expected{QString::fromStdString(club), QString::fromStdString(single),
                              QString::fromStdString(savePath)};
-  EXPECT_EQ(window->RecentGames(), expected);
+  EXPECT_EQ(window->files()->RecentGames(), expected);
 
   // The menu shows them, newest first, and they are there after a restart.
   StartWindow();
@@ -273,18 +270,18 @@ TEST_F(GameFiles, RecentGamesListTheFilesLoadedAndSavedAndLoadThemAgain) {
   window->findChild<QAction*>("RecentGame2Action")->trigger();
   EXPECT_TRUE(dialogs.empty());
   EXPECT_EQ(window->controller().game().tags.black, "Cy");
-  EXPECT_EQ(window->RecentGames().front(), QString::fromStdString(single));
+  EXPECT_EQ(window->files()->RecentGames().front(), QString::fromStdString(single));
 
   // A file that has gone says so and leaves the list.
   std::filesystem::remove(savePath);
   window->findChild<QAction*>("RecentGame3Action")->trigger();
   EXPECT_EQ(Status(), "Couldn't read " + savePath + ": it doesn't exist");
-  EXPECT_EQ(window->RecentGames().size(), 2);
+  EXPECT_EQ(window->files()->RecentGames().size(), 2);
   EXPECT_EQ(window->controller().game().tags.black, "Cy");
 
   // Clear List empties it.
   window->findChild<QAction*>("RecentGamesClearAction")->trigger();
-  EXPECT_TRUE(window->RecentGames().isEmpty());
+  EXPECT_TRUE(window->files()->RecentGames().isEmpty());
   EXPECT_FALSE(RecentMenu()->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <algorithm>
 #include <set>
 
 #include "ui/board/result_banner.h"
@@ -18,8 +19,8 @@ namespace {
 // ---- Menu bar ----
 
 struct MenuFixture : ::testing::Test {
-  MenuFixture() : bar(new QMenuBar(&owner)), menu(bar, [this](int id) { chosen.push_back(id); }) {}
-  // The items of a menu as "id text" lines, separators as "-", popups as "> title".
+  MenuFixture() : bar(new QMenuBar(&owner)), menu(bar, 4), a(menu.actions()) {}
+  // The items of a menu as "name text" lines, separators as "-", popups as "> title".
   static std::vector<std::string> Items(QMenu* popup) {
     std::vector<std::string> items;
     for (QAction* action : popup->actions()) {
@@ -28,102 +29,146 @@ struct MenuFixture : ::testing::Test {
       else if (action->menu())
         items.push_back("> " + action->text().toStdString());
       else
-        items.push_back(std::to_string(action->data().toInt()) + " " + action->text().toStdString());
+        items.push_back(action->objectName().toStdString() + " " + action->text().toStdString());
     }
     return items;
+  }
+  // The commands of a menu in its order, popups and separators left out.
+  static std::vector<QAction*> Commands(QMenu* popup) {
+    std::vector<QAction*> commands;
+    for (QAction* action : popup->actions())
+      if (!action->isSeparator() && !action->menu()) commands.push_back(action);
+    return commands;
+  }
+  // Every command of the bar, the popups' choices included.
+  std::vector<QAction*> All() const {
+    std::vector<QAction*> all;
+    for (QMenu* top : {a.gameMenu, a.editMenu, a.computerMenu, a.optionsMenu, a.animationMenu, a.developerMenu,
+                       a.helpMenu, a.depthMenu, a.timeMenu, a.threadsMenu, a.hashMenu})
+      for (QAction* action : Commands(top)) all.push_back(action);
+    return all;
   }
   QWidget owner;
   QMenuBar* bar;
   CheckMenu menu;
-  std::vector<int> chosen;
+  const MenuActions& a;
 };
 
-TEST_F(MenuFixture, FixedMenusHoldEveryItemWithItsIdentifierAndText) {
+TEST_F(MenuFixture, EveryMenuHoldsItsItemsWithTheirNamesAndTexts) {
   using Lines = std::vector<std::string>;
   ASSERT_EQ(bar->actions().size(), 6);
   const char* titles[6] = {"&Game", "&Edit", "&Computer", "&Options", "&Developer", "&Help"};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->actions()[i]->text().toStdString(), titles[i]);
-  EXPECT_EQ(Items(menu.TopMenu(0)),
-            (Lines{"40002 &New Game", "-", "40012 &Load Game", "40011 &Save Game", "40050 &Analyse Game...", "-",
-                   "40073 &Take Back", "40074 &Forward", "-", "40071 &Hint", "40032 &Move Now \t(m)",
-                   "40072 &Resign", "-", "40001 E&xit"}));
-  EXPECT_EQ(Items(menu.TopMenu(1)),
-            (Lines{"40019 Position &Edit", "-", "40023 &Copy Position\t(c)", "40022 &Paste Position\t(v)",
-                   "-", "40028 Copy Transcript\t(ctrl+c)", "40029 Paste Transcript\t(ctrl+v)"}));
-  EXPECT_EQ(Items(menu.TopMenu(2)),
-            (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
-                   "40042 &Analyze  (two players)\t(a)", "-", "40024 &User-defined level...", "-",
-                   "40051 Build 6-piece &Database..."}));
-  EXPECT_EQ(Items(menu.TopMenu(3)),
-            (Lines{"40003 Flip Board", "40070 Square &Numbers", "-", "> Computer Move &Animation"}));
-  EXPECT_EQ(Items(static_cast<QMenu*>(menu.Action(40038)->parent())),
-            (Lines{"40038 Off", "40039 0.25 Sec", "40040 0.5 Sec"}));
-  EXPECT_EQ(Items(menu.TopMenu(4)), (Lines{"-", "40010 Clear Hash\t(h)"}));
-  EXPECT_EQ(Items(menu.TopMenu(5)), (Lines{"40075 Mouse and &Keys", "40076 &About Korvel Checkers"}));
+  const QMenu* tops[6] = {a.gameMenu, a.editMenu, a.computerMenu, a.optionsMenu, a.developerMenu, a.helpMenu};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->actions()[i]->menu(), tops[i]) << titles[i];
+  EXPECT_EQ(Items(a.gameMenu),
+            (Lines{"GameNewGameAction &New Game", "-", "GameLoadGameAction &Load Game",
+                   "GameSaveGameAction &Save Game", "GameAnalyseGameAction &Analyse Game...", "-",
+                   "GameTakeBackAction &Take Back", "GameForwardAction &Forward", "-", "GameHintAction &Hint",
+                   "GameMoveNowAction &Move Now \t(m)", "GameResignAction &Resign", "-", "GameExitAction E&xit"}));
+  EXPECT_EQ(Commands(a.gameMenu), (std::vector<QAction*>{a.newGame, a.loadGame, a.saveGame, a.analyseGame, a.takeBack,
+                                                          a.forward, a.hint, a.moveNow, a.resign, a.exit}));
+  EXPECT_EQ(Items(a.editMenu),
+            (Lines{"EditPositionEditAction Position &Edit", "-", "EditCopyPositionAction &Copy Position\t(c)",
+                   "EditPastePositionAction &Paste Position\t(v)", "-",
+                   "EditCopyTranscriptAction Copy Transcript\t(ctrl+c)",
+                   "EditPasteTranscriptAction Paste Transcript\t(ctrl+v)"}));
+  EXPECT_EQ(Commands(a.editMenu), (std::vector<QAction*>{a.positionEdit, a.copyPosition, a.pastePosition,
+                                                          a.copyTranscript, a.pasteTranscript}));
+  EXPECT_EQ(Items(a.computerMenu),
+            (Lines{"ComputerOffTwoPlayersAction &Off  (two players)", "ComputerPlaysRedAction Plays &Red",
+                   "ComputerPlaysWhiteAction Plays &White",
+                   "ComputerAnalyzeTwoPlayersAction &Analyze  (two players)\t(a)", "-", "> &Depth", "> &Time",
+                   "> &Threads", "> Hash &Size", "-", "ComputerUserDefinedLevelAction &User-defined level...", "-",
+                   "ComputerBuild6PieceDatabaseAction Build 6-piece &Database..."}));
+  EXPECT_EQ(Commands(a.computerMenu), (std::vector<QAction*>{a.computerOff, a.playsRed, a.playsWhite, a.analyze,
+                                                              a.userLevel, a.buildDatabase}));
+  EXPECT_EQ(a.computerMenu->actions()[5]->menu(), a.depthMenu);
+  EXPECT_EQ(a.computerMenu->actions()[6]->menu(), a.timeMenu);
+  EXPECT_EQ(a.computerMenu->actions()[7]->menu(), a.threadsMenu);
+  EXPECT_EQ(a.computerMenu->actions()[8]->menu(), a.hashMenu);
+  EXPECT_EQ(Items(a.optionsMenu), (Lines{"OptionsFlipBoardAction Flip Board",
+                                         "OptionsSquareNumbersAction Square &Numbers", "-",
+                                         "> Computer Move &Animation"}));
+  EXPECT_EQ(a.optionsMenu->actions()[3]->menu(), a.animationMenu);
+  EXPECT_EQ(Items(a.animationMenu), (Lines{"AnimationOffAction Off", "Animation025SecAction 0.25 Sec",
+                                           "Animation05SecAction 0.5 Sec"}));
+  EXPECT_EQ(Commands(a.animationMenu), (std::vector<QAction*>{a.animationOff, a.animationQuarter, a.animationHalf}));
+  EXPECT_EQ(Items(a.developerMenu), (Lines{"DeveloperShowEvalAction Show &Eval\t(e)", "-",
+                                           "DeveloperClearHashAction Clear Hash\t(h)"}));
+  EXPECT_EQ(Commands(a.developerMenu), (std::vector<QAction*>{a.showEval, a.clearHash}));
+  EXPECT_EQ(Items(a.helpMenu), (Lines{"HelpMouseAndKeysAction Mouse and &Keys",
+                                      "HelpAboutKorvelCheckersAction &About Korvel Checkers"}));
+  EXPECT_EQ(Commands(a.helpMenu), (std::vector<QAction*>{a.controlsHelp, a.about}));
   // The standard keys of a desktop program.
-  const std::vector<std::pair<int, QKeySequence>> keys = {
-      {kNewGameCommand, QKeySequence("Ctrl+N")},   {kLoadGameCommand, QKeySequence("Ctrl+O")},
-      {kSaveGameCommand, QKeySequence("Ctrl+S")},  {kExitCommand, QKeySequence("Ctrl+Q")},
-      {kTakeBackCommand, QKeySequence("Ctrl+Z")},  {kForwardCommand, QKeySequence("Ctrl+Y")},
-      {kHintCommand, QKeySequence("Ctrl+H")},      {kControlsHelpCommand, QKeySequence("F1")},
+  const std::vector<std::pair<QAction*, QKeySequence>> keys = {
+      {a.newGame, QKeySequence("Ctrl+N")},  {a.loadGame, QKeySequence("Ctrl+O")},
+      {a.saveGame, QKeySequence("Ctrl+S")}, {a.exit, QKeySequence("Ctrl+Q")},
+      {a.takeBack, QKeySequence("Ctrl+Z")}, {a.forward, QKeySequence("Ctrl+Y")},
+      {a.hint, QKeySequence("Ctrl+H")},     {a.controlsHelp, QKeySequence("F1")},
   };
-  for (const auto& [id, key] : keys) EXPECT_TRUE(menu.Action(id)->shortcuts().contains(key)) << id;
-  EXPECT_TRUE(menu.Action(kForwardCommand)->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
-  menu.Action(kFlipBoardCommand)->trigger();
-  EXPECT_EQ(chosen, std::vector<int>{kFlipBoardCommand});
+  for (const auto& [action, key] : keys)
+    EXPECT_TRUE(action->shortcuts().contains(key)) << action->objectName().toStdString();
+  EXPECT_TRUE(a.forward->shortcuts().contains(QKeySequence("Ctrl+Shift+Z")));
 }
 
-TEST_F(MenuFixture, DynamicMenusGoIntoTheComputerMenuByPosition) {
+TEST_F(MenuFixture, TheComputerMenusChoicesComeFromTheirTablesWithTheirValues) {
+  const auto texts = [](const std::vector<QAction*>& items) {
+    std::vector<std::string> lines;
+    for (QAction* item : items)
+      lines.push_back(item->text().toStdString() + " = " + QString::number(item->data().toDouble(), 'g', 6).toStdString());
+    return lines;
+  };
   using Lines = std::vector<std::string>;
-  menu.AddDynamicMenus(4);
-  menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
-  EXPECT_EQ(Items(menu.TopMenu(2)),
-            (Lines{"40009 &Off  (two players)", "40030 Plays &Red", "40031 Plays &White",
-                   "40042 &Analyze  (two players)\t(a)", "-", "> &Depth", "> &Time", "> &Threads",
-                   "> Hash &Size", "-", "40024 &User-defined level...", "-",
-                   "40051 Build 6-piece &Database..."}));
-  EXPECT_EQ(Items(menu.TopMenu(4)), (Lines{"50000 Show &Eval\t(e)", "-", "40010 Clear Hash\t(h)"}));
-  const auto popup = [&](int position) { return menu.TopMenu(2)->actions()[position]->menu(); };
-  EXPECT_EQ(Items(popup(5)),
-            (Lines{"41000 2 ply", "41001 4 ply", "41002 6 ply", "41003 8 ply", "41004 10 ply", "41005 12 ply",
-                   "41006 14 ply", "41007 16 ply", "41008 20 ply", "41009 24 ply", "41010 28 ply",
-                   "41011 32 ply", "41012 64 ply  (full strength)"}));
-  EXPECT_EQ(Items(popup(6)),
-            (Lines{"41100 0.05 sec", "41101 0.1 sec", "41102 0.2 sec", "41103 0.5 sec", "41104 1 sec",
-                   "41105 2 sec", "41106 3 sec", "41107 5 sec", "41108 10 sec", "41109 30 sec"}));
+  EXPECT_EQ(Commands(a.depthMenu), a.depths);
+  EXPECT_EQ(texts(a.depths), (Lines{"2 ply = 2", "4 ply = 4", "6 ply = 6", "8 ply = 8", "10 ply = 10", "12 ply = 12",
+                                    "14 ply = 14", "16 ply = 16", "20 ply = 20", "24 ply = 24", "28 ply = 28",
+                                    "32 ply = 32", "64 ply  (full strength) = 64"}));
+  EXPECT_EQ(Commands(a.timeMenu), a.times);
+  EXPECT_EQ(texts(a.times), (Lines{"0.05 sec = 0.05", "0.1 sec = 0.1", "0.2 sec = 0.2", "0.5 sec = 0.5", "1 sec = 1",
+                                   "2 sec = 2", "3 sec = 3", "5 sec = 5", "10 sec = 10", "30 sec = 30"}));
   // Four hardware threads offer 1 to 4.
-  EXPECT_EQ(Items(popup(7)), (Lines{"41300 1", "41301 2", "41302 3", "41303 4"}));
-  EXPECT_EQ(Items(popup(8)),
-            (Lines{"41200 16 MB", "41201 32 MB", "41202 64 MB", "41203 128 MB", "41204 256 MB",
-                   "41205 512 MB", "41206 1 GB", "41207 2 GB", "41208 4 GB"}));
+  EXPECT_EQ(Commands(a.threadsMenu), a.threads);
+  EXPECT_EQ(texts(a.threads), (Lines{"1 = 1", "2 = 2", "3 = 3", "4 = 4"}));
+  EXPECT_EQ(Commands(a.hashMenu), a.hashSizes);
+  EXPECT_EQ(texts(a.hashSizes), (Lines{"16 MB = 16", "32 MB = 32", "64 MB = 64", "128 MB = 128", "256 MB = 256",
+                                       "512 MB = 512", "1 GB = 1024", "2 GB = 2048", "4 GB = 4096"}));
 }
 
 TEST(MenuThreads, OneHardwareThreadOrManyBoundTheThreadsMenu) {
   for (const auto& [hardware, items] :
        std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {7, 5}, {64, 12}, {200, 12}}) {
     QWidget owner;
-    CheckMenu menu(new QMenuBar(&owner), [](int) {});
-    menu.AddDynamicMenus(hardware);
-    EXPECT_EQ(menu.TopMenu(2)->actions()[7]->menu()->actions().size(), items) << hardware;
+    CheckMenu menu(new QMenuBar(&owner), hardware);
+    EXPECT_EQ(menu.actions().threadsMenu->actions().size(), items) << hardware;
+    EXPECT_EQ(static_cast<int>(menu.actions().threads.size()), items) << hardware;
   }
 }
 
 TEST_F(MenuFixture, MarksAndTitlesFollowTheSettings) {
-  menu.AddDynamicMenus(8);
   const auto checked = [&] {
-    std::vector<int> ids;
-    for (int id = 40000; id < 41400; ++id)
-      if (QAction* action = menu.Action(id); action && action->isChecked()) ids.push_back(id);
-    return ids;
+    std::vector<std::string> names;
+    for (QAction* action : All())
+      if (action->isChecked()) names.push_back(action->objectName().toStdString());
+    return names;
   };
-  const auto title = [&](int position) { return menu.TopMenu(2)->actions()[position]->text().toStdString(); };
+  const auto titles = [&] {
+    std::vector<std::string> lines;
+    for (QAction* entry : a.computerMenu->actions()) lines.push_back(entry->text().toStdString());
+    return lines;
+  };
+  using Lines = std::vector<std::string>;
+  const auto computerMenu = [](const std::string& depth, const std::string& time, const std::string& threads,
+                               const std::string& hash) {
+    return Lines{"&Off  (two players)", "Plays &Red", "Plays &White", "&Analyze  (two players)\t(a)", "", depth, time,
+                 threads, hash, "", "&User-defined level...", "", "Build 6-piece &Database..."};
+  };
   MenuSettings s;  // depth 64, 1 s, computer White, 128 MB, 1 thread, 0.25 s animation
   menu.UpdateMarks(s);
-  EXPECT_EQ(checked(), (std::vector<int>{40031, 40039, 41012, 41104, 41203, 41300}));
-  EXPECT_EQ(title(5), "&Depth : 64 ply");
-  EXPECT_EQ(title(6), "&Time : 1 sec / move");
-  EXPECT_EQ(title(7), "&Threads : 1");
-  EXPECT_EQ(title(8), "Hash &Size : 128 MB");
+  EXPECT_EQ(checked(), (Lines{"ComputerPlaysWhiteAction", "Animation025SecAction", "Depth64PlyFullStrengthAction",
+                              "Time1SecAction", "Threads1Action", "HashSize128MBAction"}));
+  // Each title on its own popup: no other entry of the menu is renamed.
+  EXPECT_EQ(titles(), computerMenu("&Depth : 64 ply", "&Time : 1 sec / move", "&Threads : 1", "Hash &Size : 128 MB"));
 
   s.depthLimit = 12;
   s.timeLimit = 0.3f;  // typed in the level dialog: no time item matches
@@ -133,30 +178,28 @@ TEST_F(MenuFixture, MarksAndTitlesFollowTheSettings) {
   s.threads = 4;
   s.animationSeconds = 0;
   menu.UpdateMarks(s);
-  EXPECT_EQ(checked(), (std::vector<int>{40038, 40042, 41005, 41207, 41303}));
-  EXPECT_EQ(title(5), "&Depth : 12 ply");
-  EXPECT_EQ(title(6), "&Time : 0.3 sec / move");
-  EXPECT_EQ(title(7), "&Threads : 4");
-  EXPECT_EQ(title(8), "Hash &Size : 2 GB");
+  EXPECT_EQ(checked(), (Lines{"ComputerAnalyzeTwoPlayersAction", "AnimationOffAction", "Depth12PlyAction",
+                              "Threads4Action", "HashSize2GBAction"}));
+  EXPECT_EQ(titles(), computerMenu("&Depth : 12 ply", "&Time : 0.3 sec / move", "&Threads : 4", "Hash &Size : 2 GB"));
 
   s.analysis = false;
   s.computerSide = 0;
   s.timeLimit = 0.05f;
   s.animationSeconds = 0.5f;
   menu.UpdateMarks(s);
-  EXPECT_EQ(checked(), (std::vector<int>{40030, 40040, 41005, 41100, 41207, 41303}));
+  EXPECT_EQ(checked(), (Lines{"ComputerPlaysRedAction", "Animation05SecAction", "Depth12PlyAction", "Time005SecAction",
+                              "Threads4Action", "HashSize2GBAction"}));
   s.computerSide = 2;
   menu.UpdateMarks(s);
-  EXPECT_EQ(checked(), (std::vector<int>{40009, 40040, 41005, 41100, 41207, 41303}));
+  EXPECT_EQ(checked(), (Lines{"ComputerOffTwoPlayersAction", "Animation05SecAction", "Depth12PlyAction",
+                              "Time005SecAction", "Threads4Action", "HashSize2GBAction"}));
 }
 
 TEST_F(MenuFixture, EngineCommandsWaitForTheEngineAndMoveNowForItsSearch) {
-  menu.AddDynamicMenus(2);
-  menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
   struct Case {
     const char* name;
     EngineCommandState state;
-    bool engineCommands;  // Analyze, Clear Hash, Show Eval, the hash sizes
+    bool engineCommands;  // Analyze, Clear Hash, Show Eval, Hint, Analyse Game, the hash sizes
     bool moveNow;
   };
   const Case cases[] = {
@@ -165,38 +208,33 @@ TEST_F(MenuFixture, EngineCommandsWaitForTheEngineAndMoveNowForItsSearch) {
       {"thinking", {true, true, false}, true, true},
       {"re-sizing the table", {true, false, true}, false, false},
   };
+  std::vector<QAction*> engineCommands = {a.analyze, a.clearHash, a.showEval, a.hint, a.analyseGame};
+  engineCommands.insert(engineCommands.end(), a.hashSizes.begin(), a.hashSizes.end());
   for (const Case& c : cases) {
     menu.EnableEngineCommands(c.state);
-    for (const int id : {40042, 40010, 50000, 41200, 41208})
-      EXPECT_EQ(menu.Action(id)->isEnabled(), c.engineCommands) << c.name << " " << id;
-    EXPECT_EQ(menu.Action(kMoveNowCommand)->isEnabled(), c.moveNow) << c.name;
-    // Whatever changes the game acts at once, stopping the computer where it must.
-    for (const int id : {40001, 40002, 40003, 40009, 40012, 40019, 40022, 40023, 40028, 40029, 40030, 40031,
-                         40024, 41000, 41300})
-      EXPECT_TRUE(menu.Action(id)->isEnabled()) << c.name << " " << id;
+    for (QAction* action : All()) {
+      const bool engine = std::find(engineCommands.begin(), engineCommands.end(), action) != engineCommands.end();
+      // Whatever changes the game acts at once, stopping the computer where it must.
+      const bool enabled = action == a.moveNow ? c.moveNow : engine ? c.engineCommands : true;
+      EXPECT_EQ(action->isEnabled(), enabled) << c.name << " " << action->objectName().toStdString();
+    }
   }
 }
 
 TEST_F(MenuFixture, EveryActionHasItsOwnNameAndTheComputerMenuOneMark) {
-  menu.AddDynamicMenus(4);
-  menu.InsertItem(4, 0, kShowEvalCommand, "Show &Eval\t(e)");
   std::set<QString> names;
-  for (int id = 40000; id <= 50000; ++id) {
-    QAction* action = menu.Action(id);
-    if (!action) continue;
-    EXPECT_FALSE(action->objectName().isEmpty()) << id;
+  for (QAction* action : All()) {
+    EXPECT_FALSE(action->objectName().isEmpty()) << action->text().toStdString();
     EXPECT_TRUE(names.insert(action->objectName()).second) << action->objectName().toStdString();
   }
-  EXPECT_EQ(menu.Action(kNewGameCommand)->objectName(), "GameNewGameAction");
-  EXPECT_EQ(menu.Action(kPlaysBlackCommand)->objectName(), "ComputerPlaysRedAction");
+  EXPECT_EQ(names.size(), 66u);  // 30 commands; 13 + 10 + 4 + 9 choices
   // Choosing one role unchecks the others, as the user sees it.
-  menu.Action(kPlaysBlackCommand)->trigger();
-  menu.Action(kAnalyzeCommand)->trigger();
+  a.playsRed->trigger();
+  a.analyze->trigger();
   int checked = 0;
-  for (const int id : {kComputerOffCommand, kPlaysBlackCommand, kPlaysWhiteCommand, kAnalyzeCommand})
-    checked += menu.Action(id)->isChecked() ? 1 : 0;
+  for (QAction* role : {a.computerOff, a.playsRed, a.playsWhite, a.analyze}) checked += role->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
-  EXPECT_TRUE(menu.Action(kAnalyzeCommand)->isChecked());
+  EXPECT_TRUE(a.analyze->isChecked());
 }
 
 // ---- Panel ----

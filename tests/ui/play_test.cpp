@@ -31,11 +31,11 @@ class Play : public QuickGameWindow {
  protected:
   std::string Status() const { return window->panel()->StatusText().toStdString(); }
   std::string Fen() const { return WriteFen(Shown(*window)); }
-  void TwoPlayers() { window->OnCommand(kComputerOffCommand); }
+  void TwoPlayers() { window->menu()->actions().computerOff->trigger(); }
   // Sets a position through the clipboard, the way a user would.
   void PastePositionText(const std::string& fen) {
     QApplication::clipboard()->setText(QString::fromStdString(fen));
-    window->OnCommand(kPastePositionCommand);
+    window->menu()->actions().pastePosition->trigger();
     Board expected{};
     ASSERT_TRUE(ReadFen(fen, expected));
     ASSERT_EQ(Fen(), WriteFen(expected));
@@ -125,7 +125,7 @@ TEST_F(Play, ADragShorterThanTheDragDistanceIsAClick) {
 }
 
 TEST_F(Play, SetUpModePlacesAndRemovesPiecesThenGoLetsTheComputerMove) {
-  window->OnCommand(kPositionEditCommand);
+  window->menu()->actions().positionEdit->trigger();
   EXPECT_TRUE(window->controller().SetupMode());
   EXPECT_EQ(Status().rfind("BOARD SETUP MODE.", 0), 0u);
   // Clear the board: shift+click on every piece.
@@ -154,7 +154,7 @@ TEST_F(Play, SetUpModePlacesAndRemovesPiecesThenGoLetsTheComputerMove) {
   EXPECT_EQ(Shown(*window).sideToMove, kWhite);
   EXPECT_EQ(PieceCodeAt(Shown(*window), BitOfSquare(23)), kWhiteKing);
   const std::string position = Fen();
-  window->OnCommand(kGoButton);
+  window->panel()->Button(kGoButton)->click();
   EXPECT_FALSE(window->controller().SetupMode());
   EXPECT_EQ(WriteFen(Record(*window).startPosition), position);  // the set-up position starts the game
   ASSERT_TRUE(WaitUntilIdle(*window));
@@ -167,8 +167,8 @@ TEST_F(Play, AnalysisShowsItsArrowAndRestartsOnANewPositionAndThreadCount) {
   TwoPlayers();
   PressKey(*window, Qt::Key_A);
   EXPECT_TRUE(window->controller().Analysing());
-  EXPECT_TRUE(window->menu()->Action(kAnalyzeCommand)->isChecked());
-  EXPECT_FALSE(window->menu()->Action(kComputerOffCommand)->isChecked());
+  EXPECT_TRUE(window->menu()->actions().analyze->isChecked());
+  EXPECT_FALSE(window->menu()->actions().computerOff->isChecked());
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().AnalysisMove() != kNoMove; }, 10000));
   EXPECT_TRUE(window->controller().Searching());
   // The arrow is on the board: the frame differs from one without it at the move's landing cell.
@@ -193,30 +193,30 @@ TEST_F(Play, AnalysisShowsItsArrowAndRestartsOnANewPositionAndThreadCount) {
       &window->controller(), &GameController::Reported, [&](const SearchReport& report) {
         if (report.id == window->controller().CurrentSearchId()) reportedThreads = report.threads;
       });
-  window->OnCommand(kFirstThreadsCommand + 1);
+  window->menu()->actions().threads[1]->trigger();
   EXPECT_EQ(window->controller().Threads(), 2);
   EXPECT_TRUE(window->controller().Searching());
   EXPECT_NE(window->controller().CurrentSearchId(), before);
-  EXPECT_EQ(window->menu()->Action(kFirstThreadsCommand + 1)->isChecked(), true);
+  EXPECT_EQ(window->menu()->actions().threads[1]->isChecked(), true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return reportedThreads == 2; }, 10000));
   QObject::disconnect(reports);
   PressKey(*window, Qt::Key_A);
   EXPECT_FALSE(window->controller().Analysing());
   EXPECT_FALSE(window->controller().Searching());
-  EXPECT_TRUE(window->menu()->Action(kComputerOffCommand)->isChecked());
+  EXPECT_TRUE(window->menu()->actions().computerOff->isChecked());
 }
 
 TEST_F(Play, NewGameWhileTheComputerThinksDropsItsMoveAtOnce) {
-  window->OnCommand(kFirstTimeCommand + 9);  // 30 s a move
-  window->OnCommand(kPlaysBlackCommand);
-  window->OnCommand(kGoButton);  // the computer plays Red's first move
+  window->menu()->actions().times[9]->trigger();  // 30 s a move
+  window->menu()->actions().playsRed->trigger();
+  window->panel()->Button(kGoButton)->click();  // the computer plays Red's first move
   EXPECT_TRUE(window->controller().Thinking());
   // New Game stays available while it thinks, and acts at once.
-  EXPECT_TRUE(window->menu()->Action(kNewGameCommand)->isEnabled());
-  EXPECT_TRUE(window->menu()->Action(kMoveNowCommand)->isEnabled());
-  window->OnCommand(kNewGameCommand);
+  EXPECT_TRUE(window->menu()->actions().newGame->isEnabled());
+  EXPECT_TRUE(window->menu()->actions().moveNow->isEnabled());
+  window->menu()->actions().newGame->trigger();
   EXPECT_FALSE(window->controller().Thinking());
-  EXPECT_FALSE(window->menu()->Action(kMoveNowCommand)->isEnabled());
+  EXPECT_FALSE(window->menu()->actions().moveNow->isEnabled());
   // The stopped search still answers; its move belongs to the game left behind and is dropped.
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->controller().Searching(); }, 5000));
   QTest::qWait(300);
@@ -225,29 +225,29 @@ TEST_F(Play, NewGameWhileTheComputerThinksDropsItsMoveAtOnce) {
 }
 
 TEST_F(Play, MoveNowMakesTheComputerPlayAtOnce) {
-  window->OnCommand(kFirstTimeCommand + 9);  // 30 s
-  window->OnCommand(kPlaysBlackCommand);
-  window->OnCommand(kGoButton);
+  window->menu()->actions().times[9]->trigger();  // 30 s
+  window->menu()->actions().playsRed->trigger();
+  window->panel()->Button(kGoButton)->click();
   ASSERT_TRUE(window->controller().Thinking());
-  EXPECT_TRUE(window->menu()->Action(kMoveNowCommand)->isEnabled());
+  EXPECT_TRUE(window->menu()->actions().moveNow->isEnabled());
   PressKey(*window, Qt::Key_M);
   ASSERT_TRUE(WaitUntilIdle(*window, 10000));
   EXPECT_EQ(Record(*window).currentPly, 1);
-  EXPECT_FALSE(window->menu()->Action(kMoveNowCommand)->isEnabled());
+  EXPECT_FALSE(window->menu()->actions().moveNow->isEnabled());
 }
 
 TEST_F(Play, RetractWhileTheComputerThinksTakesBackThePlayersMove) {
-  window->OnCommand(kFirstTimeCommand + 9);  // 30 s: it is still thinking when Retract comes
+  window->menu()->actions().times[9]->trigger();  // 30 s: it is still thinking when Retract comes
   TwoPlayers();
   // Two moves of the player and the computer, then the player's third move.
   for (int i = 0; i < 2; ++i) EnterMove(*window, LegalMoves(Shown(*window))[0], false);
   const Board playersTurn = Shown(*window);
   ASSERT_EQ(playersTurn.sideToMove, kBlack);
-  window->OnCommand(kPlaysWhiteCommand);
+  window->menu()->actions().playsWhite->trigger();
   EnterMove(*window, LegalMoves(Shown(*window))[0], false);
   ASSERT_TRUE(window->controller().Thinking());
   ASSERT_EQ(Record(*window).currentPly, 3);
-  window->OnCommand(kRetractButton);
+  window->panel()->Button(kRetractButton)->click();
   EXPECT_FALSE(window->controller().Thinking());
   EXPECT_EQ(Record(*window).currentPly, 2);
   EXPECT_EQ(Shown(*window), playersTurn);
@@ -257,7 +257,7 @@ TEST_F(Play, RetractWhileTheComputerThinksTakesBackThePlayersMove) {
   QTest::qWait(300);
   EXPECT_EQ(Record(*window).currentPly, 2);
   // Without a search running Retract takes back a move of each side.
-  window->OnCommand(kRetractButton);
+  window->panel()->Button(kRetractButton)->click();
   EXPECT_EQ(Record(*window).currentPly, 0);
 }
 
@@ -266,25 +266,25 @@ TEST_F(Play, GoAndGMarkTheSideTheComputerNowPlays) {
     const char* name;
     bool byKey;
     int sideToMove;
-    int markedCommand;
+    QAction* MenuActions::*marked;
   };
   const Case cases[] = {
-      {"GO with Red to move", false, kBlack, kPlaysBlackCommand},
-      {"G with White to move", true, kWhite, kPlaysWhiteCommand},
+      {"GO with Red to move", false, kBlack, &MenuActions::playsRed},
+      {"G with White to move", true, kWhite, &MenuActions::playsWhite},
   };
   for (const Case& c : cases) {
-    window->OnCommand(kNewGameCommand);
+    window->menu()->actions().newGame->trigger();
     TwoPlayers();
     if (c.sideToMove == kWhite) EnterMove(*window, LegalMoves(Shown(*window))[0], false);
-    ASSERT_TRUE(window->menu()->Action(kComputerOffCommand)->isChecked()) << c.name;
+    ASSERT_TRUE(window->menu()->actions().computerOff->isChecked()) << c.name;
     if (c.byKey)
       PressKey(*window, Qt::Key_G);
     else
-      window->OnCommand(kGoButton);
+      window->panel()->Button(kGoButton)->click();
     EXPECT_TRUE(window->controller().Thinking()) << c.name;
     EXPECT_EQ(window->controller().ComputerSide(), c.sideToMove) << c.name;
-    EXPECT_TRUE(window->menu()->Action(c.markedCommand)->isChecked()) << c.name;
-    EXPECT_FALSE(window->menu()->Action(kComputerOffCommand)->isChecked()) << c.name;
+    EXPECT_TRUE((window->menu()->actions().*c.marked)->isChecked()) << c.name;
+    EXPECT_FALSE(window->menu()->actions().computerOff->isChecked()) << c.name;
     ASSERT_TRUE(WaitUntilIdle(*window)) << c.name;
     EXPECT_NE(Shown(*window).sideToMove, c.sideToMove) << c.name << ": the computer moved";
   }
@@ -316,11 +316,11 @@ TEST_F(Play, ModifierKeysDoNotTriggerTheBareKeyCommands) {
 // A report or answer that carries the id of a search the window no longer waits for is dropped;
 // one of the current search is taken.
 TEST_F(Play, AStaleReportOrAnswerIsDropped) {
-  window->OnCommand(kFirstTimeCommand + 9);
+  window->menu()->actions().times[9]->trigger();
   TwoPlayers();
   GameController& game = window->controller();
-  window->OnCommand(kPlaysBlackCommand);
-  window->OnCommand(kGoButton);
+  window->menu()->actions().playsRed->trigger();
+  window->panel()->Button(kGoButton)->click();
   ASSERT_TRUE(game.Thinking());
   const std::uint64_t current = game.CurrentSearchId();
   const Move legal = LegalMoves(Shown(*window))[0];
@@ -422,12 +422,12 @@ TEST_F(Play, DrawsByRepetitionAndByEightyQuietPliesAreDeclared) {
   EXPECT_EQ(window->view()->BannerState(), kDrawBanner);
   EXPECT_NE(Status().find("Draw : the same position for the third time"), std::string::npos) << Status();
   // The draw is in the game's transcript.
-  window->OnCommand(kCopyTranscriptCommand);
+  window->menu()->actions().copyTranscript->trigger();
   EXPECT_NE(QApplication::clipboard()->text().toStdString().find("1/2-1/2"), std::string::npos);
 
   // Two kings that walk 80 plies without a capture and without any position standing a third
   // time: found by a search over their moves first, then entered by clicks.
-  window->OnCommand(kNewGameCommand);
+  window->menu()->actions().newGame->trigger();
   TwoPlayers();
   PastePositionText("W:WK29:BK4.");
   const std::vector<Move> walk = QuietWalk(Shown(*window), 80);
@@ -449,8 +449,8 @@ TEST_F(Play, DrawsByRepetitionAndByEightyQuietPliesAreDeclared) {
 // first legal move, by clicks in one game and by drags in the other, to the banner.
 TEST_F(Play, WholeGamesAgainstTheComputerEndWithTheBanner) {
   for (const bool byDrag : {false, true}) {
-    window->OnCommand(kNewGameCommand);
-    window->OnCommand(byDrag ? kAnimationQuarterCommand : kAnimationOffCommand);
+    window->menu()->actions().newGame->trigger();
+    (byDrag ? window->menu()->actions().animationQuarter : window->menu()->actions().animationOff)->trigger();
     bool ended = false;
     for (int ply = 0; ply < 600 && !ended; ++ply) {
       ASSERT_TRUE(WaitUntilIdle(*window));

@@ -26,6 +26,7 @@
 #include "ui/panels/turn_text.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/window_memory.h"
 #include "window_driver.h"
 
 namespace korvel {
@@ -192,7 +193,7 @@ TEST(TurnText, ACaptureIsForcedOnlyWhenTheSideToMoveHasOne) {
 }
 
 TEST_F(PlayerWindow, TheMoveListFollowsMovesStepsAndRetractAndAClickShowsThatPly) {
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   PlaySquares(11, 15);
   PlaySquares(22, 18);
   PlaySquares(15, 22);  // the capture
@@ -216,7 +217,7 @@ TEST_F(PlayerWindow, TheMoveListFollowsMovesStepsAndRetractAndAClickShowsThatPly
   QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier,
                     list().visualItemRect(list().itemOfMove(2)).center());
   EXPECT_EQ(Record(*window).currentPly, 3);
-  window->OnCommand(kRetractButton);
+  window->panel()->Button(kRetractButton)->click();
   EXPECT_EQ(Record(*window).currentPly, 1);
   EXPECT_TRUE(list().itemOfMove(0)->isSelected());
   // A different move from here replaces the rest of the game in the list.
@@ -227,11 +228,11 @@ TEST_F(PlayerWindow, TheMoveListFollowsMovesStepsAndRetractAndAClickShowsThatPly
 
 TEST_F(PlayerWindow, TheTurnIsSaidInWordsAndAForcedCaptureToo) {
   EXPECT_EQ(Turn(), "Your move\nYou play Red");
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   PlaySquares(11, 15);
   PlaySquares(22, 18);
   EXPECT_EQ(Turn(), "Red to move\nRed must capture");
-  window->OnCommand(kPlaysWhiteCommand);
+  window->menu()->actions().playsWhite->trigger();
   EXPECT_EQ(Turn(), "Your move\nYou must capture");
   PlaySquares(15, 22);
   // The computer answers White's move at once: it thinks, then it is Red's turn again.
@@ -252,7 +253,7 @@ QRgb CentrePixel(const QImage& frame, const BoardGeometry& g, int cell) {
 }
 
 TEST_F(PlayerWindow, TheLastMoveIsTintedAndASelectedPieceShowsWhereItCanGo) {
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   const BoardGeometry& g = window->view()->geometry;
   // Square 16 is a dark square nobody moves from or to here: the unmarked look of the spot.
   const QRgb plain = CornerPixel(window->view()->ComposeCurrentFrame(), g, CellOfSquare(16));
@@ -281,8 +282,8 @@ TEST_F(PlayerWindow, TheLastMoveIsTintedAndASelectedPieceShowsWhereItCanGo) {
 
   // A double jump shows its next landing square at each step.
   QApplication::clipboard()->setText("B:W6,15,32:B1.");
-  window->OnCommand(kPastePositionCommand);
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().pastePosition->trigger();
+  window->menu()->actions().computerOff->trigger();
   ClickCell(*window, CellOfSquare(1));
   EXPECT_EQ(window->controller().NextLandings(BitOfSquare(1)), std::vector<int>{BitOfSquare(10)});
   ClickCell(*window, CellOfSquare(10));
@@ -306,12 +307,12 @@ TEST_F(PlayerWindow, SquareNumbersComeAndGoWithTheirMenuItem) {
   const int cell = CellOfSquare(16);  // an empty dark square
   const QImage without = window->view()->ComposeCurrentFrame();
   EXPECT_EQ(lightPixelsInCorner(without, cell), 0);
-  window->menu()->Action(kSquareNumbersCommand)->trigger();
+  window->menu()->actions().squareNumbers->trigger();
   EXPECT_TRUE(window->view()->squareNumbers);
-  EXPECT_TRUE(window->menu()->Action(kSquareNumbersCommand)->isChecked());
+  EXPECT_TRUE(window->menu()->actions().squareNumbers->isChecked());
   EXPECT_GT(lightPixelsInCorner(window->view()->ComposeCurrentFrame(), cell), 5);
-  window->menu()->Action(kSquareNumbersCommand)->trigger();
-  EXPECT_FALSE(window->menu()->Action(kSquareNumbersCommand)->isChecked());
+  window->menu()->actions().squareNumbers->trigger();
+  EXPECT_FALSE(window->menu()->actions().squareNumbers->isChecked());
   EXPECT_EQ(window->view()->ComposeCurrentFrame(), without);
 }
 
@@ -349,7 +350,7 @@ TEST_F(PlayerWindow, StandardKeysTakeBackAndForwardAndTheBareKeysStillWork) {
   EXPECT_EQ(Record(*window).currentPly, 2);
   EXPECT_FALSE(window->controller().Searching());
   // With two players a step is one ply.
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   QTest::keyClick(window->view(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(Record(*window).currentPly, 1);
   QTest::keyClick(window->view(), Qt::Key_Y, Qt::ControlModifier);
@@ -368,7 +369,7 @@ TEST_F(PlayerWindow, AHintShowsTheBestMoveAsAnArrowAndPlaysNothing) {
   const std::string before = WriteFen(Shown(*window));
   const int ply = Record(*window).currentPly;
   const QImage plain = window->view()->ComposeCurrentFrame();
-  window->OnCommand(kHintCommand);
+  window->menu()->actions().hint->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().HintMove() != kNoMove; }, 20000));
   ASSERT_TRUE(WaitUntilIdle(*window));
   const Move hint = window->controller().HintMove();
@@ -391,8 +392,8 @@ TEST_F(PlayerWindow, AHintShowsTheBestMoveAsAnArrowAndPlaysNothing) {
   ASSERT_TRUE(WaitUntilIdle(*window));
   EXPECT_EQ(Record(*window).currentPly, ply + 2);
   // No hint while the game is set up, and none for the computer's own turn.
-  window->OnCommand(kPositionEditCommand);
-  window->OnCommand(kHintCommand);
+  window->menu()->actions().positionEdit->trigger();
+  window->menu()->actions().hint->trigger();
   EXPECT_EQ(window->panel()->StatusText().toStdString(), "No hint while setting up a position.");
   EXPECT_FALSE(window->controller().HintPending());
 }
@@ -400,7 +401,7 @@ TEST_F(PlayerWindow, AHintShowsTheBestMoveAsAnArrowAndPlaysNothing) {
 TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTurn) {
   PlaySquares(11, 15);
   ASSERT_TRUE(WaitUntilIdle(*window));
-  window->OnCommand(kResignCommand);
+  window->menu()->actions().resign->trigger();
   EXPECT_EQ(window->controller().ResignedSide(), kBlack);
   EXPECT_EQ(Record(*window).result, GameResult::kWhiteWins);
   EXPECT_EQ(window->view()->BannerState(), kWhite);
@@ -411,29 +412,29 @@ TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTur
   const int ply = Record(*window).currentPly;
   PlaySquares(9, 14);
   EXPECT_EQ(Record(*window).currentPly, ply);
-  window->OnCommand(kGoButton);
+  window->panel()->Button(kGoButton)->click();
   EXPECT_FALSE(window->controller().Searching());
-  window->OnCommand(kCopyTranscriptCommand);
+  window->menu()->actions().copyTranscript->trigger();
   EXPECT_NE(QApplication::clipboard()->text().indexOf("0-1"), -1) << QApplication::clipboard()->text().toStdString();
   // Taking the moves back goes on with the game.
-  window->OnCommand(kTakeBackCommand);
+  window->menu()->actions().takeBack->trigger();
   EXPECT_EQ(window->controller().ResignedSide(), -1);
   EXPECT_EQ(Turn(), "Your move\nYou play Red");
   // With two players the side to move resigns.
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   PlaySquares(9, 14);
-  window->OnCommand(kResignCommand);
+  window->menu()->actions().resign->trigger();
   EXPECT_EQ(window->controller().ResignedSide(), kWhite);
   EXPECT_EQ(Record(*window).result, GameResult::kBlackWins);
   EXPECT_EQ(window->view()->BannerState(), kBlack);
 }
 
 TEST_F(PlayerWindow, HelpShowsTheControlsAndAboutTheEnginesFacts) {
-  window->OnCommand(kControlsHelpCommand);
+  window->menu()->actions().controlsHelp->trigger();
   auto* help = window->findChild<QDialog*>("helpDialog");
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
-  window->OnCommand(kAboutCommand);
+  window->menu()->actions().about->trigger();
   auto* about = window->findChild<QDialog*>("aboutDialog");
   ASSERT_NE(about, nullptr);
   const QString text = about->findChild<QLabel*>("aboutDialogText")->text();
@@ -448,52 +449,49 @@ TEST_F(PlayerWindow, HelpShowsTheControlsAndAboutTheEnginesFacts) {
 class RememberedSettings : public ::testing::Test {
  protected:
   void SetUp() override {
-    CheckersWindow::rememberSettings = true;
-    CheckersWindow::settingsFile = QString::fromStdString((folder.path() / "korvel.conf").string());
+    services.rememberSettings = true;
+    services.settingsFile = QString::fromStdString((folder.path() / "korvel.conf").string());
   }
-  void TearDown() override {
-    CheckersWindow::rememberSettings = false;
-    CheckersWindow::settingsFile.clear();
-    RestoreEngineSettings();
-  }
+  void TearDown() override { RestoreEngineSettings(); }
   std::unique_ptr<CheckersWindow> Open() {
-    auto window = std::make_unique<CheckersWindow>(engine);
+    auto window = std::make_unique<CheckersWindow>(engine, services);
     EXPECT_TRUE(window->Create());
     EXPECT_TRUE(WaitUntilReady(*window));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->controller().TableBusy(); }, 30000));
     return window;
   }
   korvel::testing::TempFolder folder;
+  WindowServices services = korvel::testing::TestServices();
 };
 
 TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
   const int tableBefore = engine.table.SizeMegabytes();
   {
     auto first = Open();
-    first->OnCommand(kFirstDepthCommand + 4);  // 10 plies
-    first->OnCommand(kFirstTimeCommand + 3);   // 0.5 s
-    first->OnCommand(kFlipBoardCommand);
-    first->OnCommand(kSquareNumbersCommand);
-    first->OnCommand(kAnimationHalfCommand);
-    first->OnCommand(kFirstHashCommand + 1);  // 32 MB
+    first->menu()->actions().depths[4]->trigger();  // 10 plies
+    first->menu()->actions().times[3]->trigger();   // 0.5 s
+    first->menu()->actions().flipBoard->trigger();
+    first->menu()->actions().squareNumbers->trigger();
+    first->menu()->actions().animationHalf->trigger();
+    first->menu()->actions().hashSizes[1]->trigger();  // 32 MB
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->controller().HashMegabytes() == 32; }, 30000));
-    first->SetLastFolder("/tmp/games");
+    first->memory()->SetLastFolder("/tmp/games");
     first->resize(1000, 760);
     first->close();
   }
-  QSettings store(CheckersWindow::settingsFile, QSettings::IniFormat);
+  QSettings store(services.settingsFile, QSettings::IniFormat);
   const WindowSettings saved = LoadWindowSettings(store);
   EXPECT_EQ(saved.depthLimit, 10);
   EXPECT_EQ(saved.hashMegabytes, 32);
   EXPECT_FALSE(saved.geometry.isEmpty());
   // The engine goes back to another table: the next window asks for the remembered one.
   auto second = Open();
-  second->OnCommand(kFirstHashCommand + 3);  // 128 MB, then a new window again
+  second->menu()->actions().hashSizes[3]->trigger();  // 128 MB, then a new window again
   ASSERT_TRUE(QTest::qWaitFor([&] { return second->controller().HashMegabytes() == 128; }, 30000));
   second->close();
   second.reset();
   {
-    QSettings again(CheckersWindow::settingsFile, QSettings::IniFormat);
+    QSettings again(services.settingsFile, QSettings::IniFormat);
     again.setValue("engine/hashMegabytes", 32);
   }
   auto third = Open();
@@ -503,9 +501,9 @@ TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
   EXPECT_TRUE(third->view()->geometry.flipped);
   EXPECT_TRUE(third->view()->squareNumbers);
   EXPECT_EQ(third->view()->animationSeconds, 0.5f);
-  EXPECT_TRUE(third->menu()->Action(kFirstDepthCommand + 4)->isChecked());
-  EXPECT_TRUE(third->menu()->Action(kSquareNumbersCommand)->isChecked());
-  EXPECT_EQ(third->LastFolder().toStdString(), "/tmp/games");
+  EXPECT_TRUE(third->menu()->actions().depths[4]->isChecked());
+  EXPECT_TRUE(third->menu()->actions().squareNumbers->isChecked());
+  EXPECT_EQ(third->memory()->LastFolder().toStdString(), "/tmp/games");
   EXPECT_EQ(third->width(), 1000);
   // Leave the engine's table as the other tests expect it.
   third->controller().ResizeHash(tableBefore);
@@ -513,7 +511,7 @@ TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
 }
 
 TEST_F(RememberedSettings, ABrokenStoreGivesTheDefaults) {
-  std::ofstream(CheckersWindow::settingsFile.toStdString(), std::ios::binary)
+  std::ofstream(services.settingsFile.toStdString(), std::ios::binary)
       << std::string("\0\xff[[[\n=\x01", 8) << "[level\ndepth=abc\n[board]\nflipped=sideways\n";
   auto window = Open();
   EXPECT_EQ(window->controller().DepthLimit(), 64);
@@ -526,7 +524,7 @@ TEST_F(RememberedSettings, ABrokenStoreGivesTheDefaults) {
 // Pictures of every screen this window added, at 64 and 128 pixels a square, for people to look
 // at (build/tests/ui/artefacts); each checks the one thing it shows.
 TEST_F(PlayerWindow, ScreensAtTwoSquareSizes) {
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   PlaySquares(11, 15);
   PlaySquares(22, 18);
   ClickCell(*window, CellOfSquare(15));
@@ -534,29 +532,29 @@ TEST_F(PlayerWindow, ScreensAtTwoSquareSizes) {
   for (const int size : {64, 128}) SaveScreen("capture_forced", size);
 
   window->view()->ClearSelection();
-  window->OnCommand(kSquareNumbersCommand);
+  window->menu()->actions().squareNumbers->trigger();
   ASSERT_TRUE(window->view()->squareNumbers);
   for (const int size : {64, 128}) SaveScreen("square_numbers", size);
-  window->OnCommand(kSquareNumbersCommand);
+  window->menu()->actions().squareNumbers->trigger();
 
-  window->OnCommand(kPlaysWhiteCommand);
-  window->OnCommand(kHintCommand);
+  window->menu()->actions().playsWhite->trigger();
+  window->menu()->actions().hint->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().HintMove() != kNoMove; }, 20000));
   for (const int size : {64, 128}) SaveScreen("hint", size);
 
   // Analysis for a moment: the report's long variation wraps in the status text.
-  window->OnCommand(kAnalyzeCommand);
+  window->menu()->actions().analyze->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->panel()->StatusText().contains("Red's view"); }, 20000));
   QTest::qWait(1500);
   for (const int size : {64, 128}) SaveScreen("analysis_status", size);
-  window->OnCommand(kPlaysWhiteCommand);
+  window->menu()->actions().playsWhite->trigger();
 
-  window->OnCommand(kResignCommand);
+  window->menu()->actions().resign->trigger();
   EXPECT_EQ(Turn(), "White wins\nRed resigned");
   for (const int size : {64, 128}) SaveScreen("resigned", size);
 
-  window->OnCommand(kControlsHelpCommand);
-  window->OnCommand(kAboutCommand);
+  window->menu()->actions().controlsHelp->trigger();
+  window->menu()->actions().about->trigger();
   for (const char* name : {"helpDialog", "aboutDialog"}) {
     auto* dialog = window->findChild<QDialog*>(name);
     ASSERT_NE(dialog, nullptr) << name;

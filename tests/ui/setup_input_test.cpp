@@ -30,14 +30,6 @@ using namespace korvel::testing;
 
 class SetupAndInput : public QuickGameWindow {
  protected:
-  void SetUp() override {
-    savedFileDialog = CheckersWindow::fileDialog;
-    QuickGameWindow::SetUp();
-  }
-  void TearDown() override {
-    QuickGameWindow::TearDown();
-    CheckersWindow::fileDialog = savedFileDialog;
-  }
   std::string Status() const { return window->panel()->StatusText().toStdString(); }
   std::string Fen() const { return WriteFen(Shown(*window)); }
   QAction* Action(const char* name) const { return window->findChild<QAction*>(name); }
@@ -46,8 +38,6 @@ class SetupAndInput : public QuickGameWindow {
     QApplication::clipboard()->setText(QString::fromStdString(text));
     PressKey(*window, Qt::Key_V, modifiers);
   }
-
-  decltype(CheckersWindow::fileDialog) savedFileDialog;
 };
 
 TEST_F(SetupAndInput, TheMenuAndThePanelChooseTheSideToMoveInSetUp) {
@@ -63,7 +53,7 @@ TEST_F(SetupAndInput, TheMenuAndThePanelChooseTheSideToMoveInSetUp) {
   white->trigger();
   EXPECT_EQ(Shown(*window).sideToMove, kBlack);
 
-  window->OnCommand(kPositionEditCommand);
+  window->menu()->actions().positionEdit->trigger();
   ASSERT_TRUE(window->controller().SetupMode());
   EXPECT_TRUE(sideMenu->isEnabled());
   EXPECT_TRUE(choice->isVisible());
@@ -93,8 +83,8 @@ TEST_F(SetupAndInput, TheMenuAndThePanelChooseTheSideToMoveInSetUp) {
     window->grab().save(QString(KORVEL_ARTEFACTS "/setup_side_%1.png").arg(squareSize));
   }
   // The set-up position, with White to move, starts the game; the computer takes White.
-  window->OnCommand(kPlaysWhiteCommand);
-  window->OnCommand(kGoButton);
+  window->menu()->actions().playsWhite->trigger();
+  window->panel()->Button(kGoButton)->click();
   EXPECT_FALSE(window->controller().SetupMode());
   EXPECT_EQ(WriteFen(Record(*window).startPosition), position);
   EXPECT_FALSE(choice->isVisible());
@@ -102,14 +92,18 @@ TEST_F(SetupAndInput, TheMenuAndThePanelChooseTheSideToMoveInSetUp) {
 }
 
 TEST_F(SetupAndInput, NoGameStartsFromASetUpPositionWithThirteenPiecesOfASide) {
-  window->OnCommand(kComputerOffCommand);
-  window->OnCommand(kPositionEditCommand);
+  window->menu()->actions().computerOff->trigger();
+  window->menu()->actions().positionEdit->trigger();
   // The start position has 12 red men; a 13th on square 13.
   ClickCell(*window, CellOfBit(BitOfSquare(13)));
   ASSERT_EQ(std::popcount(Shown(*window).pieces[kBlack]), 13);
   const std::string position = Fen();
-  for (const int command : {int{kGoButton}, int{kPositionEditCommand}}) {
-    window->OnCommand(command);
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"GO", [&] { window->panel()->Button(kGoButton)->click(); }},
+      {"Position Edit", [&] { window->menu()->actions().positionEdit->trigger(); }},
+  };
+  for (const auto& [command, give] : commands) {
+    give();
     EXPECT_TRUE(window->controller().SetupMode()) << command;
     EXPECT_EQ(Status(), "No game can start from this position: Red has 13 pieces, more than 12. Change it, then GO.");
     EXPECT_EQ(Fen(), position);
@@ -117,7 +111,7 @@ TEST_F(SetupAndInput, NoGameStartsFromASetUpPositionWithThirteenPiecesOfASide) {
   }
   // Taken off again, GO starts the game.
   ClickCell(*window, CellOfBit(BitOfSquare(13)), Qt::LeftButton, Qt::ShiftModifier);
-  window->OnCommand(kPositionEditCommand);
+  window->menu()->actions().positionEdit->trigger();
   EXPECT_FALSE(window->controller().SetupMode());
 }
 
@@ -140,12 +134,12 @@ TEST_F(SetupAndInput, APastedOrLoadedPositionWithTheComputerToMoveSaysToPressGo)
   TempFolder folder;
   const std::string path = (folder.path() / "white_to_move.pdn").string();
   std::ofstream(path) << "[FEN \"B:W21,22:B5,6.\"]\n1. 6-10 *";
-  CheckersWindow::fileDialog = [&](QWidget*, bool, const QString&) { return QString::fromStdString(path); };
-  window->OnCommand(kLoadGameCommand);
+  services.fileDialog = [&](QWidget*, bool, const QString&, const QString&) { return QString::fromStdString(path); };
+  window->menu()->actions().loadGame->trigger();
   ASSERT_EQ(Record(*window).currentPly, 1);
   EXPECT_FALSE(window->controller().Searching());
   EXPECT_NE(turn().find("GO (G) lets it move"), std::string::npos) << turn();
-  window->OnCommand(kGoButton);
+  window->panel()->Button(kGoButton)->click();
   EXPECT_TRUE(window->controller().Thinking());
   ASSERT_TRUE(WaitUntilIdle(*window));
   QApplication::processEvents();
@@ -154,13 +148,13 @@ TEST_F(SetupAndInput, APastedOrLoadedPositionWithTheComputerToMoveSaysToPressGo)
 }
 
 TEST_F(SetupAndInput, ImpossiblePositionsAreRefusedAndTheBoardStays) {
-  window->OnCommand(kComputerOffCommand);
+  window->menu()->actions().computerOff->trigger();
   const std::string before = Fen();
   TempFolder folder;
   const std::string path = (folder.path() / "impossible.pdn").string();
   std::ofstream(path) << "[Event \"x\"]\n[FEN \"W:W5,6,7,8,9,10,11,12,13,14,15,16,17:BK30.\"]\n1... 17-21 *";
-  CheckersWindow::fileDialog = [&](QWidget*, bool, const QString&) { return QString::fromStdString(path); };
-  window->OnCommand(kLoadGameCommand);
+  services.fileDialog = [&](QWidget*, bool, const QString&, const QString&) { return QString::fromStdString(path); };
+  window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Status(), "Couldn't load " + path +
                           ": game 1, line 2: the FEN tag holds no possible position (White has 13 pieces, more "
                           "than 12)");

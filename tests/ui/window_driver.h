@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <functional>
 #include <future>
@@ -16,6 +17,7 @@
 #include "ui/board/board_frame.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/window_services.h"
 
 namespace korvel::testing {
 
@@ -54,6 +56,36 @@ inline void DragCells(CheckersWindow& window, int from, const std::vector<int>& 
 
 inline void PressKey(CheckersWindow& window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(window.view(), static_cast<Qt::Key>(key), modifiers);
+}
+
+// What the window asks of its surroundings, for the tests: no dialog may wait for a click, so
+// one that a test does not expect fails it (a test that expects one gives its own answer); a
+// game left unsaved goes without a question; the user's settings are never read or written (the
+// tests of remembered settings give the window a store of their own).
+inline WindowServices TestServices() {
+  WindowServices services;
+  services.errorBox = [](QWidget*, const QString& title, const QString& text) {
+    ADD_FAILURE() << "unexpected error box: " << title.toStdString() << ": " << text.toStdString();
+  };
+  services.fileDialog = [](QWidget*, bool save, const QString&, const QString&) {
+    ADD_FAILURE() << "unexpected " << (save ? "save" : "open") << " dialog";
+    return QString();
+  };
+  services.levelDialog = [](QWidget*, int&, float&, bool&) {
+    ADD_FAILURE() << "unexpected level dialog";
+    return false;
+  };
+  services.gameChooser = [](QWidget*, const QString&, const std::vector<PdnGameEntry>&) {
+    ADD_FAILURE() << "unexpected game chooser";
+    return -1;
+  };
+  services.unsavedPrompt = [](QWidget*, const QString&) { return UnsavedChoice::kDiscard; };
+  services.confirmBox = [](QWidget*, const QString& title, const QString&) {
+    ADD_FAILURE() << "unexpected question: " << title.toStdString();
+    return false;
+  };
+  services.rememberSettings = false;
+  return services;
 }
 
 // Runs `change` of the engine's shared state on its search thread, behind the search a closed
@@ -128,13 +160,13 @@ inline void EnterMove(CheckersWindow& window, Move move, bool byDrag) {
 class QuickGameWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     ASSERT_TRUE(WaitUntilReady(*window));
     StartWithoutBook();
-    window->OnCommand(kAnimationOffCommand);
-    window->OnCommand(kFirstDepthCommand + 12);  // full depth: the time decides
-    window->OnCommand(kFirstTimeCommand);        // 0.05 s a move
+    window->menu()->actions().animationOff->trigger();
+    window->menu()->actions().depths[12]->trigger();  // full depth: the time decides
+    window->menu()->actions().times[0]->trigger();        // 0.05 s a move
     QApplication::processEvents();
   }
   void TearDown() override {
@@ -143,6 +175,7 @@ class QuickGameWindow : public ::testing::Test {
     RestoreEngineSettings();
   }
 
+  WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
 };
 

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
+#include <set>
+#include <thread>
 
 #include "board/board.h"
 #include "pixel_looks.h"
@@ -29,7 +33,7 @@ std::string CounterText(const CheckersWindow& window) {
 class OpenWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    window = std::make_unique<CheckersWindow>(engine);
+    window = std::make_unique<CheckersWindow>(engine, services);
     ASSERT_TRUE(window->Create());
     QApplication::processEvents();
   }
@@ -38,6 +42,7 @@ class OpenWindow : public ::testing::Test {
     window.reset();
     testing::RestoreEngineSettings();
   }
+  WindowServices services = testing::TestServices();
   std::unique_ptr<CheckersWindow> window;
 };
 
@@ -48,11 +53,11 @@ TEST_F(OpenWindow, OpensWithTitleBoardPanelAndTheEngineReport) {
   // The board is there before the engine has started, and the commands that need the engine
   // wait for it.
   if (!window->controller().EngineReady()) {
-    EXPECT_FALSE(window->menu()->Action(kAnalyzeCommand)->isEnabled());
+    EXPECT_FALSE(window->menu()->actions().analyze->isEnabled());
     EXPECT_FALSE(window->panel()->Control(kGoButton)->isEnabled());
   }
   ASSERT_TRUE(testing::WaitUntilReady(*window));
-  EXPECT_TRUE(window->menu()->Action(kAnalyzeCommand)->isEnabled());
+  EXPECT_TRUE(window->menu()->actions().analyze->isEnabled());
   EXPECT_TRUE(window->panel()->Control(kGoButton)->isEnabled());
   // The board area has room for a 64-pixel board with its margin, the panel below it.
   EXPECT_EQ(view().geometry.squareSize, 64);
@@ -64,9 +69,87 @@ TEST_F(OpenWindow, OpensWithTitleBoardPanelAndTheEngineReport) {
   // The limits the window plays with: the engine's depth and one second a move.
   EXPECT_EQ(window->controller().DepthLimit(), 64);
   EXPECT_EQ(window->controller().TimeLimit(), 1.0f);
-  EXPECT_TRUE(window->menu()->Action(41104)->isChecked());
-  EXPECT_TRUE(window->menu()->Action(kPlaysWhiteCommand)->isChecked());
-  EXPECT_EQ(window->menu()->TopMenu(4)->actions()[0]->data().toInt(), kShowEvalCommand);
+  EXPECT_TRUE(window->menu()->actions().times[4]->isChecked());
+  EXPECT_TRUE(window->menu()->actions().playsWhite->isChecked());
+  EXPECT_EQ(window->menu()->actions().developerMenu->actions()[0], window->menu()->actions().showEval);
+}
+
+// The whole Computer menu as the user reads it, its popups' items included: each entry keeps its
+// own text after the marks follow the settings (a separator shows no text, the level dialog's
+// item is not taken for the Depth popup).
+TEST_F(OpenWindow, TheComputerMenuReadsAsItsItemsAreWhateverTheSettings) {
+  using Lines = std::vector<std::string>;
+  ASSERT_TRUE(testing::WaitUntilReady(*window));
+  QMenu* computer = window->menuBar()->actions()[2]->menu();
+  ASSERT_NE(computer, nullptr);
+  const auto read = [](QMenu* menu) {
+    Lines lines;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator())
+        lines.push_back(action->text().isEmpty() ? "-" : "- " + action->text().toStdString());
+      else
+        lines.push_back((action->menu() ? "> " : "") + action->text().toStdString());
+    }
+    return lines;
+  };
+  const auto popup = [&](int position) { return computer->actions()[position]->menu(); };
+  Lines threads = {"1"};
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  for (const int count : {2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64})
+    if (static_cast<unsigned>(count) <= hardware) threads.push_back(std::to_string(count));
+  const auto expectMenu = [&](const std::string& depth, const std::string& time, const std::string& hash) {
+    EXPECT_EQ(read(computer), (Lines{"&Off  (two players)", "Plays &Red", "Plays &White",
+                                     "&Analyze  (two players)\t(a)", "-", "> " + depth, "> " + time,
+                                     "> &Threads : 1", "> " + hash, "-", "&User-defined level...", "-",
+                                     "Build 6-piece &Database..."}));
+    ASSERT_NE(popup(5), nullptr);
+    EXPECT_EQ(read(popup(5)), (Lines{"2 ply", "4 ply", "6 ply", "8 ply", "10 ply", "12 ply", "14 ply", "16 ply",
+                                     "20 ply", "24 ply", "28 ply", "32 ply", "64 ply  (full strength)"}));
+    ASSERT_NE(popup(6), nullptr);
+    EXPECT_EQ(read(popup(6)), (Lines{"0.05 sec", "0.1 sec", "0.2 sec", "0.5 sec", "1 sec", "2 sec", "3 sec",
+                                     "5 sec", "10 sec", "30 sec"}));
+    ASSERT_NE(popup(7), nullptr);
+    EXPECT_EQ(read(popup(7)), threads);
+    ASSERT_NE(popup(8), nullptr);
+    EXPECT_EQ(read(popup(8)), (Lines{"16 MB", "32 MB", "64 MB", "128 MB", "256 MB", "512 MB", "1 GB", "2 GB",
+                                     "4 GB"}));
+  };
+  expectMenu("&Depth : 64 ply", "&Time : 1 sec / move", "Hash &Size : 128 MB");
+  QDir().mkpath(KORVEL_ARTEFACTS);
+  computer->grab().save(KORVEL_ARTEFACTS "/computer_menu.png");
+  // Chosen from the popups, the titles follow and nothing else moves.
+  popup(5)->actions()[5]->trigger();
+  popup(6)->actions()[3]->trigger();
+  expectMenu("&Depth : 12 ply", "&Time : 0.5 sec / move", "Hash &Size : 128 MB");
+}
+
+// Screen readers and tests find the window's parts by name on the accessibility bus: every
+// widget, menu and command of the window has one (Qt's own inner parts bear Qt's names).
+TEST_F(OpenWindow, EveryWidgetMenuAndCommandHasAName) {
+  ASSERT_TRUE(testing::WaitUntilReady(*window));
+  // What Qt builds inside its own composite widgets (a scroll area's bars, a table's headers, a
+  // combo box's list, the menu bar's overflow menu) is Qt's to name.
+  const std::set<std::string> qtParts = {"QScrollBar", "QHeaderView", "QTableCornerButton",
+                                         "QComboBoxPrivateContainer", "QComboBoxListView",
+                                         "QComboBoxPrivateScroller"};
+  const auto overflow = [&](const QMenu* menu) {
+    return menu && menu->parent() == window->menuBar() && !window->menuBar()->actions().contains(menu->menuAction());
+  };
+  std::vector<std::string> unnamed;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (qtParts.count(widget->metaObject()->className()) || overflow(qobject_cast<QMenu*>(widget))) continue;
+    if (widget->objectName().isEmpty()) unnamed.push_back(std::string("widget ") + widget->metaObject()->className());
+  }
+  for (QAction* action : window->findChildren<QAction*>()) {
+    // A separator is no command, and a popup's own entry is named by its menu.
+    if (action->isSeparator() || action->menu()) continue;
+    if (action->objectName().isEmpty()) unnamed.push_back("action " + action->text().toStdString());
+  }
+  EXPECT_EQ(unnamed, std::vector<std::string>{});
+  for (QMenu* menu : window->findChildren<QMenu*>()) {
+    if (overflow(menu)) continue;
+    EXPECT_FALSE(menu->objectName().isEmpty()) << menu->title().toStdString();
+  }
 }
 
 TEST_F(OpenWindow, ResizingLaysOutBoardAndPanelAndKeepsAMinimum) {
@@ -115,7 +198,7 @@ TEST_F(OpenWindow, PaintsTheStartPositionIntoTheClientArea) {
 }
 
 TEST_F(OpenWindow, FlipBoardCommandTurnsTheBoardAndHitTestFollows) {
-  window->OnCommand(kFlipBoardCommand);
+  window->menu()->actions().flipBoard->trigger();
   EXPECT_TRUE(view().geometry.flipped);
   const QImage shot = view().grab().toImage();
   // Red's men are now at the top.
@@ -123,7 +206,7 @@ TEST_F(OpenWindow, FlipBoardCommandTurnsTheBoardAndHitTestFollows) {
   EXPECT_LT(topLeftDark.y, view().geometry.boardTop + view().geometry.squareSize);
   EXPECT_EQ(Classify(shot.pixel(topLeftDark.x, topLeftDark.y)), Looks::RedPiece);
   EXPECT_EQ(view().HitTest(topLeftDark.x, topLeftDark.y), 62);
-  window->OnCommand(kFlipBoardCommand);
+  window->menu()->actions().flipBoard->trigger();
   EXPECT_FALSE(view().geometry.flipped);
 }
 
@@ -142,25 +225,25 @@ TEST_F(OpenWindow, TheBannerShowsUntilItFades) {
 }
 
 TEST_F(OpenWindow, MenuSettingsChangeTheLimitsAndTheMarks) {
-  window->OnCommand(41005);  // 12 ply
-  window->OnCommand(41102);  // 0.2 s
+  window->menu()->actions().depths[5]->trigger();  // 12 ply
+  window->menu()->actions().times[2]->trigger();  // 0.2 s
   EXPECT_EQ(window->controller().DepthLimit(), 12);
   EXPECT_EQ(window->controller().TimeLimit(), 0.2f);
-  EXPECT_TRUE(window->menu()->Action(41005)->isChecked());
-  EXPECT_FALSE(window->menu()->Action(41012)->isChecked());
+  EXPECT_TRUE(window->menu()->actions().depths[5]->isChecked());
+  EXPECT_FALSE(window->menu()->actions().depths[12]->isChecked());
   EXPECT_NE(StatusText(*window).find("Limits: 12-ply   0.2s"), std::string::npos) << StatusText(*window);
-  window->OnCommand(kAnimationOffCommand);
+  window->menu()->actions().animationOff->trigger();
   EXPECT_EQ(view().animationSeconds, 0.0f);
-  EXPECT_TRUE(window->menu()->Action(kAnimationOffCommand)->isChecked());
-  EXPECT_FALSE(window->menu()->Action(kAnimationQuarterCommand)->isChecked());
-  window->OnCommand(kPlaysBlackCommand);
+  EXPECT_TRUE(window->menu()->actions().animationOff->isChecked());
+  EXPECT_FALSE(window->menu()->actions().animationQuarter->isChecked());
+  window->menu()->actions().playsRed->trigger();
   EXPECT_EQ(window->controller().ComputerSide(), kComputerBlack);
-  EXPECT_TRUE(window->menu()->Action(kPlaysBlackCommand)->isChecked());
-  window->OnCommand(kComputerOffCommand);
+  EXPECT_TRUE(window->menu()->actions().playsRed->isChecked());
+  window->menu()->actions().computerOff->trigger();
   EXPECT_EQ(window->controller().ComputerSide(), kComputerNobody);
-  EXPECT_TRUE(window->menu()->Action(kComputerOffCommand)->isChecked());
-  window->OnCommand(41012);
-  window->OnCommand(41104);
+  EXPECT_TRUE(window->menu()->actions().computerOff->isChecked());
+  window->menu()->actions().depths[12]->trigger();
+  window->menu()->actions().times[4]->trigger();
 }
 
 class ImagesThatFail : public CheckersWindow {
@@ -175,18 +258,17 @@ class ImagesThatFail : public CheckersWindow {
 
 TEST(BrokenPictures, SayTheyCannotBeReadAndTheWindowStillOpens) {
   std::vector<std::string> boxes;
-  const auto saved = CheckersWindow::errorBox;
-  CheckersWindow::errorBox = [&](QWidget*, const QString& title, const QString& text) {
+  WindowServices services = testing::TestServices();
+  services.errorBox = [&](QWidget*, const QString& title, const QString& text) {
     boxes.push_back(title.toStdString() + ": " + text.toStdString());
   };
   {
-    ImagesThatFail window(engine);
+    ImagesThatFail window(engine, services);
     EXPECT_TRUE(window.Create());
     EXPECT_TRUE(window.isVisible());
     window.view()->grab();  // painting without pictures must not fail
     ASSERT_TRUE(testing::WaitUntilReady(window));
   }
-  CheckersWindow::errorBox = saved;
   EXPECT_EQ(boxes, std::vector<std::string>{"Error: Couldn't read the board's images."});
 }
 

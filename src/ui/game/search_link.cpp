@@ -9,10 +9,12 @@ SearchLink::SearchLink(Engine& engine, QObject* parent) : QObject(parent), engin
   // The sinks run on the search thread and only post: the search never waits on this thread.
   service_.SetListener(
       [this](const SearchReport& report) {
-        QMetaObject::invokeMethod(this, [this, report] { Q_EMIT Reported(report); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, report] { Q_EMIT Reported(report); }, Qt::QueuedConnection);
       },
       [this](const SearchAnswer& answer) {
-        QMetaObject::invokeMethod(this, [this, answer] { Q_EMIT Answered(answer); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, answer] { Q_EMIT Answered(answer); }, Qt::QueuedConnection);
       });
 }
 

@@ -10,7 +10,10 @@ namespace korvel {
 
 GameAnalysisRun::GameAnalysisRun(SearchService& service, std::function<std::uint64_t()> newId,
                                  const GameRecord& game, const GameAnalysisLimits& limits)
-    : service_(service), newId_(std::move(newId)), game_(std::make_shared<const GameRecord>(game)), limits_(limits) {}
+    : service_(service),
+      newId_(std::move(newId)),
+      game_(std::make_shared<const GameRecord>(game)),
+      limits_(limits) {}
 
 JobBody GameAnalysisRun::Body() {
   return [self = shared_from_this()](const JobReport& report, const std::atomic<bool>& cancel) {
@@ -96,15 +99,19 @@ JobResult GameAnalysisRun::Run(const JobReport& report, const std::atomic<bool>&
             QString("Analysing the game: position %1 of %2").arg(std::min(searched + 1, total)).arg(total)});
   };
   std::vector<AnnotatedMove> moves;
-  const AnnotationOutcome outcome = AnnotateGameWith(*game_, limits_.mistakeThreshold, search, progress, &cancel, moves);
-  if (outcome == AnnotationOutcome::kCancelled) return JobResult{false, "Analysis cancelled; the game is as it was."};
+  const AnnotationOutcome outcome =
+      AnnotateGameWith(*game_, limits_.mistakeThreshold, search, progress, &cancel, moves);
+  if (outcome == AnnotationOutcome::kCancelled)
+    return JobResult{false, "Analysis cancelled; the game is as it was."};
   if (outcome == AnnotationOutcome::kEngineBusy)
     return JobResult{false, "The game could not be analysed: " + QString::fromStdString(refusal) + "."};
   int mistakes = 0;
   for (const AnnotatedMove& move : moves) mistakes += move.mistake ? 1 : 0;
   found_.game = std::make_unique<GameRecord>(*game_);
   found_.moves = std::move(moves);
-  return JobResult{true, QString("Game analysed: %1 moves, %2 marked as mistakes.").arg(found_.moves.size()).arg(mistakes)};
+  return JobResult{
+      true,
+      QString("Game analysed: %1 moves, %2 marked as mistakes.").arg(found_.moves.size()).arg(mistakes)};
 }
 
 }  // namespace korvel

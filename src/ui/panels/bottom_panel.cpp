@@ -54,8 +54,6 @@ BottomPanel::BottomPanel(QWidget* parent) : QWidget(parent) {
       button->setObjectName(ControlName(control.id));
       button->setAccessibleName(control.text);
       button->setFocusPolicy(Qt::TabFocus);
-      const int id = control.id;
-      connect(button, &QPushButton::clicked, this, [this, id] { Q_EMIT ButtonClicked(id); });
       widget = button;
     } else {
       auto* label = new QLabel(this);
@@ -128,10 +126,7 @@ QWidget* BottomPanel::Control(int id) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-QPoint BottomPanel::TemplatePosition(int id) const {
-  const auto found = positions_.find(id);
-  return found == positions_.end() ? QPoint() : found->second;
-}
+QPushButton* BottomPanel::Button(int id) const { return qobject_cast<QPushButton*>(Control(id)); }
 
 void BottomPanel::SetStatusText(const QString& text) { status_->setText(text); }
 

@@ -52,18 +52,15 @@ class BottomPanel : public QWidget {
   void PlaceControls(int width);
 
   QWidget* Control(int id) const;
+  // The button of the template with identifier `id` (a move button, GO, Retract).
+  QPushButton* Button(int id) const;
   // Places a control of the window's own at a template position in dialog units; it moves with
   // the template's controls and widens the panel's span when it reaches past them.
   void AddControl(int id, QWidget* widget, int x, int y, int width, int height);
-  // The control's template position in pixels.
-  QPoint TemplatePosition(int id) const;
 
   void SetStatusText(const QString& text);
   QString StatusText() const;
   void SetMoveCounter(int current, int total);
-
- Q_SIGNALS:
-  void ButtonClicked(int id);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

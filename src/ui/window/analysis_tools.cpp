@@ -1,7 +1,6 @@
 #include "ui/window/analysis_tools.h"
 
 #include <QLabel>
-#include <QMessageBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
@@ -17,12 +16,9 @@
 #include "ui/panels/eval_graph.h"
 #include "ui/panels/move_column.h"
 #include "ui/panels/move_list_view.h"
+#include "ui/window/window_services.h"
 
 namespace korvel {
-
-std::function<bool(QWidget*, const QString&)> AnalysisTools::confirmBox = [](QWidget* parent, const QString& text) {
-  return QMessageBox::question(parent, "Build 6-piece Database", text) == QMessageBox::Yes;
-};
 
 namespace {
 
@@ -57,8 +53,14 @@ constexpr const char* kBusyAnalysing = "The computer is thinking; let it move (o
 
 }  // namespace
 
-AnalysisTools::AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches)
-    : QObject(&window), window_(window), column_(column), controller_(controller), searches_(searches) {
+AnalysisTools::AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches,
+                             const WindowServices& services)
+    : QObject(&window),
+      window_(window),
+      column_(column),
+      controller_(controller),
+      searches_(searches),
+      services_(services) {
   setObjectName("AnalysisTools");
   panel_ = new QWidget;
   panel_->setObjectName("EvalPanel");
@@ -178,7 +180,7 @@ void AnalysisTools::BuildDatabase() {
   }
   const QString where = QString::fromStdString(folder);
   if (needed > 0 &&
-      !confirmBox(&window_, QString("Build the %1-piece endgame database into %2?\n\nIt writes %3 MB of files "
+      !services_.confirmBox(&window_, "Build 6-piece Database", QString("Build the %1-piece endgame database into %2?\n\nIt writes %3 MB of files "
                                     "and, for all 6 pieces, takes about 5 minutes on two cores and 660 MB of "
                                     "memory. You can go on playing meanwhile; Cancel keeps the files finished "
                                     "so far, and building again goes on from them.")

@@ -21,6 +21,7 @@ class EvalGraph;
 class GameController;
 class MoveColumn;
 class SearchLink;
+struct WindowServices;
 
 class AnalysisTools : public QObject {
   Q_OBJECT
@@ -28,7 +29,9 @@ class AnalysisTools : public QObject {
   // Puts the evaluation graph under the move list of `column`; it is hidden while the game has no
   // evaluation. The jobs' dialogs belong to `window`; Analyse Game searches through `searches`,
   // the engine's search service that the game being played uses too.
-  AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches);
+  // The database build asks first through the services' confirmBox.
+  AnalysisTools(QWidget& window, MoveColumn& column, GameController& controller, SearchLink& searches,
+                const WindowServices& services);
   // Stops a job still running and waits for it: it must not outlive the search service.
   ~AnalysisTools() override;
 
@@ -49,9 +52,6 @@ class AnalysisTools : public QObject {
   int databasePieces = 6;
   QString databaseFolder;  // empty: the user's data folder
 
-  // Asks before the database build starts; tests replace it so nothing waits for a click.
-  static std::function<bool(QWidget* parent, const QString& text)> confirmBox;
-
  Q_SIGNALS:
   // A line for the window's status text.
   void Message(const QString& text);
@@ -64,6 +64,7 @@ class AnalysisTools : public QObject {
   MoveColumn& column_;
   GameController& controller_;
   SearchLink& searches_;
+  const WindowServices& services_;
   QWidget* panel_ = nullptr;
   QLabel* caption_ = nullptr;
   EvalGraph* graph_ = nullptr;

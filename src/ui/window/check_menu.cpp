@@ -5,23 +5,12 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 #include <cmath>
 
 namespace korvel {
 
-const int kDepthChoices[13] = {2, 4, 6, 8, 10, 12, 14, 16, 20, 24, 28, 32, 64};
-const float kTimeChoices[10] = {0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 3, 5, 10, 30};
-const int kHashChoices[9] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096};
-const int kThreadChoices[12] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
-
 namespace {
-
-constexpr int kComputerMenu = 2;
-
-QAction* ActionAt(QMenu* menu, int position) {
-  const QList<QAction*> actions = menu->actions();
-  return position < actions.size() ? actions[position] : nullptr;
-}
 
 // An object name from a menu item's text: "&Copy Position\t(c)" in "Edit" gives
 // "EditCopyPositionAction".
@@ -41,73 +30,125 @@ QString NameFor(const QString& menuTitle, const QString& text) {
   return name + "Action";
 }
 
+QString HashText(int megabytes) {
+  return megabytes >= 1024 ? QString::asprintf("%d GB", megabytes / 1024)
+                           : QString::asprintf("%d MB", megabytes);
+}
+
 }  // namespace
 
-CheckMenu::CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand)
-    : QObject(bar), bar_(bar), onCommand_(std::move(onCommand)) {
+CheckMenu::CheckMenu(QMenuBar* bar, int hardwareThreads) : QObject(bar) {
+  MenuActions& a = actions_;
   bar->setObjectName("MenuBar");
-  QMenu* game = bar->addMenu("&Game");
-  game->setObjectName("GameMenu");
-  Add(game, kNewGameCommand, "&New Game")->setShortcut(QKeySequence::New);
+  QMenu* game = a.gameMenu = AddMenu(bar, "&Game", "GameMenu");
+  a.newGame = Add(game, "&New Game");
+  a.newGame->setShortcut(QKeySequence::New);
   game->addSeparator();
-  Add(game, kLoadGameCommand, "&Load Game")->setShortcut(QKeySequence::Open);
-  Add(game, kSaveGameCommand, "&Save Game")->setShortcut(QKeySequence::Save);
-  Add(game, kAnalyseGameCommand, "&Analyse Game...");
+  a.loadGame = Add(game, "&Load Game");
+  a.loadGame->setShortcut(QKeySequence::Open);
+  a.saveGame = Add(game, "&Save Game");
+  a.saveGame->setShortcut(QKeySequence::Save);
+  a.analyseGame = Add(game, "&Analyse Game...");
   game->addSeparator();
-  Add(game, kTakeBackCommand, "&Take Back")->setShortcut(QKeySequence::Undo);
-  Add(game, kForwardCommand, "&Forward")->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                                                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  a.takeBack = Add(game, "&Take Back");
+  a.takeBack->setShortcut(QKeySequence::Undo);
+  a.forward = Add(game, "&Forward");
+  a.forward->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   game->addSeparator();
-  Add(game, kHintCommand, "&Hint")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  Add(game, kMoveNowCommand, "&Move Now \t(m)");
-  Add(game, kResignCommand, "&Resign");
+  a.hint = Add(game, "&Hint");
+  a.hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  a.moveNow = Add(game, "&Move Now \t(m)");
+  a.resign = Add(game, "&Resign");
   game->addSeparator();
-  Add(game, kExitCommand, "E&xit")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  a.exit = Add(game, "E&xit");
+  a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-  QMenu* edit = bar->addMenu("&Edit");
-  edit->setObjectName("EditMenu");
-  Add(edit, kPositionEditCommand, "Position &Edit");
+  QMenu* edit = a.editMenu = AddMenu(bar, "&Edit", "EditMenu");
+  a.positionEdit = Add(edit, "Position &Edit");
   edit->addSeparator();
-  Add(edit, kCopyPositionCommand, "&Copy Position\t(c)");
-  Add(edit, kPastePositionCommand, "&Paste Position\t(v)");
+  a.copyPosition = Add(edit, "&Copy Position\t(c)");
+  a.pastePosition = Add(edit, "&Paste Position\t(v)");
   edit->addSeparator();
-  Add(edit, kCopyTranscriptCommand, "Copy Transcript\t(ctrl+c)");
-  Add(edit, kPasteTranscriptCommand, "Paste Transcript\t(ctrl+v)");
+  a.copyTranscript = Add(edit, "Copy Transcript\t(ctrl+c)");
+  a.pasteTranscript = Add(edit, "Paste Transcript\t(ctrl+v)");
 
-  QMenu* computer = bar->addMenu("&Computer");
-  computer->setObjectName("ComputerMenu");
+  QMenu* computer = a.computerMenu = AddMenu(bar, "&Computer", "ComputerMenu");
   QActionGroup* role = Group("ComputerRoleGroup");
-  Add(computer, kComputerOffCommand, "&Off  (two players)", role);
+  a.computerOff = Add(computer, "&Off  (two players)", role);
   // Red and White, as the pieces on the board show them (Red is Black in PDN).
-  Add(computer, kPlaysBlackCommand, "Plays &Red", role);
-  Add(computer, kPlaysWhiteCommand, "Plays &White", role);
-  Add(computer, kAnalyzeCommand, "&Analyze  (two players)\t(a)", role);
+  a.playsRed = Add(computer, "Plays &Red", role);
+  a.playsWhite = Add(computer, "Plays &White", role);
+  a.analyze = Add(computer, "&Analyze  (two players)\t(a)", role);
   computer->addSeparator();
-  Add(computer, kUserLevelCommand, "&User-defined level...");
+  a.depthMenu = AddPopup(computer, "&Depth");
+  QActionGroup* depths = Group("DepthGroup");
+  for (const int depth : kDepthChoices) {
+    QAction* item = Add(a.depthMenu,
+                        QString::asprintf(depth == 64 ? "%d ply  (full strength)" : "%d ply", depth), depths);
+    item->setData(depth);
+    a.depths.push_back(item);
+  }
+  a.timeMenu = AddPopup(computer, "&Time");
+  QActionGroup* times = Group("TimeGroup");
+  for (const float seconds : kTimeChoices) {
+    QAction* item = Add(a.timeMenu, QString::asprintf("%g sec", static_cast<double>(seconds)), times);
+    item->setData(seconds);
+    a.times.push_back(item);
+  }
+  a.threadsMenu = AddPopup(computer, "&Threads");
+  QActionGroup* threadCounts = Group("ThreadsGroup");
+  for (const int count : kThreadChoices) {
+    if (count > std::max(1, hardwareThreads)) break;
+    QAction* item = Add(a.threadsMenu, QString::number(count), threadCounts);
+    item->setData(count);
+    a.threads.push_back(item);
+  }
+  a.hashMenu = AddPopup(computer, "Hash &Size");
+  QActionGroup* sizes = Group("HashSizeGroup");
+  for (const int megabytes : kHashChoices) {
+    QAction* item = Add(a.hashMenu, HashText(megabytes), sizes);
+    item->setData(megabytes);
+    a.hashSizes.push_back(item);
+  }
   computer->addSeparator();
-  Add(computer, kBuildDatabaseCommand, "Build 6-piece &Database...");
+  a.userLevel = Add(computer, "&User-defined level...");
+  computer->addSeparator();
+  a.buildDatabase = Add(computer, "Build 6-piece &Database...");
 
-  QMenu* options = bar->addMenu("&Options");
-  options->setObjectName("OptionsMenu");
-  Add(options, kFlipBoardCommand, "Flip Board");
-  Add(options, kSquareNumbersCommand, "Square &Numbers")->setCheckable(true);
+  QMenu* options = a.optionsMenu = AddMenu(bar, "&Options", "OptionsMenu");
+  a.flipBoard = Add(options, "Flip Board");
+  a.squareNumbers = Add(options, "Square &Numbers");
+  a.squareNumbers->setCheckable(true);
   options->addSeparator();
-  QMenu* animation = options->addMenu("Computer Move &Animation");
-  animation->setObjectName("AnimationMenu");
+  a.animationMenu = options->addMenu("Computer Move &Animation");
+  a.animationMenu->setObjectName("AnimationMenu");
   QActionGroup* slide = Group("AnimationGroup");
-  Add(animation, kAnimationOffCommand, "Off", slide);
-  Add(animation, kAnimationQuarterCommand, "0.25 Sec", slide);
-  Add(animation, kAnimationHalfCommand, "0.5 Sec", slide);
+  a.animationOff = Add(a.animationMenu, "Off", slide);
+  a.animationQuarter = Add(a.animationMenu, "0.25 Sec", slide);
+  a.animationHalf = Add(a.animationMenu, "0.5 Sec", slide);
 
-  QMenu* developer = bar->addMenu("&Developer");
-  developer->setObjectName("DeveloperMenu");
+  QMenu* developer = a.developerMenu = AddMenu(bar, "&Developer", "DeveloperMenu");
+  a.showEval = Add(developer, "Show &Eval\t(e)");
   developer->addSeparator();
-  Add(developer, kClearHashCommand, "Clear Hash\t(h)");
+  a.clearHash = Add(developer, "Clear Hash\t(h)");
 
-  QMenu* help = bar->addMenu("&Help");
-  help->setObjectName("HelpMenu");
-  Add(help, kControlsHelpCommand, "Mouse and &Keys")->setShortcut(QKeySequence::HelpContents);
-  Add(help, kAboutCommand, "&About Korvel Checkers");
+  QMenu* help = a.helpMenu = AddMenu(bar, "&Help", "HelpMenu");
+  a.controlsHelp = Add(help, "Mouse and &Keys");
+  a.controlsHelp->setShortcut(QKeySequence::HelpContents);
+  a.about = Add(help, "&About Korvel Checkers");
+}
+
+QMenu* CheckMenu::AddMenu(QMenuBar* bar, const QString& title, const char* name) {
+  QMenu* menu = bar->addMenu(title);
+  menu->setObjectName(name);
+  return menu;
+}
+
+QMenu* CheckMenu::AddPopup(QMenu* menu, const QString& title) {
+  QMenu* popup = menu->addMenu(title);
+  popup->setObjectName(NameFor(QString(), title).replace("Action", "Menu"));
+  return popup;
 }
 
 QActionGroup* CheckMenu::Group(const char* name) {
@@ -117,117 +158,47 @@ QActionGroup* CheckMenu::Group(const char* name) {
   return group;
 }
 
-QAction* CheckMenu::Add(QMenu* menu, int id, const QString& text, QActionGroup* group) {
+QAction* CheckMenu::Add(QMenu* menu, const QString& text, QActionGroup* group) {
   auto* action = new QAction(text, menu);
   action->setObjectName(NameFor(menu->objectName().remove("Menu"), text));
-  action->setData(id);
   action->setCheckable(group != nullptr);
   if (group) group->addAction(action);
-  connect(action, &QAction::triggered, this, [this, id] { onCommand_(id); });
   menu->addAction(action);
-  actions_[id] = action;
   return action;
 }
 
-void CheckMenu::InsertItem(int menuIndex, int position, int id, const QString& text) {
-  QMenu* menu = TopMenu(menuIndex);
-  if (!menu) return;
-  QAction* before = ActionAt(menu, position);
-  QAction* action = Add(menu, id, text);
-  menu->insertAction(before, action);  // Add appended it; this moves it into place
-}
-
-void CheckMenu::AddDynamicMenus(int hardwareThreads) {
-  QMenu* computer = TopMenu(kComputerMenu);
-  auto insertPopup = [&](int position, const QString& title) {
-    auto* popup = new QMenu(title, computer);
-    popup->setObjectName(NameFor(QString(), title).replace("Action", "Menu"));
-    computer->insertMenu(ActionAt(computer, position), popup);
-    return popup;
-  };
-  QMenu* depth = insertPopup(5, "&Depth");
-  QActionGroup* depths = Group("DepthGroup");
-  for (int i = 0; i < 13; ++i)
-    Add(depth, kFirstDepthCommand + i,
-        QString::asprintf(i == 12 ? "%d ply  (full strength)" : "%d ply", kDepthChoices[i]), depths);
-  QMenu* time = insertPopup(6, "&Time");
-  QActionGroup* times = Group("TimeGroup");
-  for (int i = 0; i < 10; ++i)
-    Add(time, kFirstTimeCommand + i, QString::asprintf("%g sec", static_cast<double>(kTimeChoices[i])), times);
-  computer->insertSeparator(ActionAt(computer, 7));
-  QMenu* threads = insertPopup(7, "&Threads");
-  QActionGroup* threadCounts = Group("ThreadsGroup");
-  const int available = std::max(1, hardwareThreads);
-  Add(threads, kFirstThreadsCommand, "1", threadCounts);
-  for (int i = 1; i < 12 && kThreadChoices[i] <= available; ++i)
-    Add(threads, kFirstThreadsCommand + i, QString::number(kThreadChoices[i]), threadCounts);
-  QMenu* hash = insertPopup(8, "Hash &Size");
-  QActionGroup* sizes = Group("HashSizeGroup");
-  for (int i = 0; i < 9; ++i)
-    Add(hash, kFirstHashCommand + i,
-        i < 6 ? QString::asprintf("%d MB", kHashChoices[i])
-              : QString::asprintf("%d GB", kHashChoices[i] / 1024),
-        sizes);
-}
-
-QMenu* CheckMenu::TopMenu(int index) const {
-  const QList<QAction*> tops = bar_->actions();
-  return index >= 0 && index < tops.size() ? tops[index]->menu() : nullptr;
-}
-
-QAction* CheckMenu::Action(int id) const {
-  const auto found = actions_.find(id);
-  return found == actions_.end() ? nullptr : found->second;
-}
-
-QMenu* CheckMenu::PopupHolding(int id) const {
-  QMenu* computer = TopMenu(kComputerMenu);
-  if (!computer) return nullptr;
-  for (QAction* entry : computer->actions())
-    if (QMenu* popup = entry->menu())
-      for (QAction* item : popup->actions())
-        if (item->data().toInt() == id) return popup;
-  return nullptr;
-}
-
 void CheckMenu::UpdateMarks(const MenuSettings& s) {
-  QMenu* computer = TopMenu(kComputerMenu);
-  if (QAction* depthEntry = ActionAt(computer, 5))
-    depthEntry->setText(QString::asprintf("&Depth : %d ply", s.depthLimit));
-  if (QAction* timeEntry = ActionAt(computer, 6))
-    timeEntry->setText(QString::asprintf("&Time : %g sec / move", static_cast<double>(s.timeLimit)));
-  auto check = [this](int id, bool on) {
-    if (QAction* action = Action(id)) action->setChecked(on);
-  };
-  for (int i = 0; i < 13; ++i) check(kFirstDepthCommand + i, s.depthLimit == kDepthChoices[i]);
-  for (int i = 0; i < 10; ++i)
-    check(kFirstTimeCommand + i, std::fabs(s.timeLimit - kTimeChoices[i]) < 0.001f);
-  check(kAnalyzeCommand, s.analysis);
-  check(kPlaysWhiteCommand, s.computerSide == 1);
-  check(kPlaysBlackCommand, s.computerSide == 0);
-  check(kComputerOffCommand, s.computerSide == 2 && !s.analysis);
-  if (QMenu* hash = PopupHolding(kFirstHashCommand))
-    hash->setTitle(s.hashMegabytes <= 0      ? QString("Hash &Size")  // the engine is still starting
-                   : s.hashMegabytes >= 1024 ? QString::asprintf("Hash &Size : %d GB", s.hashMegabytes / 1024)
-                                             : QString::asprintf("Hash &Size : %d MB", s.hashMegabytes));
-  for (int i = 0; i < 9; ++i) check(kFirstHashCommand + i, s.hashMegabytes == kHashChoices[i]);
-  if (QMenu* threads = PopupHolding(kFirstThreadsCommand))
-    threads->setTitle(QString("&Threads : %1").arg(s.threads));
-  for (int i = 0; i < 12; ++i) check(kFirstThreadsCommand + i, s.threads == kThreadChoices[i]);
-  check(kSquareNumbersCommand, s.squareNumbers);
-  check(kAnimationOffCommand, s.animationSeconds == 0.0f);
-  check(kAnimationQuarterCommand, s.animationSeconds == 0.25f);
-  check(kAnimationHalfCommand, s.animationSeconds == 0.5f);
+  const MenuActions& a = actions_;
+  a.depthMenu->setTitle(QString::asprintf("&Depth : %d ply", s.depthLimit));
+  a.timeMenu->setTitle(QString::asprintf("&Time : %g sec / move", static_cast<double>(s.timeLimit)));
+  // A value typed in the level dialog may match no choice: then none is checked.
+  for (QAction* item : a.depths) item->setChecked(item->data().toInt() == s.depthLimit);
+  for (QAction* item : a.times) item->setChecked(std::fabs(s.timeLimit - item->data().toFloat()) < 0.001f);
+  a.analyze->setChecked(s.analysis);
+  a.playsWhite->setChecked(s.computerSide == 1);
+  a.playsRed->setChecked(s.computerSide == 0);
+  a.computerOff->setChecked(s.computerSide == 2 && !s.analysis);
+  // A size of 0: the engine is still starting.
+  a.hashMenu->setTitle(s.hashMegabytes <= 0 ? QString("Hash &Size")
+                                            : "Hash &Size : " + HashText(s.hashMegabytes));
+  for (QAction* item : a.hashSizes) item->setChecked(item->data().toInt() == s.hashMegabytes);
+  a.threadsMenu->setTitle(QString("&Threads : %1").arg(s.threads));
+  for (QAction* item : a.threads) item->setChecked(item->data().toInt() == s.threads);
+  a.squareNumbers->setChecked(s.squareNumbers);
+  a.animationOff->setChecked(s.animationSeconds == 0.0f);
+  a.animationQuarter->setChecked(s.animationSeconds == 0.25f);
+  a.animationHalf->setChecked(s.animationSeconds == 0.5f);
 }
 
 void CheckMenu::EnableEngineCommands(const EngineCommandState& state) {
   // What asks the engine for something waits until it has started; the table waits while it is
   // being re-sized. Everything else acts at once, stopping the computer where it must.
-  for (const int id : {kAnalyzeCommand, kClearHashCommand, kShowEvalCommand, kHintCommand, kAnalyseGameCommand})
-    if (QAction* action = Action(id)) action->setEnabled(state.ready && !state.tableBusy);
-  for (int i = 0; i < 9; ++i)
-    if (QAction* action = Action(kFirstHashCommand + i)) action->setEnabled(state.ready && !state.tableBusy);
-  if (QAction* moveNow = Action(kMoveNowCommand)) moveNow->setEnabled(state.ready && state.thinking);
+  const MenuActions& a = actions_;
+  const bool engineFree = state.ready && !state.tableBusy;
+  for (QAction* action : {a.analyze, a.clearHash, a.showEval, a.hint, a.analyseGame})
+    action->setEnabled(engineFree);
+  for (QAction* item : a.hashSizes) item->setEnabled(engineFree);
+  a.moveNow->setEnabled(state.ready && state.thinking);
 }
 
 }  // namespace korvel

@@ -1,11 +1,12 @@
 #pragma once
-// The menu bar: the fixed menus with their command identifiers, the Depth, Time, Threads and
-// Hash Size menus added at start-up, check marks that follow the settings (each menu of choices
-// an exclusive action group, so one mark always tells what holds), and the commands that need
-// the engine greyed until it is ready.
+// The menu bar: every command a QAction with its text, keys and object name, in the menus'
+// order, the Depth, Time, Threads and Hash Size choices made from their tables; check marks that
+// follow the settings (each menu of choices an exclusive action group, so one mark always tells
+// what holds) and the commands that need the engine greyed until it is ready. Every item is kept
+// by identity, never looked up by its place in a menu. What a command does is the window's: it
+// connects each action to its operation.
 #include <QObject>
-#include <functional>
-#include <map>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -14,50 +15,12 @@ class QMenuBar;
 
 namespace korvel {
 
-enum CommandId : int {
-  kExitCommand = 40001,
-  kNewGameCommand = 40002,
-  kFlipBoardCommand = 40003,
-  kComputerOffCommand = 40009,
-  kClearHashCommand = 40010,
-  kSaveGameCommand = 40011,
-  kLoadGameCommand = 40012,
-  kPositionEditCommand = 40019,
-  kPastePositionCommand = 40022,
-  kCopyPositionCommand = 40023,
-  kUserLevelCommand = 40024,
-  kCopyTranscriptCommand = 40028,
-  kPasteTranscriptCommand = 40029,
-  kPlaysBlackCommand = 40030,
-  kPlaysWhiteCommand = 40031,
-  kMoveNowCommand = 40032,
-  kAnimationOffCommand = 40038,
-  kAnimationQuarterCommand = 40039,
-  kAnimationHalfCommand = 40040,
-  kAnalyzeCommand = 40042,
-  kSquareNumbersCommand = 40070,
-  kHintCommand = 40071,
-  kResignCommand = 40072,
-  kTakeBackCommand = 40073,
-  kForwardCommand = 40074,
-  kControlsHelpCommand = 40075,
-  kAboutCommand = 40076,
-  kAnalyseGameCommand = 40050,
-  kBuildDatabaseCommand = 40051,
-  kShowEvalCommand = 50000,
-  kFirstDepthCommand = 41000,
-  kFirstTimeCommand = 41100,
-  kFirstHashCommand = 41200,
-  kFirstThreadsCommand = 41300,
-};
-
-// The values behind the dynamic menus, by position after the range's first identifier.
-extern const int kDepthChoices[13];
-extern const float kTimeChoices[10];
-extern const int kHashChoices[9];  // megabytes
-extern const int kThreadChoices[12];
-
-constexpr int kDeveloperMenuIndex = 4;
+// The choices of the Computer menu's popups, in menu order; each choice's action carries its
+// value as data.
+inline constexpr int kDepthChoices[13] = {2, 4, 6, 8, 10, 12, 14, 16, 20, 24, 28, 32, 64};
+inline constexpr float kTimeChoices[10] = {0.05f, 0.1f, 0.2f, 0.5f, 1, 2, 3, 5, 10, 30};
+inline constexpr int kHashChoices[9] = {16, 32, 64, 128, 256, 512, 1024, 2048, 4096};  // megabytes
+inline constexpr int kThreadChoices[12] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
 
 // What the greyed commands follow.
 struct EngineCommandState {
@@ -78,34 +41,55 @@ struct MenuSettings {
   bool squareNumbers = false;
 };
 
+// Every menu and command of the bar.
+struct MenuActions {
+  QMenu* gameMenu = nullptr;
+  QAction *newGame = nullptr, *loadGame = nullptr, *saveGame = nullptr, *analyseGame = nullptr;
+  QAction *takeBack = nullptr, *forward = nullptr, *hint = nullptr, *moveNow = nullptr, *resign = nullptr;
+  QAction* exit = nullptr;
+
+  QMenu* editMenu = nullptr;
+  QAction *positionEdit = nullptr, *copyPosition = nullptr, *pastePosition = nullptr;
+  QAction *copyTranscript = nullptr, *pasteTranscript = nullptr;
+
+  QMenu* computerMenu = nullptr;
+  QAction *computerOff = nullptr, *playsRed = nullptr, *playsWhite = nullptr, *analyze = nullptr;
+  QMenu *depthMenu = nullptr, *timeMenu = nullptr, *threadsMenu = nullptr, *hashMenu = nullptr;
+  // In the order of the choice tables; Threads only up to the hardware's count.
+  std::vector<QAction*> depths, times, threads, hashSizes;
+  QAction *userLevel = nullptr, *buildDatabase = nullptr;
+
+  QMenu* optionsMenu = nullptr;
+  QAction *flipBoard = nullptr, *squareNumbers = nullptr;
+  QMenu* animationMenu = nullptr;
+  QAction *animationOff = nullptr, *animationQuarter = nullptr, *animationHalf = nullptr;
+
+  QMenu* developerMenu = nullptr;
+  QAction *showEval = nullptr, *clearHash = nullptr;
+
+  QMenu* helpMenu = nullptr;
+  QAction *controlsHelp = nullptr, *about = nullptr;
+};
+
 class CheckMenu : public QObject {
   Q_OBJECT
  public:
-  // Builds "CheckMenu" into the bar; every chosen item calls `onCommand` with its identifier.
-  CheckMenu(QMenuBar* bar, std::function<void(int)> onCommand);
+  // Builds every menu into `bar`; Threads offers the choices up to `hardwareThreads` (at least 1).
+  CheckMenu(QMenuBar* bar, int hardwareThreads);
 
-  // Depth, Time, a separator, Threads (choices up to `hardwareThreads`) and Hash Size, into the
-  // Computer menu by position.
-  void AddDynamicMenus(int hardwareThreads);
-  // Inserts an item into top-level menu `menuIndex` at `position`.
-  void InsertItem(int menuIndex, int position, int id, const QString& text);
+  const MenuActions& actions() const { return actions_; }
 
   void UpdateMarks(const MenuSettings& settings);
   void EnableEngineCommands(const EngineCommandState& state);
 
-  QAction* Action(int id) const;  // null when no item has the identifier
-  QMenu* TopMenu(int index) const;
-  QMenuBar* Bar() const { return bar_; }
-
  private:
+  QMenu* AddMenu(QMenuBar* bar, const QString& title, const char* name);
+  QMenu* AddPopup(QMenu* menu, const QString& title);
   // `group`: the exclusive group of a checkable item, or null.
-  QAction* Add(QMenu* menu, int id, const QString& text, QActionGroup* group = nullptr);
+  QAction* Add(QMenu* menu, const QString& text, QActionGroup* group = nullptr);
   QActionGroup* Group(const char* name);
-  QMenu* PopupHolding(int id) const;
 
-  QMenuBar* bar_;
-  std::function<void(int)> onCommand_;
-  std::map<int, QAction*> actions_;
+  MenuActions actions_;
 };
 
 }  // namespace korvel

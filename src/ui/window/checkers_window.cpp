@@ -1,15 +1,18 @@
 #include "ui/window/checkers_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include "game_records/pdn_move_text.h"
 #include "platform/show_message.h"
@@ -23,6 +26,8 @@
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/collection_tools.h"
+#include "ui/window/game_files.h"
+#include "ui/window/window_memory.h"
 
 namespace korvel {
 
@@ -54,13 +59,9 @@ class ArrowKeyForwarder : public QObject {
 
 }  // namespace
 
-std::function<void(QWidget*, const QString&, const QString&)> CheckersWindow::errorBox =
-    [](QWidget* parent, const QString& title, const QString& text) {
-      QMessageBox::critical(parent, title, text);
-    };
-
-CheckersWindow::CheckersWindow(Engine& engine)
+CheckersWindow::CheckersWindow(Engine& engine, const WindowServices& services)
     : engine_(engine),
+      services_(services),
       searches_(std::make_unique<SearchLink>(engine)),
       controller_(std::make_unique<GameController>(engine, *searches_)) {
   setObjectName("CheckersWindow");
@@ -101,12 +102,15 @@ bool CheckersWindow::Create() {
   layout_->setRowStretch(0, 1);
   layout_->setColumnStretch(0, 1);
   setCentralWidget(central);
-  menuBar()->setObjectName("MenuBar");
-  menu_ = new CheckMenu(menuBar(), [this](int id) { OnCommand(id); });
-  AddRecentGamesMenu();
+  memory_ = std::make_unique<WindowMemory>(services_, engine_, *controller_, *view_, *this);
+  menu_ = new CheckMenu(menuBar(), static_cast<int>(std::thread::hardware_concurrency()));
+  files_ = new GameFileCommands(*this, *controller_, *memory_, services_);
+  files_->AddRecentGamesMenu(menu_->actions().gameMenu, menu_->actions().saveGame);
+  connect(files_, &GameFileCommands::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  connect(files_, &GameFileCommands::Replacing, this, [this] { ClearForNewGame(); });
   AddSetupSideControls();
+  ConnectCommands();
 
-  connect(panel_, &BottomPanel::ButtonClicked, this, [this](int id) { OnCommand(id); });
   auto* forwarder = new ArrowKeyForwarder(this);
   for (QPushButton* button : panel_->findChildren<QPushButton*>()) button->installEventFilter(forwarder);
   connect(view_, &BoardView::KeyPressed, this, [this](int key, Qt::KeyboardModifiers modifiers) { OnKey(key, modifiers); });
@@ -124,9 +128,7 @@ bool CheckersWindow::Create() {
     FollowGame();
   });
   connect(column_, &MoveColumn::plyClicked, this, [this](int ply) {
-    view_->ClearSelection();
-    view_->EndBanner();
-    controller_->GoToPly(ply);
+    ShowPly(ply);
     view_->setFocus();
   });
   connect(&game, &GameController::Reported, this, [this](const SearchReport& report) { OnReport(report); });
@@ -149,7 +151,7 @@ bool CheckersWindow::Create() {
   });
   connect(&game, &GameController::EngineStarted, this, [this](bool ok, const QString& failure) {
     if (!ok) {
-      errorBox(this, "Error", failure);
+      services_.errorBox(this, "Error", failure);
       ShowMessageText(failure);
       return;
     }
@@ -160,18 +162,16 @@ bool CheckersWindow::Create() {
     OpenStartFiles();
   });
   // After the column's own connections, so that the marks follow the list's refill.
-  analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_);
+  analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_, services_);
   connect(analysisTools_, &AnalysisTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
   collectionTools_ = new CollectionTools(*this, game, engine_);
 
-  if (!LoadImages()) errorBox(this, "Error", "Couldn't read the board's images.");
+  if (!LoadImages()) services_.errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.
   resize(720 + column_->sizeHint().width(), menuBar()->sizeHint().height() + panel_->PanelHeight() + 8 * 64 + 40);
   game.SetTimeLimit(1.0f);
-  RecallSettings();
+  recalledHash_ = memory_->Recall();
   show();
-  menu_->AddDynamicMenus(static_cast<int>(std::thread::hardware_concurrency()));
-  menu_->InsertItem(kDeveloperMenuIndex, 0, kShowEvalCommand, "Show &Eval\t(e)");
   Board start;
   SetStartPosition(start);
   game.NewGame(start);
@@ -185,11 +185,10 @@ bool CheckersWindow::Create() {
 
 void CheckersWindow::AddBeside(QWidget* widget) {
   layout_->addWidget(widget, 0, kSideColumn + besideCount_++);
+  // The panel spans every column, the new one too.
   layout_->removeWidget(panel_);
   layout_->addWidget(panel_, kPanelRow, 0, 1, -1);
 }
-
-void CheckersWindow::AddUnderMoveList(QWidget* widget, int stretch) { column_->Append(widget, stretch); }
 
 void CheckersWindow::FollowGame() {
   if (!column_) return;
@@ -197,11 +196,33 @@ void CheckersWindow::FollowGame() {
   WriteStatusFile();
 }
 
-void CheckersWindow::AddBelow(QWidget* widget) { layout_->addWidget(widget, kPanelRow + 1 + belowCount_++, 0, 1, -1); }
-
 bool CheckersWindow::LoadImages() { return images_.Load(); }
 
-QString CheckersWindow::FileFilter() const { return "Checkers Game (*.pdn);;All Files (*)"; }
+void CheckersWindow::OpenStartFiles() {
+  const QStringList paths = std::exchange(startFiles_, {});
+  if (paths.isEmpty()) return;
+  // Only a file is opened: a text that is no file's name (a position, say) is not guessed at,
+  // and Load Game's own message says the file cannot be read.
+  if (files_->LoadFrom(paths.first())) memory_->SetLastFolder(QFileInfo(paths.first()).absolutePath());
+  if (paths.size() > 1)
+    ShowMessageText(panel_->StatusText() + "\nOpened only " + QFileInfo(paths.first()).fileName() +
+                    ": one game file at a time (" + QString::number(paths.size() - 1) + " more named).");
+}
+
+void CheckersWindow::ClearForNewGame() {
+  view_->ClearSelection();
+  view_->EndBanner();
+  engineText_.clear();
+}
+
+void CheckersWindow::closeEvent(QCloseEvent* event) {
+  if (!files_->ConfirmDrop("closing Korvel")) {
+    event->ignore();
+    return;
+  }
+  memory_->RememberOnClose();
+  QMainWindow::closeEvent(event);
+}
 
 // ---- Texts ------------------------------------------------------------------------------------
 
@@ -273,7 +294,7 @@ void CheckersWindow::OnStateChanged() {
   state.thinking = game.Thinking();
   state.tableBusy = game.TableBusy();
   menu_->EnableEngineCommands(state);
-  if (QWidget* go = panel_->Control(kGoButton)) go->setEnabled(state.ready);
+  panel_->Button(kGoButton)->setEnabled(state.ready);
 }
 
 void CheckersWindow::UpdateMenuMarks() {
@@ -289,7 +310,7 @@ void CheckersWindow::UpdateMenuMarks() {
   settings.animationSeconds = view_->animationSeconds;
   settings.squareNumbers = view_->squareNumbers;
   menu_->UpdateMarks(settings);
-  RememberSettings();
+  memory_->Remember();
 }
 
 }  // namespace korvel

@@ -16,6 +16,8 @@
 #include "ui/panels/opening_explorer.h"
 #include "ui/window/checkers_window.h"
 #include "ui/window/collection_window.h"
+#include "ui/window/game_files.h"
+#include "ui/window/window_memory.h"
 
 namespace korvel {
 namespace {
@@ -43,9 +45,9 @@ CollectionTools::CollectionTools(CheckersWindow& window, GameController& control
     : QObject(&window), window_(window), controller_(controller), engine_(engine) {
   setObjectName("CollectionTools");
   chooseFile = [this](QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(parent, "Open Collection", window_.LastFolder(),
+    const QString path = QFileDialog::getOpenFileName(parent, "Open Collection", window_.memory()->LastFolder(),
                                                       "Checkers Games (*.pdn);;All Files (*)");
-    if (!path.isEmpty()) window_.SetLastFolder(QFileInfo(path).absolutePath());
+    if (!path.isEmpty()) window_.memory()->SetLastFolder(QFileInfo(path).absolutePath());
     return path;
   };
 
@@ -198,7 +200,7 @@ void CollectionTools::PutOnBoard(const Collection& collection, std::uint32_t gam
     window_.ShowMessageText(which + " no longer reads as it did; open the collection again.");
     return;
   }
-  if (!window_.PutGameOnBoard(*record, "opening a game of the collection")) return;
+  if (!window_.files()->PutOnBoard(*record, "opening a game of the collection")) return;
   if (ply >= 0) controller_.GoToPly(ply);
   QString text = which + ": " + Players(chosen);
   if (!chosen.entry.tags.event.empty()) text += ", " + QString::fromStdString(chosen.entry.tags.event);

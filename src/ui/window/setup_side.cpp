@@ -13,27 +13,25 @@
 namespace korvel {
 
 void CheckersWindow::AddSetupSideControls() {
-  QAction* edit = menu_->Action(kPositionEditCommand);
-  auto* editMenu = qobject_cast<QMenu*>(edit ? edit->parent() : nullptr);
-  if (editMenu) {
-    auto* sides = new QMenu("Side to &Move", editMenu);
-    sides->setObjectName("SetupSideMenu");
-    auto* group = new QActionGroup(sides);
-    group->setObjectName("SetupSideGroup");
-    group->setExclusive(true);
-    for (const int side : {kBlack, kWhite}) {
-      QAction* item = sides->addAction(side == kBlack ? "&Red to Move" : "&White to Move");
-      item->setObjectName(side == kBlack ? "SetupRedToMoveAction" : "SetupWhiteToMoveAction");
-      item->setCheckable(true);
-      group->addAction(item);
-      setupSideActions_[side] = item;
-      connect(item, &QAction::triggered, this, [this, side] { SetSetupSideToMove(side); });
-    }
-    const QList<QAction*> items = editMenu->actions();
-    const qsizetype after = items.indexOf(edit) + 1;
-    editMenu->insertMenu(after < items.size() ? items[after] : nullptr, sides);
-    setupSideMenu_ = sides;
+  QAction* edit = menu_->actions().positionEdit;
+  QMenu* editMenu = menu_->actions().editMenu;
+  auto* sides = new QMenu("Side to &Move", editMenu);
+  sides->setObjectName("SetupSideMenu");
+  auto* group = new QActionGroup(sides);
+  group->setObjectName("SetupSideGroup");
+  group->setExclusive(true);
+  for (const int side : {kBlack, kWhite}) {
+    QAction* item = sides->addAction(side == kBlack ? "&Red to Move" : "&White to Move");
+    item->setObjectName(side == kBlack ? "SetupRedToMoveAction" : "SetupWhiteToMoveAction");
+    item->setCheckable(true);
+    group->addAction(item);
+    setupSideActions_[side] = item;
+    connect(item, &QAction::triggered, this, [this, side] { SetSetupSideToMove(side); });
   }
+  const QList<QAction*> items = editMenu->actions();
+  const qsizetype after = items.indexOf(edit) + 1;
+  editMenu->insertMenu(after < items.size() ? items[after] : nullptr, sides);
+  setupSideMenu_ = sides;
 
   setupSideChoice_ = new QComboBox;
   setupSideChoice_->setObjectName("SetupSideToMove");

@@ -1,205 +1,170 @@
-// Everything the user orders from the menu bar, the panel's buttons or the keyboard.
-#include <QApplication>
+// What each command of the menu bar and each button of the panel does: every action connected
+// to its operation, in the order of the menus.
+#include <QAction>
+#include <QPushButton>
+#include <algorithm>
 
 #include "board/board.h"
-#include "board/move_text.h"
-#include "book/book_file.h"
-#include "book/builtin_book.h"
-#include "book/opening_book.h"
 #include "search/engine.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/game_files.h"
 #include "ui/window/help_about.h"
-#include "ui/window/level_dialog.h"
+#include "ui/window/window_texts.h"
 
 namespace korvel {
 
-std::function<bool(QWidget*, int&, float&, bool&)> CheckersWindow::levelDialog =
-    [](QWidget* parent, int& depth, float& seconds, bool& setTime) {
-      LevelDialog dialog(parent, depth, seconds);
-      if (dialog.exec() != QDialog::Accepted) return false;
-      const LevelChoice choice = dialog.Choice();
-      depth = choice.depth;
-      setTime = choice.setTime;
-      seconds = choice.seconds;
-      return true;
-    };
+void CheckersWindow::Wire(QAction* action, std::function<void()> operation) {
+  connect(action, &QAction::triggered, this, [this, operation = std::move(operation)] {
+    operation();
+    UpdateMenuMarks();
+  });
+}
 
-namespace {
-
-constexpr const char* kSetupText =
-    "BOARD SETUP MODE.       (Click GO to end) \n(shift+click to erase pieces) \n(the side to move: the choice "
-    "beside the buttons, or Edit > Side to Move)";
-constexpr const char* kBusyText = "The engine is busy; stop it (Move Now, or the Computer menu) and try again.";
-constexpr const char* kStartingText = "The engine is still starting; try again in a moment.";
-
-}  // namespace
-
-void CheckersWindow::OnCommand(int id) {
+void CheckersWindow::ConnectCommands() {
+  const MenuActions& a = menu_->actions();
   GameController& game = *controller_;
-  if (id >= kFirstDepthCommand && id < kFirstDepthCommand + 13) {
-    game.SetDepthLimit(kDepthChoices[id - kFirstDepthCommand]);
-    UpdateStatus();
-  } else if (id >= kFirstTimeCommand && id < kFirstTimeCommand + 10) {
-    game.SetTimeLimit(kTimeChoices[id - kFirstTimeCommand]);
-    UpdateStatus();
-  } else if (id >= kFirstHashCommand && id < kFirstHashCommand + 9) {
-    game.ResizeHash(kHashChoices[id - kFirstHashCommand]);
-  } else if (id >= kFirstThreadsCommand && id < kFirstThreadsCommand + 12) {
-    game.SetThreads(kThreadChoices[id - kFirstThreadsCommand]);
+
+  Wire(a.newGame, [this] { NewGame(); });
+  Wire(a.loadGame, [this] { files_->Load(); });
+  Wire(a.saveGame, [this] { files_->Save(); });
+  Wire(a.analyseGame, [this] { analysisTools_->AnalyseGame(); });
+  Wire(a.takeBack, [this] { StepToPlayersTurn(-1); });
+  Wire(a.forward, [this] { StepToPlayersTurn(1); });
+  Wire(a.hint, [this] { Hint(); });
+  Wire(a.moveNow, [&game] { game.MoveNow(); });
+  Wire(a.resign, [this] { Resign(); });
+  Wire(a.exit, [this] { close(); });
+
+  Wire(a.positionEdit, [this] { TogglePositionEdit(); });
+  Wire(a.copyPosition, [this] { CopyPosition(); });
+  Wire(a.pastePosition, [this] { PastePosition(); });
+  Wire(a.copyTranscript, [this] { CopyTranscript(); });
+  Wire(a.pasteTranscript, [this] { PasteTranscript(); });
+
+  Wire(a.computerOff, [this] { SetComputerRole(kComputerNobody); });
+  Wire(a.playsRed, [this] { SetComputerRole(kComputerBlack); });
+  Wire(a.playsWhite, [this] { SetComputerRole(kComputerWhite); });
+  Wire(a.analyze, [&game] { game.SetAnalysis(true); });
+  for (QAction* item : a.depths)
+    Wire(item, [this, depth = item->data().toInt()] {
+      controller_->SetDepthLimit(depth);
+      UpdateStatus();
+    });
+  for (QAction* item : a.times)
+    Wire(item, [this, seconds = item->data().toFloat()] {
+      controller_->SetTimeLimit(seconds);
+      UpdateStatus();
+    });
+  for (QAction* item : a.threads)
+    Wire(item, [&game, count = item->data().toInt()] { game.SetThreads(count); });
+  for (QAction* item : a.hashSizes)
+    Wire(item, [&game, megabytes = item->data().toInt()] { game.ResizeHash(megabytes); });
+  Wire(a.userLevel, [this] { ChooseLevel(); });
+  Wire(a.buildDatabase, [this] { analysisTools_->BuildDatabase(); });
+
+  Wire(a.flipBoard, [this] { view_->SetFlipped(!view_->geometry.flipped); });
+  Wire(a.squareNumbers, [this] { view_->SetSquareNumbers(!view_->squareNumbers); });
+  Wire(a.animationOff, [this] { view_->animationSeconds = 0.0f; });
+  Wire(a.animationQuarter, [this] { view_->animationSeconds = 0.25f; });
+  Wire(a.animationHalf, [this] { view_->animationSeconds = 0.5f; });
+
+  Wire(a.showEval, [this] { ShowEval(controller_->board()); });
+  Wire(a.clearHash, [&game] { game.ClearHash(); });
+
+  Wire(a.controlsHelp, [this] { ShowControlsHelp(this); });
+  Wire(a.about, [this] { ShowAboutBox(); });
+
+  // The panel's buttons, as the template names them.
+  const std::pair<int, std::function<void()>> buttons[] = {
+      {kFirstMoveButton, [this] { ShowPly(0); }},
+      {kLastMoveButton, [this] { ShowPly(kGameSlots); }},
+      {kPreviousMoveButton, [this] { ShowPly(controller_->ply() - 1); }},
+      {kNextMoveButton, [this] { ShowPly(controller_->ply() + 1); }},
+      {kGoButton, [this] { Go(); }},
+      {kRetractButton, [this] { Retract(); }},
+  };
+  for (const auto& [id, operation] : buttons)
+    connect(panel_->Button(id), &QPushButton::clicked, this, [this, operation] {
+      operation();
+      UpdateMenuMarks();
+    });
+}
+
+void CheckersWindow::NewGame() {
+  if (!files_->ConfirmDrop("starting a new game")) return;
+  Board start;
+  SetStartPosition(start);
+  ClearForNewGame();
+  controller_->NewGame(start);
+}
+
+void CheckersWindow::TogglePositionEdit() {
+  GameController& game = *controller_;
+  if (game.SetupMode()) {
+    engineText_.clear();
+    game.EndSetup();
   } else {
-    switch (id) {
-      case kExitCommand:
-        close();
-        break;
-      case kNewGameCommand: {
-        if (!ConfirmDropGame("starting a new game")) break;
-        Board start;
-        SetStartPosition(start);
-        view_->ClearSelection();
-        view_->EndBanner();
-        engineText_.clear();
-        game.NewGame(start);
-        break;
-      }
-      case kFlipBoardCommand:
-        view_->SetFlipped(!view_->geometry.flipped);
-        break;
-      case kComputerOffCommand:
-        game.SetAnalysis(false);
-        game.SetComputerSide(kComputerNobody);
-        break;
-      case kClearHashCommand:
-        game.ClearHash();
-        break;
-      case kSaveGameCommand:
-        SaveGame();
-        break;
-      case kLoadGameCommand:
-        LoadGame();
-        break;
-      case kPositionEditCommand:
-        if (game.SetupMode()) {
-          engineText_.clear();
-          game.EndSetup();
-        } else {
-          view_->ClearSelection();
-          game.BeginSetup();
-          ShowMessageText(kSetupText);
-        }
-        break;
-      case kPastePositionCommand:
-        PastePosition();
-        break;
-      case kCopyPositionCommand:
-        CopyPosition();
-        break;
-      case kUserLevelCommand:
-        ChooseLevel();
-        break;
-      case kCopyTranscriptCommand:
-        CopyTranscript();
-        break;
-      case kPasteTranscriptCommand:
-        PasteTranscript();
-        break;
-      case kPlaysBlackCommand:
-        game.SetAnalysis(false);
-        game.SetComputerSide(kComputerBlack);
-        break;
-      case kPlaysWhiteCommand:
-        game.SetAnalysis(false);
-        game.SetComputerSide(kComputerWhite);
-        break;
-      case kMoveNowCommand:
-        game.MoveNow();
-        break;
-      case kAnimationOffCommand:
-      case kAnimationQuarterCommand:
-      case kAnimationHalfCommand:
-        view_->animationSeconds =
-            id == kAnimationOffCommand ? 0.0f : id == kAnimationQuarterCommand ? 0.25f : 0.5f;
-        break;
-      case kAnalyzeCommand:
-        game.SetAnalysis(true);
-        break;
-      case kShowEvalCommand:
-        ShowEval(game.board());
-        break;
-      case kAnalyseGameCommand:
-        analysisTools_->AnalyseGame();
-        break;
-      case kBuildDatabaseCommand:
-        analysisTools_->BuildDatabase();
-        break;
-      case kFirstMoveButton:
-        view_->ClearSelection();
-        view_->EndBanner();
-        game.GoToPly(0);
-        break;
-      case kLastMoveButton:
-        view_->ClearSelection();
-        view_->EndBanner();
-        game.GoToPly(kGameSlots);
-        break;
-      case kPreviousMoveButton:
-        view_->ClearSelection();
-        view_->EndBanner();
-        game.GoToPly(game.ply() - 1);
-        break;
-      case kNextMoveButton:
-        view_->ClearSelection();
-        view_->EndBanner();
-        game.GoToPly(game.ply() + 1);
-        break;
-      case kRetractButton:
-        view_->ClearSelection();
-        view_->EndBanner();
-        game.Retract();
-        break;
-      case kTakeBackCommand:
-      case kForwardCommand:
-        view_->ClearSelection();
-        view_->EndBanner();
-        if (id == kTakeBackCommand && game.Thinking())
-          game.Retract();  // stops the computer and takes back the player's move
-        else
-          game.GoToPly(PlayersTurnFrom(id == kTakeBackCommand ? -1 : 1));
-        break;
-      case kSquareNumbersCommand:
-        view_->SetSquareNumbers(!view_->squareNumbers);
-        break;
-      case kHintCommand:
-        view_->ClearSelection();
-        if (game.RequestHint()) ShowMessageText("Looking for a hint ...");
-        break;
-      case kResignCommand:
-        view_->ClearSelection();
-        game.Resign();
-        break;
-      case kControlsHelpCommand:
-        ShowControlsHelp(this);
-        break;
-      case kAboutCommand:
-        if (!game.EngineReady()) {
-          ShowMessageText(kStartingText);
-          break;
-        }
-        ShowAbout(this, CurrentAboutFacts(engine_));
-        break;
-      case kGoButton:
-        if (game.SetupMode()) engineText_.clear();
-        view_->ClearSelection();
-        game.Go();
-        view_->setFocus();
-        break;
-      default:
-        break;  // no other identifier reaches the window
-    }
+    view_->ClearSelection();
+    game.BeginSetup();
+    ShowMessageText(kSetupText);
   }
-  UpdateMenuMarks();
+}
+
+void CheckersWindow::SetComputerRole(int side) {
+  controller_->SetAnalysis(false);
+  controller_->SetComputerSide(side);
+}
+
+void CheckersWindow::ShowPly(int ply) {
+  view_->ClearSelection();
+  view_->EndBanner();
+  controller_->GoToPly(ply);
+}
+
+void CheckersWindow::Retract() {
+  view_->ClearSelection();
+  view_->EndBanner();
+  controller_->Retract();
+}
+
+void CheckersWindow::StepToPlayersTurn(int direction) {
+  // Take Back while the computer thinks stops it and takes back the player's move.
+  if (direction < 0 && controller_->Thinking()) {
+    Retract();
+    return;
+  }
+  ShowPly(PlayersTurnFrom(direction));
+}
+
+void CheckersWindow::Go() {
+  if (controller_->SetupMode()) engineText_.clear();
+  view_->ClearSelection();
+  controller_->Go();
+  view_->setFocus();
+}
+
+void CheckersWindow::Hint() {
+  view_->ClearSelection();
+  if (controller_->RequestHint()) ShowMessageText("Looking for a hint ...");
+}
+
+void CheckersWindow::Resign() {
+  view_->ClearSelection();
+  controller_->Resign();
+}
+
+bool CheckersWindow::EngineReadyOrSaySo() {
+  if (controller_->EngineReady()) return true;
+  ShowMessageText(kStartingText);
+  return false;
+}
+
+void CheckersWindow::ShowAboutBox() {
+  if (!EngineReadyOrSaySo()) return;
+  ShowAbout(this, CurrentAboutFacts(engine_));
 }
 
 int CheckersWindow::PlayersTurnFrom(int direction) const {
@@ -219,139 +184,10 @@ void CheckersWindow::ChooseLevel() {
   int depth = controller_->DepthLimit();
   float seconds = controller_->TimeLimit();
   bool setTime = false;
-  if (!levelDialog(this, depth, seconds, setTime)) return;
+  if (!services_.levelDialog(this, depth, seconds, setTime)) return;
   controller_->SetDepthLimit(depth);
   if (setTime) controller_->SetTimeLimit(seconds);
   UpdateStatus();
-}
-
-void CheckersWindow::ShowTableEntry() {
-  if (!controller_->EngineReady()) {
-    ShowMessageText(kStartingText);
-    return;
-  }
-  // The search writes the table and a re-size replaces it: read it only while both rest.
-  if (controller_->Searching() || controller_->TableBusy()) {
-    ShowMessageText(kBusyText);
-    return;
-  }
-  const Board& board = controller_->board();
-  const TTSlot slot = engine_.table.SelectSlot(board.hashKey, engine_.table.Age());
-  TTData data;
-  if (!engine_.table.Read(slot, data)) {
-    ShowMessageText("No TT Entry for board");
-    return;
-  }
-  int score = data.score, staticEval = data.staticEval;
-  int bound = data.bound;
-  // The table keeps both numbers for the side that moved into the position; read them as Red's.
-  if (board.sideToMove == kBlack) {
-    score = -score;
-    staticEval = -staticEval;
-    if (bound == kBoundUpper)
-      bound = kBoundLower;
-    else if (bound == kBoundLower)
-      bound = kBoundUpper;
-  }
-  const char* boundText = bound == kBoundExact ? "=" : bound == kBoundLower ? ">=" : "<=";
-  ShowMessageText(QString("Depth  %1\nEval %2 %3\nMove  %4\nBoardEval  %5")
-                      .arg(data.depth)
-                      .arg(boundText)
-                      .arg(score)
-                      .arg(QString::fromStdString(MoveText(data.move)))
-                      .arg(staticEval));
-}
-
-void CheckersWindow::OnKey(int key, Qt::KeyboardModifiers modifiers) {
-  GameController& game = *controller_;
-  const bool control = modifiers & Qt::ControlModifier;
-  // Ctrl+C and Ctrl+V are the transcript's; any other key held with Ctrl, Alt or Meta is not one
-  // of the bare-key commands below (the menus' own shortcuts reach their actions elsewhere).
-  const bool bare = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (!bare && !(control && (key == Qt::Key_C || key == Qt::Key_V))) return;
-  switch (key) {
-    case Qt::Key_2:
-    case Qt::Key_3:
-    case Qt::Key_4:
-    case Qt::Key_6:
-    case Qt::Key_S: {
-      OpeningBook* book = game.EngineReady() ? engine_.book.get() : nullptr;
-      if (!book) {
-        ShowMessageText(kStartingText);
-        return;
-      }
-      // The search reads the book, so it is edited only while the engine rests.
-      if (game.Searching()) {
-        ShowMessageText(kBusyText);
-        return;
-      }
-      if (key == Qt::Key_6) {
-        RemoveBookPosition(*book, game.board().hashKey, false);
-      } else if (key == Qt::Key_S) {
-        std::string problem;  // a file of that name that is no book is not written over
-        const int saved = SaveUserBook(*book, kBookFileName, &problem);
-        ShowMessageText(saved != kBookSaveFailed ? QString("%1 Positions Saved").arg(saved)
-                        : problem.empty()        ? QString("Couldn't write %1").arg(kBookFileName)
-                                          : QString::fromStdString("Couldn't save the book: " + problem));
-      } else {
-        AddBookPosition(*book, game.board().hashKey, key - Qt::Key_3, false);
-      }
-      return;
-    }
-    case Qt::Key_Left:
-      OnCommand(kPreviousMoveButton);
-      return;
-    case Qt::Key_Right:
-      OnCommand(kNextMoveButton);
-      return;
-    case Qt::Key_C:
-      control ? CopyTranscript() : CopyPosition();
-      return;
-    case Qt::Key_V:
-      control ? PasteGame() : PastePosition();
-      return;
-    default:
-      break;
-  }
-  const bool free = game.ComputerSide() == kComputerNobody && (!game.Thinking() || game.Analysing());
-  switch (key) {
-    case Qt::Key_End:
-      if (free) OnCommand(kLastMoveButton);
-      return;
-    case Qt::Key_Home:
-      if (free) OnCommand(kFirstMoveButton);
-      return;
-    case Qt::Key_A:
-      if (!game.EngineReady()) {
-        ShowMessageText(kStartingText);
-        return;
-      }
-      game.SetAnalysis(!game.Analysing());
-      UpdateMenuMarks();
-      return;
-    case Qt::Key_E:
-      ShowEval(game.board());
-      return;
-    case Qt::Key_G:
-      OnCommand(kGoButton);
-      return;
-    case Qt::Key_H:
-      if (!game.EngineReady()) {
-        ShowMessageText(kStartingText);
-        return;
-      }
-      game.ClearHash();
-      ShowMessageText("Hash Cleared");
-      return;
-    case Qt::Key_M:
-      game.MoveNow();
-      return;
-    case Qt::Key_T:
-      ShowTableEntry();
-      return;
-    default:
-      return;
-  }
 }
 
 }  // namespace korvel

@@ -1,0 +1,57 @@
+#include "ui/window/window_services.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "ui/window/game_chooser.h"
+#include "ui/window/level_dialog.h"
+
+namespace korvel {
+
+namespace {
+
+QString ChooseFile(QWidget* parent, bool save, const QString& folder, const QString& filter) {
+  if (!save) return QFileDialog::getOpenFileName(parent, "Load Game", folder, filter);
+  // The dialog adds ".pdn" to a name without extension itself, so that it asks before replacing
+  // the file of that name.
+  QFileDialog dialog(parent, "Save Game", folder, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix("pdn");
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    return dialog.selectedFiles().first();
+  return QString();
+}
+
+bool AskLevel(QWidget* parent, int& depth, float& seconds, bool& setTime) {
+  LevelDialog dialog(parent, depth, seconds);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const LevelChoice choice = dialog.Choice();
+  depth = choice.depth;
+  setTime = choice.setTime;
+  seconds = choice.seconds;
+  return true;
+}
+
+WindowServices MakeStandardServices() {
+  WindowServices services;
+  services.errorBox = [](QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::critical(parent, title, text);
+  };
+  services.fileDialog = ChooseFile;
+  services.levelDialog = AskLevel;
+  services.gameChooser = ChooseGame;
+  services.unsavedPrompt = AskAboutUnsavedGame;
+  services.confirmBox = [](QWidget* parent, const QString& title, const QString& text) {
+    return QMessageBox::question(parent, title, text) == QMessageBox::Yes;
+  };
+  return services;
+}
+
+}  // namespace
+
+const WindowServices& StandardServices() {
+  static const WindowServices services = MakeStandardServices();
+  return services;
+}
+
+}  // namespace korvel
