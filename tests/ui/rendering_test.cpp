@@ -170,21 +170,23 @@ TEST_F(Rendering, RenditionsAtEverySizeAreOpaqueInTheMiddleAndClearAtTheCorners)
 
 TEST(RenderPiece, SupersamplesAveragesOfTheSource) {
   // A 4x4 source of two halves, shrunk to 2x2: each output pixel averages a 2x2 block.
-  std::vector<float> source(4 * 4 * 4);
+  QImage source(4, 4, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
-      float* p = &source[(y * 4 + x) * 4];
-      const float v = x < 2 ? 200.0f : 100.0f;
-      p[0] = p[1] = p[2] = v;
-      p[3] = 255.0f;
+      const int v = x < 2 ? 200 : 100;
+      source.setPixel(x, y, qRgba(v, v, v, 255));
     }
-  const QImage out = RenderPiece(source.data(), 4, 2);
+  const QImage out = RenderPiece(source, 2);
   EXPECT_EQ(qRed(out.pixel(0, 0)), 200);
   EXPECT_EQ(qRed(out.pixel(1, 1)), 100);
   EXPECT_EQ(qAlpha(out.pixel(1, 0)), 255);
   // Enlarging mixes neighbours bilinearly: the middle of 2 source pixels 0 and 255 wide is half.
-  std::vector<float> edge = {0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255};
-  const QImage big = RenderPiece(edge.data(), 2, 4);
+  QImage edge(2, 2, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < 2; ++y) {
+    edge.setPixel(0, y, qRgba(0, 0, 0, 255));
+    edge.setPixel(1, y, qRgba(255, 255, 255, 255));
+  }
+  const QImage big = RenderPiece(edge, 4);
   EXPECT_EQ(qRed(big.pixel(0, 0)), 0);
   EXPECT_EQ(qRed(big.pixel(3, 0)), 255);
   EXPECT_NEAR(qRed(big.pixel(1, 0)), 64, 1);

@@ -3,8 +3,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QPainter>
-#include <algorithm>
-#include <cmath>
 
 // Q_INIT_RESOURCE names a global function, so it is called from the global namespace.
 static void RegisterPictures() { Q_INIT_RESOURCE(pictures); }
@@ -45,75 +43,28 @@ bool BoardImages::LoadFrom(const std::array<QByteArray, 6>& encoded) {
     if (decoded.isNull() || decoded.width() != decoded.height()) return false;
     const QImage image = decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int code = kPictureCodes[i];
-    const int w = image.width();
     if (code == kLightSquareCode || code == kDarkSquareCode) {
       squares_[code - kLightSquareCode] = image;
       scaledSize_ = 0;
       continue;
     }
-    SourcePicture& picture = pieces_[code];
-    picture.width = w;
-    picture.pixels.assign(static_cast<std::size_t>(w) * w * 4, 0.0f);
-    for (int y = 0; y < w; ++y) {
-      const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < w; ++x) {
-        float* out = &picture.pixels[(static_cast<std::size_t>(y) * w + x) * 4];
-        out[0] = static_cast<float>(qRed(row[x]));
-        out[1] = static_cast<float>(qGreen(row[x]));
-        out[2] = static_cast<float>(qBlue(row[x]));
-        out[3] = static_cast<float>(qAlpha(row[x]));
-      }
-    }
+    pieces_[code] = image;
     renditions_[code] = QImage();
   }
   return true;
 }
 
-QImage RenderPiece(const float* pixels, int f, int s) {
-  QImage out(s, s, QImage::Format_ARGB32_Premultiplied);
-  // Enough samples per output pixel that every source pixel contributes when shrinking.
-  const int n = std::max(1, (f + s - 1) / s);
-  const double scale = static_cast<double>(f) / s;
-  const auto clampIndex = [f](int v) { return std::clamp(v, 0, f - 1); };
-  for (int t = 0; t < s; ++t) {
-    QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(t));
-    for (int i = 0; i < s; ++i) {
-      double sum[4] = {0, 0, 0, 0};
-      for (int j = 0; j < n; ++j) {
-        const double v = ((j + 0.5) / n + t) * scale - 0.5;
-        const int v0 = static_cast<int>(std::floor(v));
-        const double fv = v - v0;
-        for (int k = 0; k < n; ++k) {
-          const double u = (i + (k + 0.5) / n) * scale - 0.5;
-          const int u0 = static_cast<int>(std::floor(u));
-          const double fu = u - u0;
-          const float* p00 = pixels + (static_cast<std::size_t>(clampIndex(v0)) * f + clampIndex(u0)) * 4;
-          const float* p01 = pixels + (static_cast<std::size_t>(clampIndex(v0)) * f + clampIndex(u0 + 1)) * 4;
-          const float* p10 = pixels + (static_cast<std::size_t>(clampIndex(v0 + 1)) * f + clampIndex(u0)) * 4;
-          const float* p11 =
-              pixels + (static_cast<std::size_t>(clampIndex(v0 + 1)) * f + clampIndex(u0 + 1)) * 4;
-          for (int c = 0; c < 4; ++c)
-            sum[c] += (p00[c] * (1 - fu) + p01[c] * fu) * (1 - fv) + (p10[c] * (1 - fu) + p11[c] * fu) * fv;
-        }
-      }
-      int channel[4];
-      for (int c = 0; c < 4; ++c) channel[c] = std::clamp(static_cast<int>(sum[c] / (n * n) + 0.5), 0, 255);
-      // Premultiplied colour can never exceed its alpha.
-      const int alpha = channel[3];
-      row[i] =
-          qRgba(std::min(channel[0], alpha), std::min(channel[1], alpha), std::min(channel[2], alpha), alpha);
-    }
-  }
-  return out;
+QImage RenderPiece(const QImage& picture, int size) {
+  return picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 const QImage& BoardImages::PieceRendition(int code, int size) {
   static const QImage none;
   if (!IsPieceCode(code) || size <= 0) return none;
-  const SourcePicture& picture = pieces_[code];
-  if (picture.width == 0) return none;
-  if (renditions_[code].width() != size)
-    renditions_[code] = RenderPiece(picture.pixels.data(), picture.width, size);
+  const QImage& picture = pieces_[code];
+  if (picture.isNull()) return none;
+  if (renditions_[code].width() != size) renditions_[code] = RenderPiece(picture, size);
   return renditions_[code];
 }
 
