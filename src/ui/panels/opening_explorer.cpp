@@ -51,6 +51,7 @@ OpeningExplorer::OpeningExplorer(GameController& controller, QWidget* parent)
   layout->setContentsMargins(6, 8, 8, 8);
   layout->setSpacing(4);
   auto* title = new QLabel("Opening explorer", this);
+  title->setObjectName("ExplorerTitle");
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
