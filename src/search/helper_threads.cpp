@@ -31,6 +31,9 @@ void StartHelpers(Engine& engine, HelperPool& pool, const SearchContext& search,
     state.result.startTimeMs = main.result.startTimeMs;
     std::memcpy(state.keys, main.keys, sizeof state.keys);
     state.gameMoves = main.gameMoves;
+    // The request's own exclusions; the lines' are the main thread's alone.
+    state.excludedCount = static_cast<int>(search.excluded.size());
+    std::copy(search.excluded.begin(), search.excluded.end(), state.excluded);
     state.isHelper = true;
     state.stopFlag = &pool.stopFlag;
     state.publishedNodes.store(0);

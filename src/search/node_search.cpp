@@ -134,6 +134,13 @@ int PlaceFirstMove(MoveList& list, Move first) {
 
 // ---- Step 8: the root, before each of its moves ------------------------------------------------
 
+// A root move this search leaves out (the request's, or a better line's).
+bool ExcludedAtRoot(const SearchThreadState& state, Move move) {
+  for (int i = 0; i < state.excludedCount; ++i)
+    if (state.excluded[i] == move) return true;
+  return false;
+}
+
 // The root score as it stands, more time when it moves a lot, and a progress report in the
 // deeper iterations. The main thread only.
 void AtRootMove(SearchThreadState& state, int tried, int bestSoFar, Move best) {
@@ -432,6 +439,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
   for (int i = 0; i < list.count; ++i) {
     if (i == placed) OrderRemainingMoves(list, i, board, prev, prev2, state.history);
     const Move move = list.moves[i];
+    if (ply == 1 && state.excludedCount != 0 && ExcludedAtRoot(state, move)) continue;
 
     // Late move pruning: far down the ordering, shallow quiet non-PV nodes drop the rest.
     if (ply >= 2 && !isPV && params.lmpDepth >= 1 && !captures && depth <= params.lmpDepth &&

@@ -11,6 +11,7 @@
 #include "search/engine.h"
 #include "search/helper_threads.h"
 #include "search/node_search.h"
+#include "search/root_lines.h"
 #include "search/search_clock.h"
 #include "search/search_context.h"
 #include "search/search_params.h"
@@ -67,6 +68,17 @@ void PrepareRootState(const SearchContext& search, SearchThreadState& state, int
   state.gameMoves = static_cast<int>(search.gameKeys.size());
   std::copy(search.gameKeys.begin(), search.gameKeys.end(), state.keys);
   state.keys[state.gameMoves] = search.root.hashKey;
+  state.excludedCount = static_cast<int>(search.excluded.size());
+  std::copy(search.excluded.begin(), search.excluded.end(), state.excluded);
+}
+
+// The root moves the search may play: those the request does not leave out, in generation order.
+int SearchableMoves(const SearchContext& search, const MoveList& rootMoves, MoveList& searchable) {
+  searchable.count = 0;
+  for (int i = 0; i < rootMoves.count; ++i)
+    if (std::find(search.excluded.begin(), search.excluded.end(), rootMoves.moves[i]) == search.excluded.end())
+      searchable.moves[searchable.count++] = rootMoves.moves[i];
+  return searchable.count;
 }
 
 // Iterative deepening, two plies at a time: the main thread searches the even depths (one
@@ -104,13 +116,24 @@ int DeepenIteratively(const SearchContext& search, SearchThreadState& state, int
     const int value = SearchIteration(state, rootBoard, depth, center, rootMove, decideDeepening);
     if (rootMove != kNoMove) root.move = rootMove;
     if (value == kStopped) {
-      // The score the root had reached in the stopped iteration, when it has one.
+      // The score the root had reached in the stopped iteration, when it has one. Several lines
+      // answer with the best complete one, so that the answer is the first of its lines.
       if (IsScore(result.score)) center = FromWhiteView(result.score, rootSide);
+      if (state.lines.count > 1) FollowBestLine(state, root.move, center);
       break;
     }
     center = value;
+    if (state.lines.count > 1) {
+      const bool complete = SearchOtherLines(state, rootBoard, depth, rootMove, value, root.move, center);
+      rootMove = root.move;
+      if (!complete) break;
+      // The other lines took time of their own: the rule for another iteration is asked again.
+      const double elapsed = (SearchClockMs() - result.startTimeMs) / 1000.0;
+      if (!TimeForAnotherIteration(elapsed, search.limits.seconds, searchParams.iterationTime)) deepen = false;
+    }
     depth += kDepthStep;
   }
+  EndLines(state);
   return center;
 }
 
@@ -126,8 +149,12 @@ RootResult SearchRoot(const SearchContext& search, SearchThreadState& state) {
   GenerateMoves(search.root, rootMoves);
   if (rootMoves.count == 0) return root;
 
-  root.move = rootMoves.moves[0];  // what a search stopped before its first result plays
-  PrepareRootState(search, state, rootMoves.count);
+  MoveList searchable;
+  if (SearchableMoves(search, rootMoves, searchable) == 0) return root;
+
+  root.move = searchable.moves[0];  // what a search stopped before its first result plays
+  PrepareRootState(search, state, searchable.count);
+  BeginLines(state, search.lines, searchable.count);
 
   Move bookMove = root.move;
   if (search.book && engine.book && ChooseBookMove(*engine.book, search.root, bookMove) != kNoBookValue) {
@@ -136,11 +163,12 @@ RootResult SearchRoot(const SearchContext& search, SearchThreadState& state) {
     const bool withHelpers = !state.isHelper && &state == engine.mainState.get() && search.threads > 1;
     HelperPool pool;
     if (withHelpers) StartHelpers(engine, pool, search, search.root);
-    root.score = DeepenIteratively(search, state, rootMoves.count, root);
+    root.score = DeepenIteratively(search, state, searchable.count, root);
     if (withHelpers) {
       StopHelpers(pool);
       // A win the main thread found is kept; otherwise a deeper helper may have the better move.
-      if (state.completedScore <= kDecisiveScore)
+      // The helpers search the first line only, so several lines stay the main thread's.
+      if (state.completedScore <= kDecisiveScore && state.lines.count == 1)
         TakeBestHelperResult(engine, pool.helperCount, state, search.root.sideToMove, root);
     }
   }

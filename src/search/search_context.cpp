@@ -1,5 +1,7 @@
 #include "search/search_context.h"
 
+#include <algorithm>
+
 #include "board/apply_move.h"
 #include "board/movegen.h"
 #include "game_records/game_record.h"
@@ -51,7 +53,10 @@ bool MakeSearchContext(const SearchRequest& request, const EngineSettings& setti
     context.longestSeconds = kLongestMove * context.limits.seconds;
   }
   context.analyse = request.mode == SearchMode::kAnalyse;
-  context.book = request.book && settings.UseBook != 0;
+  context.lines = std::clamp(request.lines, 1, kMaxSearchLines);
+  context.book = request.book && settings.UseBook != 0 && context.lines == 1;
+  context.excluded.assign(request.excluded.begin(),
+                          request.excluded.begin() + std::min<std::size_t>(request.excluded.size(), kMaxMoves));
   context.threads = ClampThreads(request.limits.threads > 0 ? request.limits.threads : settings.Threads.load());
   return true;
 }

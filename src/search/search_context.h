@@ -24,6 +24,8 @@ struct SearchContext {
   bool analyse = false;  // a forced move is searched deep too
   bool book = true;      // the opening book may answer without a search
   int threads = 1;       // the main thread and its helpers
+  int lines = 1;         // 1 to kMaxSearchLines
+  std::vector<Move> excluded;  // root moves left out, at most kMaxMoves of them
   // Where progress and the final report go; empty when nobody listens.
   std::function<void(const SearchReport&)> reports;
 
@@ -32,8 +34,8 @@ struct SearchContext {
 
 // The context of `request` under the program's settings: their thread count for a request that
 // keeps the engine's, and their book switch (UseBook, off in the console commands) over the
-// request's own. False, with `error` saying why, when the game is too long for the key history or one of its
-// moves is not legal in its position.
+// request's own, off too for more than one line. False, with `error` saying why, when the game
+// is too long for the key history or one of its moves is not legal in its position.
 bool MakeSearchContext(const SearchRequest& request, const EngineSettings& settings, SearchContext& context,
                        std::string& error);
 

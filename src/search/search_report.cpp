@@ -6,6 +6,7 @@
 
 #include "board/score.h"
 #include "search/engine.h"
+#include "search/root_lines.h"
 #include "search/search_context.h"
 #include "search/search_clock.h"
 
@@ -46,6 +47,14 @@ void ReportSearch(const SearchThreadState& state, Move move, bool inProgress) {
   report.rootMovesDone = result.rootMovesDone;
   report.rootMoveCount = result.rootMoveCount;
   report.threads = state.search->threads;
+  report.lines = ReportedLines(state, report.move);
+  if (state.lines.count > 1 && !report.lines.empty()) {
+    const SearchLine& best = report.lines.front();
+    report.hasScore = true;
+    report.score = best.score;
+    report.move = best.move;
+    report.pv = best.pv;
+  }
   state.search->reports(report);
 }
 

@@ -12,6 +12,15 @@ namespace korvel {
 
 struct Engine;
 
+// One of the best moves of a search: its score, the depth it comes from and its variation, which
+// begins with the move.
+struct SearchLine {
+  Move move = kNoMove;
+  int score = 0;  // the point of view of the record that holds it
+  int depth = 0;
+  std::vector<Move> pv;
+};
+
 struct SearchReport {
   std::uint64_t id = 0;     // the request's id, stamped by the search service
   bool inProgress = true;   // false for the report of a search that has finished
@@ -28,6 +37,10 @@ struct SearchReport {
   int rootMovesDone = 0;
   int rootMoveCount = 0;
   int threads = 1;  // the threads the search runs with, the main one included
+  // The best moves, best first, scores from White's point of view: one line, the move and
+  // variation above, unless more were asked for. In a search of several, the move, score and
+  // variation above are the first line's.
+  std::vector<SearchLine> lines;
 };
 
 // Hands the state of `state`'s result to the running search's report sink, when it has one; the

@@ -45,6 +45,10 @@ struct SearchLimits {
   GameTime game;
 };
 
+// A search may be asked for the best few moves rather than the best one: each is a line with
+// its own score, depth and variation.
+constexpr int kMaxSearchLines = 5;
+
 struct SearchRequest {
   std::uint64_t id = 0;
   Board start{};             // the game's start position
@@ -55,6 +59,13 @@ struct SearchRequest {
   // False: searched even where the opening book knows a move, which it would play unsearched
   // with no evaluation (a game analysis wants the evaluation).
   bool book = true;
+  // The best this many moves, 1 to kMaxSearchLines, each searched as the best of the root moves
+  // that the better lines have not taken. More than one line searches even where the book knows
+  // a move: a book move has no score to rank it by.
+  int lines = 1;
+  // Root moves the search leaves out: it answers the best of the others (none when it leaves
+  // out every move).
+  std::vector<Move> excluded;
 };
 
 }  // namespace korvel

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "search/engine.h"
+#include "search/root_lines.h"
 #include "search/root_search.h"
 #include "search/search_context.h"
 
@@ -77,6 +78,7 @@ SearchAnswer RunRequest(Engine& engine, const SearchRequest& request, const Sear
   answer.selectiveDepth = main.result.maxPly;
   answer.nodes = main.result.nodes;
   answer.helperNodes = HelperNodes(engine, context.threads - 1);
+  answer.lines = FinalLines(main, result.move, result.score);
   answer.stopped = engine.stopSearch.load();
   return answer;
 }

@@ -29,6 +29,9 @@ struct SearchAnswer {
   int selectiveDepth = 0;
   std::uint64_t nodes = 0;        // the main thread's
   std::uint64_t helperNodes = 0;  // the helpers', as they published them
+  // The best moves, best first, scores from the side to move's point of view; the first is the
+  // answer's move. Empty without a move.
+  std::vector<SearchLine> lines;
   bool stopped = false;     // ended by a stop or move-now rather than by its limits
   std::string error;
 };

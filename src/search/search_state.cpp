@@ -38,6 +38,15 @@ void ResetForRootSearch(SearchThreadState& state) {
   state.completedDepth = 0;
   state.completedScore = 0;
   state.completedMove = kNoMove;
+  state.excludedCount = 0;
+  state.lines.count = 1;
+  state.lines.current = 0;
+  for (RootLine& line : state.lines.line) {
+    line.move = kNoMove;
+    line.score = 0;
+    line.depth = 0;
+    line.pvLength = 0;
+  }
 }
 
 }  // namespace korvel

@@ -13,6 +13,7 @@
 #include "nn/net_stack.h"
 #include "search/history.h"
 #include "search/search_clock.h"
+#include "search/search_request.h"
 
 namespace korvel {
 
@@ -48,6 +49,25 @@ struct PlyEntry {
   NetStackEntry net;
 };
 
+// One of the best few root moves of a search of several lines, as its last completed search at
+// `depth` left it. Score from the root side to move's point of view.
+struct RootLine {
+  Move move;
+  int score;
+  int depth;  // 0: not searched yet
+  Move pv[kMaxSearchPly];
+  int pvLength;
+};
+
+// The main thread's lines in a search of several (count 1 in a search of one, which keeps its
+// line in the result alone). Best first once a depth is complete; `current` is the one being
+// searched, whose progress is in the result (-1 once the deepening is over).
+struct RootLines {
+  int count = 1;
+  int current = 0;
+  RootLine line[kMaxSearchLines];
+};
+
 struct SearchThreadState {
   Engine* engine = nullptr;               // the table, nets, database and stop flag
   const SearchContext* search = nullptr;  // the running search's request, set at its root
@@ -55,6 +75,11 @@ struct SearchThreadState {
   SearchResult result;
   std::uint64_t keys[kKeyHistorySize];
   int gameMoves = 0;  // g: game positions before the root in `keys`
+  // The root moves this search leaves out: the request's, and while a line of several is
+  // searched, the moves of the better lines.
+  int excludedCount = 0;
+  Move excluded[kMaxMoves + kMaxSearchLines];
+  RootLines lines;
   HistoryTables history;
   EvalThreadData eval;
 

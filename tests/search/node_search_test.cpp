@@ -21,22 +21,13 @@
 #include "search/root_search.h"
 #include "search/search_clock.h"
 #include "search/search_context.h"
+#include "search/started_engine.h"
 #include "support/dtw_test_files.h"
 
 namespace korvel {
 namespace {
 
-// The program's one engine, started once for these tests with a small table.
-Engine& TestEngine() {
-  static bool started = [] {
-    StartEngine(engine);
-    engine.settings.UseBook = 0;
-    engine.table.Resize(16);
-    return true;
-  }();
-  (void)started;
-  return engine;
-}
+using testing::StartedEngine;
 
 constexpr const char* kStartFen = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
 
@@ -47,7 +38,7 @@ struct TestGame {
   SearchContext context;
 
   TestGame(const char* fen, int depth, float seconds = kNoTimeLimit, int threads = 1) {
-    TestEngine();
+    StartedEngine();
     EXPECT_TRUE(ReadFen(fen, request.start)) << fen;
     request.limits.depth = depth;
     request.limits.seconds = seconds;
@@ -165,7 +156,7 @@ TEST(Search, SingleLegalMoveUnderATimeLimitIsSearchedDeeper) {
 }
 
 TEST(Search, StoppedBeforeAnyRootMoveReturnsTheFirstMoveAndZero) {
-  Engine& e = TestEngine();
+  Engine& e = StartedEngine();
   TestGame game(kStartFen, 30);
   const Board board = game.Position();
   e.stopSearch.store(true);  // already stopped: the first node check returns at once

@@ -11,35 +11,19 @@
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "search/engine.h"
+#include "search/started_engine.h"
 
 namespace korvel {
 namespace {
 
 using namespace std::chrono_literals;
-
-Engine& StartedEngine() {
-  static const bool started = [] {
-    StartEngine(engine);
-    engine.settings.UseBook = 0;
-    engine.table.Resize(16);
-    return true;
-  }();
-  (void)started;
-  return engine;
-}
+using testing::IsLegalIn;
+using testing::StartedEngine;
 
 Board StartBoard() {
   Board board;
   SetStartPosition(board);
   return board;
-}
-
-bool IsLegalIn(const Board& board, Move move) {
-  MoveList moves;
-  GenerateMoves(board, moves);
-  for (int i = 0; i < moves.count; ++i)
-    if (moves.moves[i] == move) return true;
-  return false;
 }
 
 // What the search thread delivered, gathered under a lock for the test thread to wait on.
