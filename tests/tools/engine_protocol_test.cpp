@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,10 +21,10 @@ namespace {
 using testing::RunIn;
 using testing::TempFolder;
 
-std::vector<std::string> RunProtocol(const std::string& input) {
+std::vector<std::string> RunProtocol(const std::string& input, const std::string& options = "") {
   TempFolder folder;
   std::ofstream(folder.path() / "in.txt") << input;
-  const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 < in.txt");
+  const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 " + options + " < in.txt");
   EXPECT_EQ(result.exitCode, 0) << result.output;
   std::vector<std::string> lines;
   std::istringstream in(result.output);
@@ -144,9 +145,76 @@ TEST(EngineProtocol, TakesMoveListsUpToTheRecordsFullLength) {
   EXPECT_EQ(lines[1], "error too many moves");
 }
 
+// Square numbers of a PDN move text ("11-15", "15x24x31").
+std::vector<int> Squares(const std::string& text) {
+  std::vector<int> squares;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, text.find('x') != std::string::npos ? 'x' : '-');)
+    squares.push_back(std::stoi(part));
+  return squares;
+}
+
+// --lines N: before each bestmove, one line per move, best first, the first the answer itself;
+// each a different legal move whose variation begins with it and is legal move after move.
+TEST(EngineProtocol, ReportsTheBestLinesBeforeTheAnswer) {
+  const std::string twoCaptures = "W:W15,19,23,24,26,27,30:B3,5,7,9,11,13,16.";
+  const auto lines = RunProtocol("go depth 8 " + kStart + "\ngo depth 6 " + twoCaptures + "\ngo depth 4 " + kStart +
+                                     " 11-15 23-19\ngo depth 2 W:W5:B1.\nquit\n",
+                                 "--lines 3");
+  const std::regex lineForm(R"(line (\d) (\S+) score (-?\d+) depth (\d+) pv((?: \S+)+))");
+  const std::vector<std::pair<std::string, std::vector<std::vector<int>>>> games = {
+      {kStart, {}}, {twoCaptures, {}}, {kStart, {{11, 15}, {23, 19}}}};
+  const std::size_t expectedLines[] = {3, 2, 3};
+  std::size_t at = 0;
+  for (std::size_t g = 0; g < games.size(); ++g) {
+    SCOPED_TRACE(g);
+    const auto& [fen, moves] = games[g];
+    std::vector<std::string> seen;
+    std::smatch match;
+    for (; at < lines.size() && std::regex_match(lines[at], match, lineForm); ++at) {
+      EXPECT_EQ(std::stoul(match[1]), seen.size() + 1) << lines[at];
+      const std::string move = match[2];
+      EXPECT_TRUE(LegalAfter(fen, moves, move)) << lines[at];
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), move), seen.end()) << lines[at];
+      seen.push_back(move);
+      std::istringstream pv(match[5].str());
+      std::vector<std::vector<int>> played = moves;
+      std::string first;
+      pv >> first;
+      EXPECT_EQ(first, move) << lines[at];
+      for (std::string next = first;;) {
+        EXPECT_TRUE(LegalAfter(fen, played, next)) << lines[at] << ": " << next;
+        played.push_back(Squares(next));
+        if (!(pv >> next)) break;
+      }
+    }
+    ASSERT_EQ(seen.size(), expectedLines[g]);
+    ASSERT_LT(at, lines.size());
+    ASSERT_TRUE(std::regex_match(lines[at], match, kAnswer)) << lines[at];
+    EXPECT_EQ(match[1], seen[0]) << "the answer is the first line's move";
+    ++at;
+  }
+  ASSERT_LT(at, lines.size());
+  EXPECT_EQ(lines[at], "bestmove none");  // no move, no line
+  EXPECT_EQ(at + 1, lines.size());
+}
+
+// The first line carries the answer's own score and depth.
+TEST(EngineProtocol, TheFirstLineIsTheAnswer) {
+  const auto lines = RunProtocol("go depth 6 " + kStart + "\nquit\n", "--lines 1");
+  ASSERT_EQ(lines.size(), 2u);
+  const std::regex first(R"(line 1 (\S+) score (-?\d+) depth (\d+) pv .*)");
+  const std::regex answer(R"(bestmove (\S+) score (-?\d+) depth (\d+) nodes \d+)");
+  std::smatch a, b;
+  ASSERT_TRUE(std::regex_match(lines[0], a, first)) << lines[0];
+  ASSERT_TRUE(std::regex_match(lines[1], b, answer)) << lines[1];
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(a[i], b[i]) << lines[0] << " / " << lines[1];
+}
+
 TEST(EngineProtocol, RefusesOptionsItCannotUse) {
   for (const char* options : {"--hash 2O", "--hash 0", "--hash -8", "--threads 0", "--threads 65",
-                              "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra", "--nets"}) {
+                              "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra", "--nets", "--lines 0",
+                              "--lines 6", "--lines", "--lines two"}) {
     TempFolder folder;
     const auto result =
         RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine " + options + " < /dev/null");

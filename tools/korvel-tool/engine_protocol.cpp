@@ -13,6 +13,12 @@
 // With --book on, a go whose position has book moves answers one of them at once (score 0,
 // depth 0), as the window's engine does.
 //
+// With --lines N (1 to 5) every go searches the best N moves and, before its bestmove line,
+// prints one line for each, best first: "line <k> <move> score <n> depth <d> pv <moves ...>",
+// k from 1, the score from the side to move's view and the variation beginning with the move.
+// Fewer lines come when the position has fewer moves, or when a stop ended the search before
+// the depth where it would have found them. Several lines search even with the book on.
+//
 // Every go answers one line "bestmove <move> score <n> depth <d> nodes <n>" (the move in PDN
 // text with every landing square, the score from the side to move's view), or "bestmove none"
 // when there is no legal move. A bad line gets one "error <reason>" line.
@@ -23,6 +29,7 @@
 // the same exchange as with a search that blocked the reading. When the input ends, the running
 // search is stopped, answers, and the process exits: a client that goes away leaves no search
 // running on its own.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -132,8 +139,17 @@ std::string SetUpGame(const GoRequest& go, SearchRequest& request) {
   return "";
 }
 
-// The answer line of a finished search.
-void PrintAnswer(const SearchAnswer& answer) {
+// The answer of a finished search: its lines when they were asked for, then the answer line.
+void PrintAnswer(const SearchAnswer& answer, bool withLines) {
+  if (withLines) {
+    for (std::size_t k = 0; k < answer.lines.size(); ++k) {
+      const SearchLine& line = answer.lines[k];
+      std::string pv;
+      for (const Move move : line.pv) pv += " " + PdnMoveText(move);
+      std::printf("line %zu %s score %d depth %d pv%s\n", k + 1, PdnMoveText(line.move).c_str(), line.score,
+                  line.depth, pv.c_str());
+    }
+  }
   if (answer.move == kNoMove) {
     std::printf("bestmove none\n");
   } else {
@@ -143,13 +159,16 @@ void PrintAnswer(const SearchAnswer& answer) {
   std::fflush(stdout);
 }
 
-// Reads "--hash MB", "--threads N", "--nets FILE" and "--book on|off"; false on anything else.
-bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book) {
+// Reads "--hash MB", "--threads N", "--nets FILE", "--book on|off" and "--lines N"; false on
+// anything else.
+bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book,
+                       int& lines) {
   OptionReader reader;
   reader.Integer("--hash", hashMegabytes, 1, 1 << 20)
       .Integer("--threads", threads, 1, kMaxThreads)
       .Text("--nets", netsFile)
-      .OnOff("--book", book);
+      .OnOff("--book", book)
+      .Integer("--lines", lines, 1, kMaxSearchLines);
   if (reader.Read(args)) return true;
   // Standard error, as every word of the engine's own that is no protocol line.
   std::fprintf(stderr, "engine: %s\n", reader.problem().c_str());
@@ -163,9 +182,11 @@ int RunEngineProtocol(const Args& args) {
   int threads = 1;
   std::string netsFile;
   bool book = false;
-  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile, book)) {
-    std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE] [--book on|off]   (MB at least 1, N 1..%d)\n",
-                kMaxThreads);
+  int lines = 0;  // 0: not asked for, one line searched and none printed
+  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile, book, lines)) {
+    std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE] [--book on|off] [--lines L]"
+                "   (MB at least 1, N 1..%d, L 1..%d)\n",
+                kMaxThreads, kMaxSearchLines);
     return 1;
   }
   if (!netsFile.empty()) {
@@ -199,7 +220,7 @@ int RunEngineProtocol(const Args& args) {
   // Each go searches on the engine's search thread, which prints the answer; the reading goes on
   // so that a stop can reach it.
   SearchService service(engine);
-  service.SetListener(nullptr, PrintAnswer);
+  service.SetListener(nullptr, [withLines = lines > 0](const SearchAnswer& answer) { PrintAnswer(answer, withLines); });
   const auto waitForAnswer = [&service] {
     while (!service.WaitUntilIdle(std::chrono::seconds(1))) {
     }
@@ -236,6 +257,7 @@ int RunEngineProtocol(const Args& args) {
       if (problem.empty()) {
         request.id = nextId++;
         request.memory = memory;
+        request.lines = std::max(lines, 1);
         memory = SearchMemory::kForgetHistories;
         if (service.Submit(request)) continue;
         problem = "the engine's search thread is not running";

@@ -25,7 +25,7 @@ constexpr ToolCommand kToolCommands[] = {
      korvel::tool::RunBuildWld},
     {"probe", "probe [--dtw <folder>] <FEN>  the built-in database's answer for a position (and its distance-to-win byte)",
      korvel::tool::RunProbe},
-    {"engine", "engine [--hash MB] [--threads N] [--nets FILE]  line protocol: newgame, go <seconds|depth D> <FEN> [moves], quit",
+    {"engine", "engine [--hash MB] [--threads N] [--nets FILE] [--lines L]  line protocol: newgame, go <seconds|depth D> <FEN> [moves], quit",
      korvel::tool::RunEngineProtocol},
     {"build-dtw", "build-dtw <folder> [--pieces N]  generate the distance-to-win files (N 2..6, default 6)",
      korvel::tool::RunBuildDtw},
