@@ -63,6 +63,20 @@ BoardView::BoardView(GameController& controller, BoardImages& images, QWidget* p
 
 QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   FrameRequest request;
+  if (playedOut_) {
+    // Nothing of the game's own position: no selection, no arrow, the line's move marked.
+    request.board = playedOutBoard_;
+    request.geometry = geometry;
+    request.heldCell = kNoCell;
+    request.selectedCell = request.hintCell = request.dropTarget = kNoCell;
+    if (playedOutMove_ != kNoMove) {
+      request.lastFromCell = CellOfBit(MoveFrom(playedOutMove_));
+      request.lastToCell = CellOfBit(FinalSquare(playedOutMove_));
+    }
+    request.squareNumbers = squareNumbers;
+    request.bannerWinner = kNoBanner;
+    return ComposeFrame(images_, arrow_, request);
+  }
   request.board = board;
   request.geometry = geometry;
   request.heldCell = heldCell;
@@ -125,6 +139,26 @@ void BoardView::ClearSelection() {
   hintSquare = kNoCell;
   update();
 }
+
+// ---- A line played out -----------------------------------------------------------------------
+
+void BoardView::ShowPlayedOut(const Board& position, Move move) {
+  FinishAnimation();
+  EndDrag();
+  playedOut_ = true;
+  playedOutBoard_ = position;
+  playedOutMove_ = move;
+  update();
+}
+
+void BoardView::EndPlayedOut() {
+  if (!playedOut_) return;
+  playedOut_ = false;
+  update();
+  Q_EMIT PlayedOutEnded();
+}
+
+const Board& BoardView::ShownPosition() const { return playedOut_ ? playedOutBoard_ : controller_.board(); }
 
 // ---- Banner -----------------------------------------------------------------------------------
 
@@ -328,6 +362,11 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
   clickModifiers = event->modifiers();
   setFocus();
   FinishAnimation();
+  // A line played out is only looked at: a click brings the game back, and is no move.
+  if (playedOut_) {
+    EndPlayedOut();
+    return;
+  }
   // While the computer thinks about its move the board is its own.
   if (controller_.Thinking()) return;
   const int cell = HitTest(p.x(), p.y());

@@ -58,6 +58,16 @@ class BoardView : public QWidget {
   // The animation ends at once on its last frame.
   void FinishAnimation();
 
+  // ---- A line played out ----
+  // Shows `position` in place of the game's, `move` marked as the move that led to it: a line of
+  // the analysis played out. The game stays as it is, and so does its analysis; a click on the
+  // board, or EndPlayedOut, shows the game again.
+  void ShowPlayedOut(const Board& position, Move move);
+  void EndPlayedOut();
+  bool PlayingOut() const { return playedOut_; }
+  // What the board shows: the line played out, or the game's position.
+  const Board& ShownPosition() const;
+
   // ---- Input (also called by the tests) ----
   void OnSquareClick(int cell, int button);
   void OnDrop(int to);
@@ -67,6 +77,8 @@ class BoardView : public QWidget {
  Q_SIGNALS:
   void KeyPressed(int key, Qt::KeyboardModifiers modifiers);
   void Message(const QString& text);
+  // The board shows the game again after a line was played out on it.
+  void PlayedOutEnded();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -104,6 +116,10 @@ class BoardView : public QWidget {
   Board slideBoard_{};
   int slideCell_ = kNoCell;
   PixelPoint slidePoint_{0, 0};
+
+  bool playedOut_ = false;
+  Board playedOutBoard_{};
+  Move playedOutMove_ = kNoMove;
 };
 
 }  // namespace korvel

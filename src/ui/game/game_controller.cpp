@@ -1,6 +1,7 @@
 #include "ui/game/game_controller.h"
 
 #include <QMetaObject>
+#include <algorithm>
 
 #include "board/fen.h"
 #include "search/engine.h"
@@ -201,6 +202,7 @@ void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   if (mode == SearchMode::kAnalyse) {
     request.limits.depth = 64;
     request.limits.seconds = kNoTimeLimit;
+    request.lines = analysisLines_;
   } else {
     request.limits.depth = depthLimit_;
     request.limits.seconds = timeLimit_;
@@ -319,6 +321,17 @@ void GameController::SetThreads(int threads) {
   threads_ = ClampThreads(threads);
   // The helpers are started with each search, so a running analysis starts again to use them.
   if (analysing_ && Searching()) {
+    StopSearch();
+    MaybeSearch();
+  }
+  Q_EMIT StateChanged();
+}
+
+void GameController::SetAnalysisLines(int lines) {
+  const int wanted = std::clamp(lines, 1, kMaxSearchLines);
+  if (wanted == analysisLines_) return;
+  analysisLines_ = wanted;
+  if (analysing_) {
     StopSearch();
     MaybeSearch();
   }

@@ -110,6 +110,8 @@ class GameController : public QObject {
   float TimeLimit() const { return timeLimit_; }
   int Threads() const { return threads_; }
   int HashMegabytes() const { return hashMegabytes_; }
+  // How many of the best moves the analysis shows, 1 to kMaxSearchLines.
+  int AnalysisLines() const { return analysisLines_; }
 
   void SetComputerSide(int side);
   void SetAnalysis(bool on);
@@ -119,6 +121,8 @@ class GameController : public QObject {
   void SetDepthLimit(int plies);
   void SetTimeLimit(float seconds);
   void SetThreads(int threads);
+  // A running analysis starts again with the new number of lines.
+  void SetAnalysisLines(int lines);
   // The table is re-sized on the search thread; TableChanged follows.
   void ResizeHash(int megabytes);
   void ClearHash();
@@ -171,6 +175,7 @@ class GameController : public QObject {
   int depthLimit_ = 64;
   float timeLimit_ = 1.0f;
   int threads_ = 1;
+  int analysisLines_ = 1;
   int hashMegabytes_ = 0;
   int tableJobs_ = 0;
   Waiting waiting_ = Waiting::kNothing;

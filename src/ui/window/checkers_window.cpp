@@ -23,6 +23,7 @@
 #include "ui/game/search_link.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/move_column.h"
+#include "ui/window/analysis_lines.h"
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/collection_tools.h"
@@ -165,6 +166,8 @@ bool CheckersWindow::Create() {
   analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_, services_);
   connect(analysisTools_, &AnalysisTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
   collectionTools_ = new CollectionTools(*this, game, engine_);
+  analysisLines_ = new AnalysisLines(*this, *column_, game, *view_, menu_->actions().computerMenu);
+  connect(analysisLines_, &AnalysisLines::Message, this, [this](const QString& text) { ShowMessageText(text); });
 
   if (!LoadImages()) services_.errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.

@@ -25,6 +25,7 @@ namespace korvel {
 
 struct Engine;
 struct SearchThreadState;
+class AnalysisLines;
 class AnalysisTools;
 class BottomPanel;
 class CollectionTools;
@@ -63,6 +64,8 @@ class CheckersWindow : public QMainWindow {
   MoveColumn* moveColumn() const { return column_; }
   // Analyse Game, the evaluation graph under the move list, and Build Database.
   AnalysisTools* analysisTools() const { return analysisTools_; }
+  // The best lines of the analysis, under the move list, and their count in the Computer menu.
+  AnalysisLines* analysisLines() const { return analysisLines_; }
   // Load Game, Save Game, Recent Games and the question before an unsaved game goes.
   GameFileCommands* files() const { return files_; }
   WindowMemory* memory() const { return memory_.get(); }
@@ -151,6 +154,7 @@ class CheckersWindow : public QMainWindow {
   QStringList startFiles_;  // named on the command line, loaded once the engine has started
   AnalysisTools* analysisTools_ = nullptr;
   CollectionTools* collectionTools_ = nullptr;
+  AnalysisLines* analysisLines_ = nullptr;
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0;  // the columns taken beside the board
   ReportText reportText_;
