@@ -101,7 +101,7 @@ TEST_F(OpenWindow, TheComputerMenuReadsAsItsItemsAreWhateverTheSettings) {
     EXPECT_EQ(read(computer), (Lines{"&Off  (two players)", "Plays &Red", "Plays &White",
                                      "&Analyze  (two players)\t(a)", "-", "> " + depth, "> " + time,
                                      "> &Threads : 1", "> " + hash, "-", "&User-defined level...", "-",
-                                     "Build 6-piece &Database..."}));
+                                     "Build 6-piece &Database...", "-", "> Analysis &Lines"}));
     ASSERT_NE(popup(5), nullptr);
     EXPECT_EQ(read(popup(5)), (Lines{"2 ply", "4 ply", "6 ply", "8 ply", "10 ply", "12 ply", "14 ply", "16 ply",
                                      "20 ply", "24 ply", "28 ply", "32 ply", "64 ply  (full strength)"}));

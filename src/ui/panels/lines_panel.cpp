@@ -26,6 +26,7 @@ LinesPanel::LinesPanel(QWidget* parent)
   light.setColor(QPalette::WindowText, QColor(235, 235, 235));
 
   auto* title = new QLabel("Best lines", this);
+  title->setObjectName("AnalysisLinesTitle");
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
