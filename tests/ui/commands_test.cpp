@@ -518,12 +518,7 @@ TEST_F(Commands, LevelDialogTakesOnlyNumbersInRangeAndSaysWhy) {
       dialog.timeEdit()->setText(c.time);
       // OK closes the dialog only with two numbers in it.
       dialog.accept();
-      if (dialog.result() != QDialog::Accepted) return false;
-      const LevelChoice choice = dialog.Choice();
-      depth = choice.depth;
-      seconds = choice.seconds;
-      setTime = choice.setTime;
-      return true;
+      return dialog.TakeChoice(depth, seconds, setTime);
     };
     window->menu()->actions().userLevel->trigger();
     EXPECT_EQ(game().DepthLimit(), c.expectDepth) << c.depth;

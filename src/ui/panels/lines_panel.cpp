@@ -8,6 +8,7 @@
 
 #include "search/search_request.h"
 #include "ui/panels/lines_view.h"
+#include "ui/panels/panel_title.h"
 
 namespace korvel {
 
@@ -25,11 +26,7 @@ LinesPanel::LinesPanel(QWidget* parent)
   QPalette light = palette();
   light.setColor(QPalette::WindowText, QColor(235, 235, 235));
 
-  auto* title = new QLabel("Best lines", this);
-  title->setObjectName("AnalysisLinesTitle");
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  QLabel* title = PanelTitle("Best lines", "AnalysisLinesTitle", this);
   count_->setObjectName("AnalysisLinesChoice");
   count_->setAccessibleName("Number of lines");
   count_->setRange(1, kMaxSearchLines);

@@ -10,6 +10,7 @@
 #include "collections/explorer.h"
 #include "game_records/pdn_move_text.h"
 #include "ui/game/game_controller.h"
+#include "ui/panels/panel_title.h"
 
 namespace korvel {
 namespace {
@@ -50,11 +51,7 @@ OpeningExplorer::OpeningExplorer(GameController& controller, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 8, 8, 8);
   layout->setSpacing(4);
-  auto* title = new QLabel("Opening explorer", this);
-  title->setObjectName("ExplorerTitle");
-  QFont bold = title->font();
-  bold.setBold(true);
-  title->setFont(bold);
+  QLabel* title = PanelTitle("Opening explorer", "ExplorerTitle", this);
   ballot_->setObjectName("ExplorerBallot");
   ballot_->setWordWrap(true);
   gamesCaption_->setObjectName("ExplorerGamesCaption");

@@ -69,4 +69,13 @@ void LevelDialog::accept() {
   QDialog::accept();
 }
 
+bool LevelDialog::TakeChoice(int& depth, float& seconds, bool& setTime) const {
+  if (result() != QDialog::Accepted) return false;
+  const LevelChoice choice = Choice();
+  depth = choice.depth;
+  seconds = choice.seconds;
+  setTime = choice.setTime;
+  return true;
+}
+
 }  // namespace korvel

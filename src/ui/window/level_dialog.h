@@ -21,6 +21,8 @@ class LevelDialog : public QDialog {
   LevelChoice Choice() const;
   // OK closes the dialog only when both fields read; otherwise it says what to mend and stays.
   void accept() override;
+  // After the dialog closed: false when it was cancelled, else the choice into the three values.
+  bool TakeChoice(int& depth, float& seconds, bool& setTime) const;
 
  private:
   QLineEdit* depthEdit_;

@@ -24,12 +24,8 @@ QString ChooseFile(QWidget* parent, bool save, const QString& folder, const QStr
 
 bool AskLevel(QWidget* parent, int& depth, float& seconds, bool& setTime) {
   LevelDialog dialog(parent, depth, seconds);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const LevelChoice choice = dialog.Choice();
-  depth = choice.depth;
-  setTime = choice.setTime;
-  seconds = choice.seconds;
-  return true;
+  dialog.exec();
+  return dialog.TakeChoice(depth, seconds, setTime);
 }
 
 WindowServices MakeStandardServices() {
