@@ -15,6 +15,7 @@
 #include "search/search_context.h"
 #include "search/search_params.h"
 #include "search/search_report.h"
+#include "search/search_style.h"
 
 namespace korvel {
 namespace {
@@ -352,12 +353,12 @@ bool IsRepetition(std::uint64_t key, const std::uint64_t* keys, int start, int c
   return false;
 }
 
-int Quiesce(SearchThreadState& state, int ply, int alpha, int beta) {
+int Quiesce(SearchThreadState& state, int ply, int alpha, int beta, int capturesLeft) {
   PlyEntry& entry = state.ply[ply];
   const Board& board = entry.board;
   entry.pvLength = 0;
 
-  if (ply < kHorizonPly && CaptureSources(board, board.sideToMove)) {
+  if (ply < kHorizonPly && capturesLeft > 0 && CaptureSources(board, board.sideToMove)) {
     GenerateMoves(board, entry.moves);
     int best = alpha;
     for (int i = 0; i < entry.moves.count; ++i) {
@@ -366,7 +367,7 @@ int Quiesce(SearchThreadState& state, int ply, int alpha, int beta) {
       child.board = board;
       ApplyMove(child.board, move);
       EnterChild(state, ply, move);
-      const int score = MoverView(Quiesce(state, ply + 1, -beta, -best));
+      const int score = MoverView(Quiesce(state, ply + 1, -beta, -best, capturesLeft - 1));
       if (score >= beta) return beta;
       if (score > best) {
         best = score;
@@ -379,7 +380,11 @@ int Quiesce(SearchThreadState& state, int ply, int alpha, int beta) {
   state.result.maxPly = std::max(state.result.maxPly, ply - 1);
   if (board.pieceCount[board.sideToMove] == 0 || CountMoves(board) == 0) return LossAt(ply);
   // The database is asked from its cache only here (depth 0).
-  return Evaluate(board, ply - 1, state.eval, entry.net, 0);
+  const int value = Evaluate(board, ply - 1, state.eval, entry.net, 0);
+  // A level's judgement is off by its noise; a decided result is not a judgement.
+  const SearchStyle& style = state.search->style;
+  if (style.noise == 0 || IsDecisive(value)) return value;
+  return value + EvalNoise(board.hashKey, style.seed, style.noise);
 }
 
 int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta, bool isPV, Move& moveInOut) {
@@ -485,7 +490,7 @@ int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta
     if (IsDrawnChild(state, ply, nd, child.board)) {
       score = 0;
     } else if (ply > kHorizonPly || nd < 1) {
-      score = MoverView(Quiesce(state, ply + 1, -beta, -bestSoFar));
+      score = MoverView(Quiesce(state, ply + 1, -beta, -bestSoFar, state.search->style.captureLook));
     } else {
       const MoveScore scored = ScoreChildMove(state, ply, depth, nd, bestSoFar, beta, isPV, captures, tried, score);
       if (scored == MoveScore::kStopped) return kStopped;

@@ -13,8 +13,9 @@ namespace korvel {
 // the best score but never less than alpha; kStopped when stopped.
 int SearchNode(SearchThreadState& state, int ply, int depth, int alpha, int beta, bool isPV, Move& move);
 
-// Resolves captures, then evaluates. Fail-hard.
-int Quiesce(SearchThreadState& state, int ply, int alpha, int beta);
+// Resolves captures, up to `capturesLeft` plies of them, then evaluates (with the noise of the
+// search's style). Fail-hard.
+int Quiesce(SearchThreadState& state, int ply, int alpha, int beta, int capturesLeft);
 
 // True when `key` equals keys[i] for some i in [max(start, 0), count - 2) of the parity of count:
 // an earlier position with the same side to move.

@@ -52,6 +52,7 @@ bool MakeSearchContext(const SearchRequest& request, const EngineSettings& setti
   } else {
     context.longestSeconds = kLongestMove * context.limits.seconds;
   }
+  context.style = request.style;
   context.analyse = request.mode == SearchMode::kAnalyse;
   context.lines = std::clamp(request.lines, 1, kMaxSearchLines);
   context.book = request.book && settings.UseBook != 0 && context.lines == 1;

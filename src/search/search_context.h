@@ -21,6 +21,7 @@ struct SearchContext {
   // The request's limits, with a running game clock turned into the time for this move.
   SearchLimits limits;
   double longestSeconds = 0;  // no move takes longer, whatever the root's unrest
+  SearchStyle style;
   bool analyse = false;  // a forced move is searched deep too
   bool book = true;      // the opening book may answer without a search
   int threads = 1;       // the main thread and its helpers

@@ -49,11 +49,31 @@ struct SearchLimits {
 // its own score, depth and variation.
 constexpr int kMaxSearchLines = 5;
 
+// How a level of play searches weaker than the full engine; the defaults are the full engine.
+// Each is a way people misjudge a position: a look at captures that stops early, a judgement a
+// little off, a choice among moves that look about as good, now and then a careless move. All of
+// it is drawn from the seed, the game and the position, so the same seed plays the same game.
+constexpr int kFullCaptureLook = 1000;  // more plies of captures than any position holds
+
+struct SearchStyle {
+  int captureLook = kFullCaptureLook;  // plies of captures resolved at the horizon
+  int noise = 0;             // the evaluation of each position is off by up to this much
+  int choiceMargin = 0;      // moves within this of the best may be played instead of it ...
+  int choiceSpread = 1;      // ... each weighted by exp((score - best) / spread)
+  int carelessPerMille = 0;  // moves in a thousand searched one ply deep, without a look at replies
+  std::uint64_t seed = 0;
+
+  bool Weakened() const {
+    return captureLook < kFullCaptureLook || noise != 0 || choiceMargin != 0 || carelessPerMille != 0;
+  }
+};
+
 struct SearchRequest {
   std::uint64_t id = 0;
   Board start{};             // the game's start position
   std::vector<Move> moves;   // the moves played since, each legal in its position
   SearchLimits limits;
+  SearchStyle style;
   SearchMode mode = SearchMode::kPlay;
   SearchMemory memory = SearchMemory::kKeep;
   // False: searched even where the opening book knows a move, which it would play unsearched

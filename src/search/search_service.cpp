@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "search/engine.h"
+#include "search/level_search.h"
 #include "search/root_lines.h"
 #include "search/root_search.h"
 #include "search/search_context.h"
@@ -70,7 +71,7 @@ SearchAnswer RunRequest(Engine& engine, const SearchRequest& request, const Sear
   // memory searches with the helpers it could make.
   EnsureHelperStates(engine, context.threads - 1);
   SearchThreadState& main = *engine.mainState;
-  const RootResult result = SearchRoot(context, main);
+  const RootResult result = context.style.Weakened() ? SearchAtLevel(context, main) : SearchRoot(context, main);
   main.search = nullptr;  // the context ends here
   answer.move = result.move;
   answer.score = result.score;

@@ -214,7 +214,8 @@ TEST(EngineProtocol, TheFirstLineIsTheAnswer) {
 TEST(EngineProtocol, RefusesOptionsItCannotUse) {
   for (const char* options : {"--hash 2O", "--hash 0", "--hash -8", "--threads 0", "--threads 65",
                               "--threads 1e1", "--threads", "--hash 8 --bogus 1", "extra", "--nets", "--lines 0",
-                              "--lines 6", "--lines", "--lines two"}) {
+                              "--lines 6", "--lines", "--lines two", "--level 0", "--level 10", "--level best",
+                              "--level", "--seed -1", "--seed x", "--lines 2 --level 3", "--level random --lines 1"}) {
     TempFolder folder;
     const auto result =
         RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine " + options + " < /dev/null");
@@ -239,6 +240,53 @@ TEST(EngineProtocol, ANetsFileCutShortIsSaidToBeDamaged) {
                 "file trunc.knn: only 1 of its 9 nets can be read: the file is damaged or cut short\n"),
             std::string::npos)
       << result.output;
+}
+
+// A level, and the player of random moves at the ladder's foot, play legal moves, and the same
+// seed plays the same moves again; another seed plays another game.
+TEST(EngineProtocol, PlaysAtALevelTheSameWayFromTheSameSeed) {
+  const std::string start = "B:W21,22,23,24,25,26,27,28,29,30,31,32:B1,2,3,4,5,6,7,8,9,10,11,12.";
+  std::string input;
+  const std::vector<std::vector<int>> played = {{11, 15}, {23, 19}, {8, 11}, {22, 17}};
+  std::string moves;
+  for (int ply = 0; ply <= 4; ++ply) {
+    input += "go 1 " + start + moves + "\n";
+    if (ply < 4) moves += " " + std::to_string(played[ply][0]) + "-" + std::to_string(played[ply][1]);
+  }
+  // quit waits for the last answer; the end of the input would stop its search.
+  input += "quit\n";
+  const auto answers = [&](const std::string& options) {
+    TempFolder folder;
+    std::ofstream(folder.path() / "in.txt") << input;
+    const auto result = RunIn(folder.path(), std::string(KORVEL_TOOL) + " engine --hash 8 " + options + " < in.txt");
+    EXPECT_EQ(result.exitCode, 0) << options << ": " << result.output;
+    std::vector<std::string> moveTexts;
+    static const std::regex kAnswer(R"(bestmove (\S+) score -?\d+ depth \d+ nodes \d+)");
+    std::istringstream in(result.output);
+    for (std::string line; std::getline(in, line);) {
+      std::smatch match;
+      if (std::regex_match(line, match, kAnswer)) moveTexts.push_back(match[1]);
+    }
+    EXPECT_EQ(moveTexts.size(), 5u) << options << ": " << result.output;
+    for (std::size_t ply = 0; ply < moveTexts.size(); ++ply) {
+      const std::vector<std::vector<int>> before(played.begin(), played.begin() + ply);
+      EXPECT_TRUE(LegalAfter(start, before, moveTexts[ply])) << options << " ply " << ply << ": " << moveTexts[ply];
+    }
+    std::string joined;
+    for (const std::string& text : moveTexts) joined += text + " ";
+    return joined;
+  };
+  for (const char* level : {"random", "1", "3"}) {
+    const std::string first = answers(std::string("--level ") + level + " --seed 5");
+    EXPECT_EQ(answers(std::string("--level ") + level + " --seed 5"), first) << level;
+    // Five answers agree by chance at times; the random player and level 1 rarely agree on all.
+    if (std::string(level) != "3") {
+      std::string other;
+      for (std::uint64_t seed = 6; seed < 9 && (other.empty() || other == first); ++seed)
+        other = answers(std::string("--level ") + level + " --seed " + std::to_string(seed));
+      EXPECT_NE(other, first) << level;
+    }
+  }
 }
 
 // The scores of one-ply searches of three opening positions ("s1 s2 s3"), or the whole output

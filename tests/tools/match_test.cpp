@@ -209,6 +209,9 @@ TEST(Match, RefusesWhatItCannotUse) {
       {"--time 0.1 --depth 3", "match: give either --time or --depth, not both"},
       {"--tc 60+1 --depth 3", "match: give either --tc or a time or depth per move, not both"},
       {"--tc 0+1", "match: bad value for --tc: 0+1"},
+      {"--a-level 12", "match: bad value for --a-level: 12"},
+      {"--b-level best", "match: bad value for --b-level: best"},
+      {"--b-level 2 --b-cmd prog", "match: --b-level is for the program's own engine, not --b-cmd"},
       {"--tc 60+x", "match: bad value for --tc: 60+x"},
       {"--a-nets x.knn --a-cmd prog", "match: give either --a-nets or --a-cmd, not both"},
       {"--a-book maybe", "match: bad value for --a-book: maybe"},
@@ -279,6 +282,23 @@ TEST(Match, PlaysOnAGameClockAndAFlagFallLoses) {
   EXPECT_NE(Joined(flag.lines).find("clock Beta : moves 7 "), std::string::npos) << Joined(flag.lines);
   EXPECT_NE(Joined(flag.lines).find("left at the end mean 0.0 s least 0.0 s flag falls 2\n"), std::string::npos)
       << Joined(flag.lines);
+}
+
+// Levels below the full engine play by their own budgets, not the clock: a match between two of
+// them repeats exactly, under a time per move too, and names its sides by level.
+TEST(Match, RepeatsAMatchBetweenLevels) {
+  TempFolder folder;
+  const MatchRun first = RunMatch(folder, "--openings 2 --a-level 2 --b-level 4 --time 5");
+  ASSERT_EQ(first.exitCode, 0) << Joined(first.lines);
+  const MatchRun again = RunMatch(folder, "--openings 2 --a-level 2 --b-level 4 --time 5 --concurrency 2");
+  ASSERT_EQ(again.exitCode, 0) << Joined(again.lines);
+  EXPECT_EQ(first.pdn, again.pdn);
+  const std::vector<PdnGame> games = ReadGames(first.pdn);
+  ASSERT_EQ(games.size(), 4u);
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    EXPECT_TRUE(games[i].legal);
+    EXPECT_EQ(games[i].tags.at("Black"), i % 2 == 0 ? "level 2" : "level 4");
+  }
 }
 
 // Games that cannot be stored are not lost in silence: the run says so and fails, and still ends

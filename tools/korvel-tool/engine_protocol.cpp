@@ -11,7 +11,9 @@
 //   quit                                      exit once the running search has answered
 //
 // With --book on, a go whose position has book moves answers one of them at once (score 0,
-// depth 0), as the window's engine does.
+// depth 0), as the window's engine does. With --level L every go is searched at that level of the
+// ladder (play/levels.h), its chance drawn from --seed S; --level random answers a random legal
+// move.
 //
 // With --lines N (1 to 5) every go searches the best N moves and, before its bestmove line,
 // prints one line for each, best first: "line <k> <move> score <n> depth <d> pv <moves ...>",
@@ -39,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "board/apply_move.h"
 #include "board/fen.h"
 #include "board/movegen.h"
 #include "commands/console_engine.h"
@@ -47,9 +50,11 @@
 #include "game_records/game_record.h"
 #include "game_records/pdn_move_text.h"
 #include "game_records/pdn_reader.h"
+#include "play/levels.h"
 #include "search/engine.h"
 #include "search/search_params.h"
 #include "search/search_service.h"
+#include "search/search_style.h"
 #include "tool_commands.h"
 
 namespace korvel::tool {
@@ -159,36 +164,77 @@ void PrintAnswer(const SearchAnswer& answer, bool withLines) {
   std::fflush(stdout);
 }
 
-// Reads "--hash MB", "--threads N", "--nets FILE", "--book on|off" and "--lines N"; false on
-// anything else.
-bool ReadEngineOptions(const Args& args, int& hashMegabytes, int& threads, std::string& netsFile, bool& book,
-                       int& lines) {
+struct EngineOptions {
+  int hashMegabytes = 64;
+  int threads = 1;
+  std::string netsFile;
+  bool book = false;
+  int lines = 0;        // 0: not asked for, one line searched and none printed
+  int level = 0;        // 0: the full engine, as asked by each go
+  bool random = false;  // --level random: a legal move at random, the floor of the ladder
+  std::uint64_t seed = 0;
+};
+
+// A legal move drawn from the seed, the position and the game's length, so that the same seed
+// plays the same game; no search.
+SearchAnswer RandomAnswer(const SearchRequest& request, std::uint64_t seed) {
+  Board board = request.start;
+  for (const Move move : request.moves) ApplyMove(board, move);
+  MoveList moves;
+  GenerateMoves(board, moves);
+  SearchAnswer answer;
+  answer.id = request.id;
+  if (moves.count == 0) return answer;
+  LevelDice dice(seed, board.hashKey, request.moves.size());
+  answer.move = moves.moves[std::min(moves.count - 1, static_cast<int>(dice.Draw() * moves.count))];
+  return answer;
+}
+
+// Reads "--hash MB", "--threads N", "--nets FILE", "--book on|off", "--lines N", "--level
+// L|random" and "--seed S"; false on anything else, and for lines with a level (a level plays a
+// move; the best few lines are the full engine's).
+bool ReadEngineOptions(const Args& args, EngineOptions& options) {
   OptionReader reader;
-  reader.Integer("--hash", hashMegabytes, 1, 1 << 20)
-      .Integer("--threads", threads, 1, kMaxThreads)
-      .Text("--nets", netsFile)
-      .OnOff("--book", book)
-      .Integer("--lines", lines, 1, kMaxSearchLines);
-  if (reader.Read(args)) return true;
+  reader.Integer("--hash", options.hashMegabytes, 1, 1 << 20)
+      .Integer("--threads", options.threads, 1, kMaxThreads)
+      .Text("--nets", options.netsFile)
+      .OnOff("--book", options.book)
+      .Integer("--lines", options.lines, 1, kMaxSearchLines)
+      .Custom("--level", 1, "a level 1 to " + std::to_string(LevelCount()) + " or random",
+              [&](const std::string* v) {
+                if (v[0] == "random") return options.random = true;
+                options.random = false;
+                return ParseIntWord(v[0], 1, LevelCount(), options.level);
+              })
+      .Unsigned64("--seed", options.seed);
   // Standard error, as every word of the engine's own that is no protocol line.
-  std::fprintf(stderr, "engine: %s\n", reader.problem().c_str());
-  return false;
+  if (!reader.Read(args)) {
+    std::fprintf(stderr, "engine: %s\n", reader.problem().c_str());
+    return false;
+  }
+  if (options.lines > 0 && (options.level > 0 || options.random)) {
+    std::fprintf(stderr, "engine: --lines is for the full engine, not a --level\n");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int RunEngineProtocol(const Args& args) {
-  int hashMegabytes = 64;
-  int threads = 1;
-  std::string netsFile;
-  bool book = false;
-  int lines = 0;  // 0: not asked for, one line searched and none printed
-  if (!ReadEngineOptions(args, hashMegabytes, threads, netsFile, book, lines)) {
+  EngineOptions options;
+  if (!ReadEngineOptions(args, options)) {
     std::printf("usage: korvel-tool engine [--hash MB] [--threads N] [--nets FILE] [--book on|off] [--lines L]"
-                "   (MB at least 1, N 1..%d, L 1..%d)\n",
-                kMaxThreads, kMaxSearchLines);
+                " [--level L|random] [--seed S]\n"
+                "       (MB at least 1, N 1..%d, L 1..%d, level 1..%d)\n",
+                kMaxThreads, kMaxSearchLines, LevelCount());
     return 1;
   }
+  const int hashMegabytes = options.hashMegabytes;
+  const int threads = options.threads;
+  const std::string& netsFile = options.netsFile;
+  const bool book = options.book;
+  const int lines = options.lines;
   if (!netsFile.empty()) {
     const std::string problem = NetsFileUnreadable(netsFile);
     if (!problem.empty()) {
@@ -257,7 +303,12 @@ int RunEngineProtocol(const Args& args) {
       if (problem.empty()) {
         request.id = nextId++;
         request.memory = memory;
-        request.lines = std::max(lines, 1);
+        request.lines = std::max(options.lines, 1);
+        if (options.random) {
+          PrintAnswer(RandomAnswer(request, options.seed), false);
+          continue;
+        }
+        if (options.level > 0) ApplyLevel(LevelAt(options.level), options.seed, request);
         memory = SearchMemory::kForgetHistories;
         if (service.Submit(request)) continue;
         problem = "the engine's search thread is not running";

@@ -35,8 +35,12 @@ std::string DefaultName(const MatchSide& side) {
       return std::filesystem::path(words[0]).filename().string();
     return side.command;
   }
-  if (!side.netsFile.empty()) return std::filesystem::path(side.netsFile).filename().string();
-  return "built-in nets";
+  const std::string level = side.level == kRandomMoves ? "random moves"
+                            : side.level > 0           ? "level " + std::to_string(side.level)
+                                                       : "";
+  if (!side.netsFile.empty())
+    return std::filesystem::path(side.netsFile).filename().string() + (level.empty() ? "" : " " + level);
+  return level.empty() ? "built-in nets" : level;
 }
 
 void NameSides(MatchOptions& options) {

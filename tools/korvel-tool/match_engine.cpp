@@ -131,6 +131,8 @@ bool EngineLaunch::Prepare(const MatchSide& side, int hashMegabytes, std::string
     return false;
   }
   argv_ = {kSelfProgram, "engine", "--hash", std::to_string(hashMegabytes), "--book", side.book ? "on" : "off"};
+  if (side.level != 0)
+    argv_.insert(argv_.end(), {"--level", side.level == kRandomMoves ? "random" : std::to_string(side.level)});
   // Named explicitly, so that an engine that cannot read the file refuses to play instead of
   // falling back on its built-in nets.
   if (!side.netsFile.empty()) argv_.insert(argv_.end(), {"--nets", kNetsFileName});

@@ -1,18 +1,31 @@
 #include "match_options.h"
 
 #include "commands/option_reader.h"
+#include "play/levels.h"
 
 namespace korvel::tool {
+namespace {
+
+bool ReadLevel(const std::string& word, int& level) {
+  if (word == "random") {
+    level = kRandomMoves;
+    return true;
+  }
+  return ParseIntWord(word, 1, LevelCount(), level);
+}
+
+}  // namespace
 
 const char* const kMatchUsage =
     "usage: korvel-tool match [--a-nets FILE | --a-cmd CMD] [--b-nets FILE | --b-cmd CMD]\n"
     "         [--openings N] [--seed S] [--time T | --depth D | --tc BASE+INC] [--concurrency K] [--pdn FILE]\n"
     "         [--ballots FILE] [--max-plies N] [--hash MB] [--move-timeout S] [--a-name NAME] [--b-name "
     "NAME]\n"
-    "         [--a-book on|off] [--b-book on|off]\n";
+    "         [--a-book on|off] [--b-book on|off] [--a-level L] [--b-level L]\n";
 
 bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& error) {
   std::uint64_t seed = 0;
+  const std::string levelWord = "a level 1 to " + std::to_string(LevelCount()) + " or random";
   OptionReader reader;
   reader.Text("--a-nets", options.a.netsFile)
       .Text("--b-nets", options.b.netsFile)
@@ -20,6 +33,8 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
       .Text("--b-cmd", options.b.command)
       .OnOff("--a-book", options.a.book)
       .OnOff("--b-book", options.b.book)
+      .Custom("--a-level", 1, levelWord, [&](const std::string* v) { return ReadLevel(v[0], options.a.level); })
+      .Custom("--b-level", 1, levelWord, [&](const std::string* v) { return ReadLevel(v[0], options.b.level); })
       .Text("--a-name", options.a.name, true)
       .Text("--b-name", options.b.name, true)
       .Integer("--openings", options.openings, 1, 100000)
@@ -49,6 +64,11 @@ bool ParseMatchOptions(const Args& args, MatchOptions& options, std::string& err
     return false;
   }
   for (const MatchSide* side : {&options.a, &options.b}) {
+    if (side->level != 0 && !side->command.empty()) {
+      error = std::string("--") + (side == &options.a ? "a" : "b") + "-level is for the program's own engine, not --" +
+              (side == &options.a ? "a" : "b") + "-cmd";
+      return false;
+    }
     if (side->book && !side->command.empty()) {
       error = std::string("--") + (side == &options.a ? "a" : "b") + "-book is for the program's own engine, not --" +
               (side == &options.a ? "a" : "b") + "-cmd";

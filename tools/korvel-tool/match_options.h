@@ -16,7 +16,11 @@ struct MatchSide {
   std::string command;
   std::string name;  // as written in the progress lines and the PDN tags
   bool book = false;  // the program's own engine plays its book moves (the built-in book)
+  int level = 0;      // the program's own engine plays at this level (play/levels.h); 0: in full
 };
+
+// A side's level that plays random legal moves (--a-level random).
+constexpr int kRandomMoves = -1;
 
 struct MatchOptions {
   MatchSide a, b;

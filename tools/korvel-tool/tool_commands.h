@@ -15,6 +15,8 @@ int RunBuildWld(const Args& args);
 int RunProbe(const Args& args);
 int RunBuildDtw(const Args& args);
 int RunEngineProtocol(const Args& args);
+int RunLevels(const Args& args);
+int RunFindShots(const Args& args);
 int RunMatch(const Args& args);
 int RunBuildBook(const Args& args);
 int RunAnnotate(const Args& args);

@@ -1,0 +1,27 @@
+// korvel-tool levels: the ladder of levels, one line each: number, name, recipe and rating.
+#include <cstdio>
+#include <string>
+
+#include "play/levels.h"
+#include "tool_commands.h"
+
+namespace korvel::tool {
+
+int RunLevels(const Args& args) {
+  if (!args.empty()) {
+    std::printf("usage: korvel-tool levels\n");
+    return 1;
+  }
+  for (const Level& level : Ladder()) {
+    const std::string recipe = LevelRecipeText(level);
+    if (level.number > 1 && level.ratingError == 0)
+      std::printf("level %d  %-20s  %-70s  rating not measured yet\n", level.number, level.name, recipe.c_str());
+    else
+      std::printf("level %d  %-20s  %-70s  rating %+d +/- %d\n", level.number, level.name, recipe.c_str(),
+                  level.rating, level.ratingError);
+  }
+  std::printf("Ratings are relative to level 1, on the ladder's own scale (docs/levels.md).\n");
+  return 0;
+}
+
+}  // namespace korvel::tool
