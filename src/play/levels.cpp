@@ -61,6 +61,10 @@ void ApplyLevel(const Level& level, std::uint64_t seed, SearchRequest& request) 
   request.lines = 1;
   request.style = level.style;
   request.style.seed = seed;
+  // From an empty table: the move is then the seed's and the game's alone, whatever was searched
+  // before (a take-back, a hint, an analysis), and the table the full engine reads next holds none
+  // of the level's noisy scores.
+  request.memory = SearchMemory::kForgetAll;
   request.book = request.book && level.book;
 }
 

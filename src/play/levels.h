@@ -32,8 +32,8 @@ int LevelCount();
 const Level& LevelAt(int number);
 
 // The level's recipe applied to a request that carries the player's limits (and clock): the
-// level's depth and node budget within them, its style with `seed`, one thread. The full engine
-// leaves the request as it is.
+// level's depth and node budget within them, its style with `seed`, one thread, an empty table.
+// The full engine leaves the request as it is.
 void ApplyLevel(const Level& level, std::uint64_t seed, SearchRequest& request);
 
 // The recipe in words: "depth 2, noise 30, choice within 50 (spread 20), careless 6.0%".
