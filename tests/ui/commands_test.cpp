@@ -137,8 +137,9 @@ TEST_F(Commands, MenuCommandsActAsTheySay) {
       {menu.showEval, [&] { return Status().rfind("eval: ", 0) == 0; }, "show eval"},
       {menu.copyPosition,
        [] { return QApplication::clipboard()->text().toStdString() == kStartPositionFen; }, "copy position"},
+      // The computer keeps the side chosen last (Off, above).
       {menu.newGame,
-       [&] { return Record(*window).currentPly == 0 && game().ComputerSide() == kComputerWhite; },
+       [&] { return Record(*window).currentPly == 0 && game().ComputerSide() == kComputerNobody; },
        "new game"},
   };
   for (const Case& c : cases) {

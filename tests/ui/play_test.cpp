@@ -214,11 +214,15 @@ TEST_F(Play, NewGameWhileTheComputerThinksDropsItsMoveAtOnce) {
   // New Game stays available while it thinks, and acts at once.
   EXPECT_TRUE(window->menu()->actions().newGame->isEnabled());
   EXPECT_TRUE(window->menu()->actions().moveNow->isEnabled());
+  const std::uint64_t stopped = window->controller().CurrentSearchId();
   window->menu()->actions().newGame->trigger();
-  EXPECT_FALSE(window->controller().Thinking());
-  EXPECT_FALSE(window->menu()->actions().moveNow->isEnabled());
-  // The stopped search still answers; its move belongs to the game left behind and is dropped.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->controller().Searching(); }, 5000));
+  EXPECT_EQ(Record(*window).currentPly, 0);
+  // The computer still plays Red, which is to move in the new game: it thinks again, afresh.
+  EXPECT_TRUE(window->controller().Thinking());
+  EXPECT_NE(window->controller().CurrentSearchId(), stopped);
+  EXPECT_TRUE(window->menu()->actions().moveNow->isEnabled());
+  // The stopped search still answers; its move belongs to the game left behind and is dropped
+  // (the new search takes its 30 s).
   QTest::qWait(300);
   EXPECT_EQ(Record(*window).currentPly, 0);
   EXPECT_EQ(Fen(), kStartPositionFen);

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 #include "board/fen.h"
 #include "search/engine.h"
@@ -39,6 +40,7 @@ void GameController::StartEngine() {
           }
           Q_EMIT EngineStarted(ok, failure);
           Q_EMIT StateChanged();
+          if (std::exchange(computerStartsWhenReady_, false)) StartComputerIfItsTurn();
           MaybeSearch();
         },
         Qt::QueuedConnection);
@@ -47,13 +49,14 @@ void GameController::StartEngine() {
 
 // ---- The game ---------------------------------------------------------------------------------
 
-void GameController::NewGame(const Board& start) {
+void GameController::NewGame(const Board& start, bool computerMayStart) {
   StopSearch();
   setupMode_ = false;
   session_.NewGame(start);
   nextMemory_ = SearchMemory::kForgetHistories;
-  if (!analysing_) computerSide_ = kComputerWhite;  // after a new game the computer plays White
+  // The side the user chose stays chosen: a new game changes the position, not the players.
   Restart();
+  if (computerMayStart) StartComputerIfItsTurn();
 }
 
 void GameController::LoadGame(const GameRecord& record) {
@@ -61,8 +64,17 @@ void GameController::LoadGame(const GameRecord& record) {
   setupMode_ = false;
   session_.Load(record);
   nextMemory_ = SearchMemory::kForgetHistories;
-  if (!analysing_) computerSide_ = kComputerWhite;
   Restart();
+}
+
+void GameController::StartComputerIfItsTurn() {
+  if (analysing_ || setupMode_ || Searching() || Finished() || computerSide_ != session_.SideToMove()) return;
+  if (!engineReady_) {
+    computerStartsWhenReady_ = true;  // the engine is still starting: it moves once it is ready
+    return;
+  }
+  SubmitSearch(SearchMode::kPlay, Waiting::kMove);
+  Q_EMIT StateChanged();
 }
 
 void GameController::GoToPly(int ply) {
@@ -224,6 +236,7 @@ void GameController::MaybeSearch() {
 
 void GameController::StopSearch() {
   analysisMove_ = kNoMove;
+  computerStartsWhenReady_ = false;
   if (waiting_ == Waiting::kNothing) return;
   service_.Stop();
   waiting_ = Waiting::kNothing;  // whatever it still sends is dropped

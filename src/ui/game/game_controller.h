@@ -46,8 +46,10 @@ class GameController : public QObject {
   const GameRecord& game() const { return session_.Record(); }
   int ply() const { return session_.Ply(); }
   int RecordedMoves() const { return session_.RecordedMoves(); }
-  // A fresh game from `start` (the record restarts), or the given record shown at its end.
-  void NewGame(const Board& start);
+  // A fresh game from `start` (the record restarts), or the given record shown at its end. The
+  // computer keeps the side it plays; with `computerMayStart` it moves at once when that side is
+  // to move (New Game), else it waits for GO (a position pasted or set up, a game loaded).
+  void NewGame(const Board& start, bool computerMayStart = false);
   void LoadGame(const GameRecord& record);
   // Shows the position after `ply` moves (clamped to the game); the moves after it stay recorded.
   void GoToPly(int ply);
@@ -157,6 +159,8 @@ class GameController : public QObject {
   // After a move of the player's: the search the mode asks for, and the texts.
   void AfterPlayersMove();
   void MaybeSearch();  // starts the search the mode asks for, if none runs
+  // A new game with the computer's side to move: it plays (once the engine is ready).
+  void StartComputerIfItsTurn();
   void SubmitSearch(SearchMode mode, Waiting waiting);
   // Tells the player why a move could not be recorded, if it was for the record being full.
   void SayWhyRefused(PlayResult result);
@@ -179,6 +183,7 @@ class GameController : public QObject {
   int hashMegabytes_ = 0;
   int tableJobs_ = 0;
   Waiting waiting_ = Waiting::kNothing;
+  bool computerStartsWhenReady_ = false;
   std::uint64_t searchId_ = 0;
   Move analysisMove_ = kNoMove;
   Move hintMove_ = kNoMove;

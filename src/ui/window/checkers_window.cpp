@@ -177,7 +177,7 @@ bool CheckersWindow::Create() {
   show();
   Board start;
   SetStartPosition(start);
-  game.NewGame(start);
+  game.NewGame(start, true);
   OnStateChanged();
   // The board is painted before the engine has started; it starts beside the window.
   view_->repaint();

@@ -98,7 +98,7 @@ void CheckersWindow::NewGame() {
   Board start;
   SetStartPosition(start);
   ClearForNewGame();
-  controller_->NewGame(start);
+  controller_->NewGame(start, true);
 }
 
 void CheckersWindow::TogglePositionEdit() {

@@ -1,0 +1,70 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "real_window.h"
+
+// The real window tells the truth about the game after the commands that change it: the side the
+// computer plays, whose turn it is and what the computer is doing, the folder the file dialogs
+// open in. Each test drives the program on a virtual X server as a person would and reads the
+// turn from its status file.
+namespace korvel {
+namespace {
+
+using namespace korvel::testing;
+
+class RealTruth : public RealWindow {
+ protected:
+  // Waits until the column beside the board says `turn` (its headline, "; " and its detail).
+  bool WaitForTurn(const std::string& turn, int seconds = 20) const {
+    return real_->WaitForStatus(
+        [&](const std::string& s) {
+          const std::size_t at = s.rfind("\nTurn: ");
+          return at != std::string::npos && s.substr(at + 7) == turn;
+        },
+        seconds);
+  }
+  // Game > Load Game through the dialog, typing `path`.
+  bool LoadThroughDialog(const std::string& path) const {
+    Keys("ctrl+o");
+    return TypePathInto("Load Game", path);
+  }
+};
+
+TEST_F(RealTruth, TheComputersSideStaysChosenAcrossPasteLoadAndNewGame) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_truth_side_start.png"));
+  const auto file = folder_.path() / "two.pdn";
+  std::ofstream(file) << "[Event \"Club\"]\n1. 11-15 23-19 2. 8-11 *\n";  // White to move at its end
+
+  // Computer > Off: two players, and every way of putting another game on the board keeps it so.
+  Keys("alt+c o");
+  ASSERT_TRUE(WaitForTurn("Red to move; Two players")) << real_->Turn();
+  Keys("c v");  // copy the position, paste it back
+  EXPECT_TRUE(WaitForTurn("Red to move; Two players", 5)) << "after pasting a position: " << real_->Turn();
+  Keys("ctrl+c ctrl+v");  // the transcript out and back in
+  EXPECT_TRUE(WaitForTurn("Red to move; Two players", 5)) << "after pasting a game: " << real_->Turn();
+  ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
+  EXPECT_TRUE(WaitForTurn("White to move; Two players")) << "after loading: " << real_->Turn();
+  Keys("ctrl+n");
+  EXPECT_TRUE(WaitForTurn("Red to move; Two players", 5)) << "after a new game: " << real_->Turn();
+  // Nobody moved by itself all along.
+  EXPECT_NE(real_->Status().find("Red: 12   White: 12"), std::string::npos) << real_->Status();
+  Shot("real_truth_side_two_players.png");
+
+  // Plays Red, kept across a load; a new game with the computer's side to move: it moves.
+  Keys("alt+c r");
+  ASSERT_TRUE(WaitForTurn("Red to move; The computer's side: GO (G) lets it move")) << real_->Turn();
+  ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
+  EXPECT_TRUE(WaitForTurn("Your move; You play White")) << "after loading: " << real_->Turn();
+  Keys("ctrl+n");
+  EXPECT_TRUE(WaitForTurn("Your move; You play White", 30)) << "after a new game: " << real_->Turn();
+  EXPECT_NE(real_->Status().find("Move: "), std::string::npos) << real_->Status();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // past the reply's slide
+  const QImage shot = Shot("real_truth_side_computer_red.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(CountLooks(shot, board_, Looks::RedPiece), 12);
+  EXPECT_EQ(CountLooks(shot, board_, Looks::RedPiece, 40), 1);  // one Red man left its home rows
+}
+
+}  // namespace
+}  // namespace korvel

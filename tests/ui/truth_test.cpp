@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "board/fen.h"
+#include "game_records/transcript.h"
+#include "support/process.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/panels/move_column.h"
+#include "ui/window/check_menu.h"
+#include "ui/window/checkers_window.h"
+#include "window_driver.h"
+
+// What the window says about the game, against what the game is: the side the computer plays
+// after each command that puts another game on the board. Offscreen; the real window's own tests
+// of the same are real_truth_test.cpp.
+namespace korvel {
+namespace {
+
+using namespace korvel::testing;
+
+class Truth : public QuickGameWindow {
+ protected:
+  void SetUp() override {
+    services.fileDialog = [this](QWidget*, bool, const QString&, const QString&) {
+      return QString::fromStdString(gameFile.string());
+    };
+    QuickGameWindow::SetUp();
+    std::ofstream(gameFile) << "[Event \"Club\"]\n1. 11-15 23-19 2. 8-11 *\n";  // White to move at its end
+  }
+  GameController& game() { return window->controller(); }
+  const MenuActions& menu() { return window->menu()->actions(); }
+  std::string Turn() { return window->moveColumn()->TurnTextShown().toStdString(); }
+  // The one role the Computer menu ticks.
+  QAction* TickedRole() {
+    QAction* ticked = nullptr;
+    for (QAction* role : {menu().computerOff, menu().playsRed, menu().playsWhite, menu().analyze})
+      if (role->isChecked()) {
+        EXPECT_EQ(ticked, nullptr) << "two roles ticked";
+        ticked = role;
+      }
+    return ticked;
+  }
+
+  TempFolder folder;
+  std::filesystem::path gameFile = folder.path() / "club.pdn";
+};
+
+TEST_F(Truth, TheChosenSideIsKeptByEveryCommandThatPutsAnotherGameOnTheBoard) {
+  struct Role {
+    QAction* MenuActions::*action;
+    int side;
+  };
+  const Role roles[] = {{&MenuActions::computerOff, kComputerNobody},
+                        {&MenuActions::playsRed, kComputerBlack},
+                        {&MenuActions::playsWhite, kComputerWhite}};
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  const Command commands[] = {
+      {"paste position",
+       [&] {
+         QApplication::clipboard()->setText(QString::fromStdString(kStartPositionFen));
+         menu().pastePosition->trigger();
+       }},
+      {"paste game",
+       [&] {
+         QApplication::clipboard()->setText("1. 11-15 23-19 *");
+         window->PasteGame();
+       }},
+      {"load game", [&] { menu().loadGame->trigger(); }},
+      {"new game", [&] { menu().newGame->trigger(); }},
+  };
+  for (const Role& role : roles)
+    for (const Command& command : commands) {
+      (menu().*role.action)->trigger();
+      game().StopSearch();  // a computer to move was told nothing yet: the command decides
+      command.run();
+      const std::string what = std::string(command.name) + " with side " + std::to_string(role.side);
+      EXPECT_EQ(game().ComputerSide(), role.side) << what;
+      EXPECT_EQ(TickedRole(), menu().*role.action) << what;
+      // Only a new game sets the computer going; a game brought in waits for GO.
+      const bool computersTurn = role.side == Shown(*window).sideToMove;
+      const bool newGame = std::string(command.name) == "new game";
+      EXPECT_EQ(game().Thinking(), computersTurn && newGame) << what;
+      if (computersTurn && !newGame)
+        EXPECT_EQ(Turn().substr(Turn().find('\n') + 1), "The computer's side: GO (G) lets it move") << what;
+      ASSERT_TRUE(WaitUntilIdle(*window)) << what;
+    }
+}
+
+}  // namespace
+}  // namespace korvel
