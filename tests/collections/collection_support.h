@@ -1,10 +1,13 @@
 #pragma once
 // Test support for the collections: opening a collection with its index kept in a folder of the
-// test's own, and what a plain replay of every game finds, to hold the index's answers against.
+// test's own, and what a plain replay of every game of the file finds, to hold the index's
+// answers against.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "collections/collection.h"
 #include "collections/position_search.h"
 #include "game_records/pdn_reader.h"
+#include "game_records/pdn_split.h"
 
 namespace korvel::testing {
 
@@ -32,13 +36,28 @@ struct ReplayHit {
   bool operator==(const ReplayHit&) const = default;
 };
 
-// Every game of the collection read again on its own and replayed move by move, without the
-// index: for each position, the games that reach it with the ply and move of the first time.
+// The file's games as the plain splitter cuts its bytes, read here on their own: what a replay
+// goes by, so that it does not take the collection's own list of games on trust.
+inline std::vector<std::string> GameTextsOfFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.good()) << path;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return SplitPdnGames(bytes.str());
+}
+
+// Every game of the file cut from its bytes again and replayed move by move, without the
+// collection's list or its index: for each position, the games that reach it with the ply and
+// move of the first time. The collection lists the same games (none dropped, none added), each
+// refused exactly when the reader refuses it.
 inline std::map<PositionKey, std::vector<ReplayHit>> ReplayEveryGame(const Collection& collection) {
   std::map<PositionKey, std::vector<ReplayHit>> found;
+  const std::vector<std::string> texts = GameTextsOfFile(collection.path);
+  EXPECT_EQ(collection.games.size(), texts.size()) << collection.path;
   auto record = std::make_unique<GameRecord>();
-  for (std::uint32_t g = 0; g < collection.games.size(); ++g) {
-    const bool read = ReadWholePdnGame(*record, collection.GameText(g), nullptr) == PdnGameStatus::kRead;
+  for (std::uint32_t g = 0; g < texts.size() && g < collection.games.size(); ++g) {
+    EXPECT_EQ(collection.GameText(g), texts[g]) << "game " << g + 1;
+    const bool read = ReadWholePdnGame(*record, texts[g], nullptr) == PdnGameStatus::kRead;
     EXPECT_EQ(read, !collection.games[g].Refused()) << "game " << g + 1;
     if (!read) continue;
     Board board = record->startPosition;

@@ -112,6 +112,7 @@ TEST(Collection, BuildsTheIndexAgainWhenTheFileChanges) {
   const Collection grown = Opened(path, indexes);
   EXPECT_FALSE(grown.indexReused) << "a new size";
   ASSERT_EQ(grown.games.size(), 9u);
+  testing::ExpectSearchesMatchReplay(grown);
   Board start;
   SetStartPosition(start);
   const std::vector<PositionHit> hits = FindPosition(grown, start);
