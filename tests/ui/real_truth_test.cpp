@@ -66,5 +66,38 @@ TEST_F(RealTruth, TheComputersSideStaysChosenAcrossPasteLoadAndNewGame) {
   EXPECT_EQ(CountLooks(shot, board_, Looks::RedPiece, 40), 1);  // one Red man left its home rows
 }
 
+TEST_F(RealTruth, TheTurnFollowsASearchRestartedAfterAHashChange) {
+  // 30 s a move, as a remembered setting: the computer thinks long enough to change the table.
+  std::filesystem::create_directories(folder_.path() / "korvel");
+  std::ofstream(folder_.path() / "korvel" / "korvel.ini") << "[level]\nseconds=30\n";
+  ASSERT_NO_FATAL_FAILURE(Start("real_truth_hash_start.png"));
+  // A position no opening book knows, so that White's reply is searched.
+  const auto file = folder_.path() / "ending.pdn";
+  std::ofstream(file) << "[FEN \"B:W18,21,25,30:B1,5,9,10\"]\n*\n";
+  ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
+  ASSERT_TRUE(WaitForTurn("Your move; You play Red")) << real_->Turn();
+  ClickSquare(10);
+  ClickSquare(15);
+  ASSERT_TRUE(WaitForTurn("Computer is thinking; The computer plays White")) << real_->Turn();
+  // Computer > Hash Size > 16 MB, by the keyboard.
+  Keys("alt+c s");
+  Shot("real_truth_hash_menu.png");
+  Keys("Return");
+  // The table is re-sized (the store has its new size once the resize is done and said so) ...
+  const auto store = folder_.path() / "korvel" / "korvel.ini";
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReadWholeFile(store).find("hashMegabytes=16") != std::string::npos; }, 20))
+      << ReadWholeFile(store);
+  // ... and the search starts again on the same position; the turn says so while it searches.
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) { return s.find("(searching...)") != std::string::npos; }, 20))
+      << real_->Status();
+  EXPECT_EQ(real_->Turn(), "Computer is thinking; The computer plays White");
+  Shot("real_truth_hash_searching.png");
+  // Move Now: the reply, and the player's turn.
+  Keys("m");
+  EXPECT_TRUE(WaitForTurn("Your move; You play Red")) << real_->Turn();
+}
+
 }  // namespace
 }  // namespace korvel

@@ -226,6 +226,8 @@ void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   nextMemory_ = SearchMemory::kKeep;
   waiting_ = waiting;
   analysisMove_ = kNoMove;
+  // Every search started is a change of what the computer does: the turn and the menus follow.
+  Q_EMIT StateChanged();
 }
 
 void GameController::MaybeSearch() {
@@ -237,6 +239,7 @@ void GameController::MaybeSearch() {
 void GameController::StopSearch() {
   analysisMove_ = kNoMove;
   computerStartsWhenReady_ = false;
+  resumeAfterTable_ = false;
   if (waiting_ == Waiting::kNothing) return;
   service_.Stop();
   waiting_ = Waiting::kNothing;  // whatever it still sends is dropped
@@ -356,29 +359,32 @@ void GameController::ResizeHash(int megabytes) {
   const bool resume = Thinking();
   const int old = hashMegabytes_;
   StopSearch();
+  // The computer's search, stopped for the change, starts again on the same position once the
+  // table is ready; anything else that stops the computer meanwhile (a step, a new game) drops it.
+  resumeAfterTable_ = resume;
   ++tableJobs_;
   Q_EMIT Message(QString("Making the hash table %1 MB ...").arg(megabytes));
   Q_EMIT StateChanged();
-  const bool posted = service_.ResizeTable(megabytes, [this, megabytes, old, resume](bool resized, int size) {
+  const bool posted = service_.ResizeTable(megabytes, [this, megabytes, old](bool resized, int size) {
     QMetaObject::invokeMethod(
         this,
-        [this, megabytes, old, resume, resized, size] {
+        [this, megabytes, old, resized, size] {
           --tableJobs_;
           hashMegabytes_ = size;
           if (resized)
             Q_EMIT Message(QString("Hash table : %1 MB\n").arg(megabytes));
           else
             Q_EMIT Message(QString("Couldn't allocate a %1 MB hash table, so it's still %2 MB.\n").arg(megabytes).arg(old));
-          Q_EMIT StateChanged();
-          // The computer's search, stopped for the change, starts again on the same position.
-          if (resume && computerSide_ == session_.SideToMove() && !Searching())
+          if (std::exchange(resumeAfterTable_, false) && computerSide_ == session_.SideToMove() && !Searching())
             SubmitSearch(SearchMode::kPlay, Waiting::kMove);
+          Q_EMIT StateChanged();
           MaybeSearch();
         },
         Qt::QueuedConnection);
   });
   if (!posted) {
     --tableJobs_;
+    resumeAfterTable_ = false;
     Q_EMIT StateChanged();
   }
 }

@@ -103,6 +103,9 @@ class GameController : public QObject {
   bool Analysing() const { return analysing_; }
   // The computer searches for a move it will play.
   bool Thinking() const { return waiting_ == Waiting::kMove; }
+  // The computer will play without being asked again: it thinks, or its search waits for the
+  // table being re-sized and starts again then.
+  bool ComputerToMove() const { return Thinking() || resumeAfterTable_; }
   // A report or answer of the current search is still to come.
   bool Searching() const { return waiting_ != Waiting::kNothing; }
   bool TableBusy() const { return tableJobs_ > 0; }
@@ -184,6 +187,7 @@ class GameController : public QObject {
   int tableJobs_ = 0;
   Waiting waiting_ = Waiting::kNothing;
   bool computerStartsWhenReady_ = false;
+  bool resumeAfterTable_ = false;
   std::uint64_t searchId_ = 0;
   Move analysisMove_ = kNoMove;
   Move hintMove_ = kNoMove;

@@ -59,7 +59,7 @@ void MoveColumn::Follow() {
   facts.sideToMove = game.board().sideToMove;
   facts.computerSide = game.ComputerSide();
   facts.analysing = game.Analysing();
-  facts.thinking = game.Thinking();
+  facts.thinking = game.ComputerToMove();
   facts.settingUp = game.SetupMode();
   facts.routeInProgress = game.RouteInProgress();
   facts.mustCapture = !game.SetupMode() && CaptureIsForced(game.board());
