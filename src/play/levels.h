@@ -3,7 +3,7 @@
 // beat to the full engine. A level is a recipe of the search (search_request.h): a depth or node
 // budget, a shorter look at captures, noise on the evaluation, a choice among the near-best
 // moves, and at the low end careless moves. Each has a name, a place on the ladder and a rating
-// relative to level 1, measured by korvel-tool ladder (docs/levels.md): no human scale is claimed.
+// relative to level 1, measured by tools/ladder/ladder (docs/levels.md): no human scale is claimed.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,7 +23,9 @@ struct Level {
   SearchStyle style;
   bool book = false;  // plays the opening book's moves when the book is on
   int rating = 0;     // relative to level 1 on the ladder's own scale (level 1 is 0)
-  int ratingError = 0;  // half the 95% interval of the step that measured it, summed from level 1
+  // Half the width of the rating's 95% interval: the steps' intervals from level 1 up, added in
+  // quadrature.
+  int ratingError = 0;
 };
 
 std::span<const Level> Ladder();

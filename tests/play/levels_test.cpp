@@ -73,9 +73,10 @@ TEST(Levels, EachHasANameAPlaceAndAPlayerTagThatReadsBack) {
     EXPECT_NE(std::string(level.name), "");
     EXPECT_EQ(LevelFromPlayerName(LevelPlayerName(level)), level.number);
     EXPECT_EQ(level.fullEngine, level.number == LevelCount());
-    // Not below the level under it (the ladder's measurement fills the ratings in).
+    // Measured above the level under it, with an interval.
     if (level.number > 1) {
-      EXPECT_GE(level.rating, LevelAt(level.number - 1).rating) << level.number;
+      EXPECT_GT(level.rating, LevelAt(level.number - 1).rating) << level.number;
+      EXPECT_GT(level.ratingError, 0) << level.number;
     }
   }
   EXPECT_EQ(Ladder().front().rating, 0);

@@ -1,6 +1,5 @@
 // korvel-tool levels: the ladder of levels, one line each: number, name, recipe and rating.
 #include <cstdio>
-#include <string>
 
 #include "play/levels.h"
 #include "tool_commands.h"
@@ -13,14 +12,10 @@ int RunLevels(const Args& args) {
     return 1;
   }
   for (const Level& level : Ladder()) {
-    const std::string recipe = LevelRecipeText(level);
-    if (level.number > 1 && level.ratingError == 0)
-      std::printf("level %d  %-20s  %-70s  rating not measured yet\n", level.number, level.name, recipe.c_str());
-    else
-      std::printf("level %d  %-20s  %-70s  rating %+d +/- %d\n", level.number, level.name, recipe.c_str(),
-                  level.rating, level.ratingError);
+    std::printf("level %d  %-20s  %-70s  rating %+d +/- %d\n", level.number, level.name,
+                LevelRecipeText(level).c_str(), level.rating, level.ratingError);
   }
-  std::printf("Ratings are relative to level 1, on the ladder's own scale (docs/levels.md).\n");
+  std::printf("Ratings are relative to level 1 on the ladder's own scale, +/- half the 95%% interval (docs/levels.md).\n");
   return 0;
 }
 
