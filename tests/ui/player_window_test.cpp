@@ -475,7 +475,8 @@ TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
     first->menu()->actions().animationHalf->trigger();
     first->menu()->actions().hashSizes[1]->trigger();  // 32 MB
     ASSERT_TRUE(QTest::qWaitFor([&] { return first->controller().HashMegabytes() == 32; }, 30000));
-    first->memory()->SetLastFolder("/tmp/games");
+    // A folder that exists: only an ordinary folder is remembered.
+    first->memory()->SetLastFolder(QString::fromStdString(folder.path().string()));
     first->resize(1000, 760);
     first->close();
   }
@@ -503,7 +504,7 @@ TEST_F(RememberedSettings, TheLevelBoardAndFolderComeBackInTheNextWindow) {
   EXPECT_EQ(third->view()->animationSeconds, 0.5f);
   EXPECT_TRUE(third->menu()->actions().depths[4]->isChecked());
   EXPECT_TRUE(third->menu()->actions().squareNumbers->isChecked());
-  EXPECT_EQ(third->memory()->LastFolder().toStdString(), "/tmp/games");
+  EXPECT_EQ(third->memory()->LastFolder().toStdString(), folder.path().string());
   EXPECT_EQ(third->width(), 1000);
   // Leave the engine's table as the other tests expect it.
   third->controller().ResizeHash(tableBefore);

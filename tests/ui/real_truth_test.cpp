@@ -99,5 +99,43 @@ TEST_F(RealTruth, TheTurnFollowsASearchRestartedAfterAHashChange) {
   EXPECT_TRUE(WaitForTurn("Your move; You play Red")) << real_->Turn();
 }
 
+TEST_F(RealTruth, OnlyAFolderWhereALoadOrSaveWorkedIsRememberedAndNoKernelFolderIsOpened) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_truth_folder_start.png"));
+  const auto store = folder_.path() / "korvel" / "korvel.ini";
+  // A save into /proc fails, and /proc is not remembered for the next dialog.
+  Keys("ctrl+s");
+  ASSERT_TRUE(TypePathInto("Save Game", "/proc/x.pdn")) << "no save dialog";
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) { return s.rfind("Couldn't write /proc/x.pdn", 0) == 0; }, 20))
+      << real_->Status();
+  // A save that works remembers its folder.
+  const auto games = folder_.path() / "games";
+  std::filesystem::create_directories(games);
+  Keys("ctrl+s");
+  ASSERT_TRUE(TypePathInto("Save Game", (games / "kept.pdn").string())) << "no save dialog";
+  ASSERT_TRUE(WaitForFile(games / "kept.pdn", 10));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return ReadWholeFile(store).find("lastFolder=" + games.string()) != std::string::npos; }, 10))
+      << ReadWholeFile(store);
+  Keys("ctrl+q");
+  ASSERT_TRUE(WaitUntil([&] { return !real_->program.Running(); }, 20)) << "Ctrl+Q did not end the program";
+  EXPECT_EQ(ReadWholeFile(store).find("/proc"), std::string::npos) << ReadWholeFile(store);
+
+  // A store that remembers /proc (as an older run left it): the dialog opens elsewhere, in the
+  // working folder, where a bare file name then loads.
+  std::string settings = ReadWholeFile(store);
+  const std::string kept = "lastFolder=" + games.string();
+  settings.replace(settings.find(kept), kept.size(), "lastFolder=/proc");
+  std::ofstream(store) << settings;
+  std::ofstream(folder_.path() / "near.pdn") << "[Event \"Near\"]\n1. 9-14 22-18 2. 5-9 *\n";
+  ASSERT_NO_FATAL_FAILURE(Start("real_truth_folder_restart.png"));
+  ASSERT_TRUE(LoadThroughDialog("near.pdn")) << "no open dialog";
+  EXPECT_TRUE(WaitForTurn("White to move; The computer's side: GO (G) lets it move")) << real_->Status();
+  const QImage shot = Shot("real_truth_folder_loaded.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(SquareLooks(shot, board_, 14), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 18), Looks::WhitePiece);
+}
+
 }  // namespace
 }  // namespace korvel

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +18,7 @@
 #include "ui/panels/move_column.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/quiet_icons.h"
 #include "window_driver.h"
 
 // What the window says about the game, against what the game is: the side the computer plays
@@ -94,6 +98,24 @@ TEST_F(Truth, TheChosenSideIsKeptByEveryCommandThatPutsAnotherGameOnTheBoard) {
         EXPECT_EQ(Turn().substr(Turn().find('\n') + 1), "The computer's side: GO (G) lets it move") << what;
       ASSERT_TRUE(WaitUntilIdle(*window)) << what;
     }
+}
+
+TEST(QuietIcons, TheFileDialogsNameAFilesTypeWithoutReadingIt) {
+  TempFolder folder;
+  const auto notes = folder.path() / "notes";  // text, with no extension to say so
+  std::ofstream(notes) << "[Event \"Club\"]\n1. 11-15 *\n";
+  std::ofstream(folder.path() / "club.pdn") << "*";
+  ASSERT_EQ(mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+  const QuietIconProvider quiet;
+  const QFileIconProvider contents;
+  // Qt's own provider reads the text to name it; the quiet one goes by the name.
+  EXPECT_NE(contents.type(QFileInfo(QString::fromStdString(notes.string()))), "File");
+  EXPECT_EQ(quiet.type(QFileInfo(QString::fromStdString(notes.string()))), "File");
+  EXPECT_EQ(quiet.type(QFileInfo(QString::fromStdString((folder.path() / "club.pdn").string()))), "PDN File");
+  EXPECT_EQ(quiet.type(QFileInfo(QString::fromStdString((folder.path() / "pipe").string()))), "Special file");
+  EXPECT_EQ(quiet.type(QFileInfo(QString::fromStdString(folder.path().string()))), "Folder");
+  // /proc/kmsg waits for the kernel's next message when read (as the superuser): named, not read.
+  EXPECT_EQ(quiet.type(QFileInfo("/proc/kmsg")), "File");
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ void CheckersWindow::OpenStartFiles() {
   if (paths.isEmpty()) return;
   // Only a file is opened: a text that is no file's name (a position, say) is not guessed at,
   // and Load Game's own message says the file cannot be read.
-  if (files_->LoadFrom(paths.first())) memory_->SetLastFolder(QFileInfo(paths.first()).absolutePath());
+  files_->LoadFrom(paths.first());
   if (paths.size() > 1)
     ShowMessageText(panel_->StatusText() + "\nOpened only " + QFileInfo(paths.first()).fileName() +
                     ": one game file at a time (" + QString::number(paths.size() - 1) + " more named).");

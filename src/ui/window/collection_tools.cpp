@@ -17,6 +17,7 @@
 #include "ui/window/checkers_window.h"
 #include "ui/window/collection_window.h"
 #include "ui/window/game_files.h"
+#include "ui/window/quiet_icons.h"
 #include "ui/window/window_memory.h"
 
 namespace korvel {
@@ -45,10 +46,13 @@ CollectionTools::CollectionTools(CheckersWindow& window, GameController& control
     : QObject(&window), window_(window), controller_(controller), engine_(engine) {
   setObjectName("CollectionTools");
   chooseFile = [this](QWidget* parent) {
-    const QString path = QFileDialog::getOpenFileName(parent, "Open Collection", window_.memory()->LastFolder(),
-                                                      "Checkers Games (*.pdn);;All Files (*)");
-    if (!path.isEmpty()) window_.memory()->SetLastFolder(QFileInfo(path).absolutePath());
-    return path;
+    // The folder is remembered once the collection has opened.
+    QFileDialog dialog(parent, "Open Collection", window_.memory()->DialogFolder(),
+                       "Checkers Games (*.pdn);;All Files (*)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QuietenFileList(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().first();
   };
 
   menu_ = new QMenu("&Collections", window_.menuBar());
@@ -105,10 +109,13 @@ void CollectionTools::OpenCollectionFrom(const QString& path) {
   job_ = job;
   window_.ShowMessageText("Opening " + path + " ...");
   connect(job, &BackgroundJob::finished, this,
-          [this, job, opened](bool completed, bool, const QString& message) {
+          [this, job, opened, path](bool completed, bool, const QString& message) {
             job->deleteLater();
             window_.ShowMessageText(message);
-            if (completed) Add(opened);
+            if (completed) {
+              window_.memory()->SetLastFolder(QFileInfo(path).absolutePath());
+              Add(opened);
+            }
             Q_EMIT collectionOpened(completed, message);
           });
   job->Start();

@@ -35,10 +35,9 @@ GameFileCommands::GameFileCommands(QWidget& window, GameController& controller, 
 }
 
 QString GameFileCommands::FileDialog(bool save) {
-  // The dialogs open where the last game was loaded or saved, in this run or an earlier one.
-  const QString path = services_.fileDialog(&window_, save, memory_.LastFolder(), kFileFilter);
-  if (!path.isEmpty()) memory_.SetLastFolder(QFileInfo(path).absolutePath());
-  return path;
+  // The dialogs open where the last game was loaded or saved, in this run or an earlier one; the
+  // folder is remembered only once a load or save there has worked (RememberFile).
+  return services_.fileDialog(&window_, save, memory_.DialogFolder(), kFileFilter);
 }
 
 void GameFileCommands::Load() {
@@ -132,6 +131,7 @@ void GameFileCommands::AddRecentGamesMenu(QMenu* menu, QAction* after) {
 QStringList GameFileCommands::RecentGames() const { return LoadRecentGames(*memory_.OpenStore()); }
 
 void GameFileCommands::RememberFile(const QString& path) {
+  memory_.SetLastFolder(QFileInfo(path).absolutePath());
   const std::unique_ptr<QSettings> store = memory_.OpenStore();
   const QStringList paths = WithRecentGame(LoadRecentGames(*store), QFileInfo(path).absoluteFilePath());
   SaveRecentGames(*store, paths);

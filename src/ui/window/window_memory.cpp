@@ -1,8 +1,10 @@
 #include "ui/window/window_memory.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QWidget>
 
+#include "platform/ordinary_folder.h"
 #include "search/engine.h"
 #include "ui/board/board_view.h"
 #include "ui/game/game_controller.h"
@@ -35,7 +37,8 @@ int WindowMemory::Recall() {
   view_.SetFlipped(settings.flipped);
   view_.animationSeconds = settings.animationSeconds;
   view_.SetSquareNumbers(settings.squareNumbers);
-  lastFolder_ = settings.lastFolder;
+  // A folder an older run remembered whatever happened there is forgotten unless it is ordinary.
+  lastFolder_ = IsOrdinaryFolder(settings.lastFolder.toStdString()) ? settings.lastFolder : QString();
   if (!settings.geometry.isEmpty()) window_.restoreGeometry(settings.geometry);
   return settings.hashMegabytes;
 }
@@ -62,8 +65,16 @@ void WindowMemory::Remember() {
 }
 
 void WindowMemory::SetLastFolder(const QString& folder) {
+  if (!IsOrdinaryFolder(folder.toStdString())) return;
   lastFolder_ = folder;
   Remember();
+}
+
+QString WindowMemory::DialogFolder() const {
+  for (const QString& folder : {lastFolder_, QDir::currentPath(), QDir::homePath()})
+    if (IsOrdinaryFolder(folder.toStdString())) return folder;
+  // Nothing ordinary at all: the dialog's own choice.
+  return QString();
 }
 
 void WindowMemory::RememberOnClose() {

@@ -35,9 +35,15 @@ class WindowMemory {
   // The settings with the window's size and place, as the window closes.
   void RememberOnClose();
 
-  // The folder the file dialogs open in: the last one a game was loaded from or saved to.
+  // The folder a game was last loaded from or saved to, kept between runs.
   QString LastFolder() const { return lastFolder_; }
+  // Remembers `folder`, the folder of a game just loaded or saved. Only an ordinary folder is
+  // kept (platform/ordinary_folder.h): a game read from /proc is no reason to open /proc again.
   void SetLastFolder(const QString& folder);
+  // The folder the file dialogs open in: the last folder when it is still an ordinary one, else
+  // the working folder, else the home folder. A dialog is never opened in /proc, /sys or /dev,
+  // whose listing can block it for good.
+  QString DialogFolder() const;
 
  private:
   WindowSettings Current() const;

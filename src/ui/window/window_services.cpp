@@ -5,18 +5,23 @@
 
 #include "ui/window/game_chooser.h"
 #include "ui/window/level_dialog.h"
+#include "ui/window/quiet_icons.h"
 
 namespace korvel {
 
 namespace {
 
 QString ChooseFile(QWidget* parent, bool save, const QString& folder, const QString& filter) {
-  if (!save) return QFileDialog::getOpenFileName(parent, "Load Game", folder, filter);
-  // The dialog adds ".pdn" to a name without extension itself, so that it asks before replacing
-  // the file of that name.
-  QFileDialog dialog(parent, "Save Game", folder, filter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix("pdn");
+  QFileDialog dialog(parent, save ? "Save Game" : "Load Game", folder, filter);
+  QuietenFileList(dialog);  // the list never reads a file (/proc/kmsg would hang it)
+  if (save) {
+    // The dialog adds ".pdn" to a name without extension itself, so that it asks before replacing
+    // the file of that name.
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("pdn");
+  } else {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     return dialog.selectedFiles().first();
   return QString();
