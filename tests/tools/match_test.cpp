@@ -260,13 +260,20 @@ TEST(Match, PlaysOnAGameClockAndAFlagFallLoses) {
   ExpectTwoDrawsAtThePlyLimit(timed, 12, "korvel-tool match, 3+0.05 s game clock");
   for (const PdnGame& game : ReadGames(timed.pdn)) EXPECT_EQ(game.tags.at("TimeControl"), "3+0.05");
   const std::regex use(R"(clock (Alpha|Beta) : moves (\d+) mean \d+\.\d{3} s longest \d+\.\d{3} s left at the end mean \d+\.\d s least \d+\.\d s flag falls 0)");
-  ASSERT_GE(timed.lines.size(), 3u);
+  ASSERT_GE(timed.lines.size(), 5u);
   std::smatch match;
   for (const std::size_t back : {2, 3}) {
     const std::string& line = timed.lines[timed.lines.size() - back];
     ASSERT_TRUE(std::regex_match(line, match, use)) << line;
     // Nine moves after the ballot in each game: Black makes five in one and four in the other.
     EXPECT_EQ(match[2], "9") << line;
+  }
+  // Before them each engine's moves by phase: every move counted once.
+  const std::regex phases(R"(clock (Alpha|Beta) by phase : opening (\d+) moves mean \d+\.\d{3} s, middle game (\d+) moves mean \d+\.\d{3} s, ending (\d+) moves mean \d+\.\d{3} s, forced (\d+) moves mean \d+\.\d{3} s)");
+  for (const std::size_t back : {4, 5}) {
+    const std::string& line = timed.lines[timed.lines.size() - back];
+    ASSERT_TRUE(std::regex_match(line, match, phases)) << line;
+    EXPECT_EQ(std::stoi(match[2]) + std::stoi(match[3]) + std::stoi(match[4]) + std::stoi(match[5]), 9) << line;
   }
 
   const MatchRun flag = RunMatch(folder, "--openings 1 --tc 1 --a-name Alpha --b-name Beta --b-cmd '" +

@@ -231,9 +231,12 @@ int RunMatch(const Args& args) {
     std::printf("match: Can't write %s completely\n", options.pdnFile.c_str());
     status = 1;
   }
-  if (options.clock.Timed())
+  if (options.clock.Timed()) {
+    for (const int engine : {0, 1})
+      std::printf("%s\n", ClockPhaseLine(engine == 0 ? options.a.name : options.b.name, run.clockUse(engine)).c_str());
     for (const int engine : {0, 1})
       std::printf("%s\n", ClockUseLine(engine == 0 ? options.a.name : options.b.name, run.clockUse(engine)).c_str());
+  }
   std::printf("%s\n", SummaryLine(run.tally()).c_str());
   return status;
 }

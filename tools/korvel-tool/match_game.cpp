@@ -121,11 +121,15 @@ class GamePlay {
     char line[160];
     std::snprintf(line, sizeof line, "go clock %.3f %.3f %.6g", own, clock_.Left(side ^ 1, 0),
                   rules_.clock.incrementSeconds);
+    const Board& position = session_.Position();
+    MoveList legal;
+    GenerateMoves(position, legal);
     const EngineAnswer answer = players_[side].engine->Ask(line + goMoves_, own);
     clock_.Start(side, 0);
     clock_.Punch(answer.seconds);
     clock_.Stop(answer.seconds);
-    outcome_.moveSeconds[side].push_back(answer.seconds);
+    outcome_.timedMoves[side].push_back(
+        {answer.seconds, position.pieceCount[kBlack] + position.pieceCount[kWhite], legal.count == 1});
     return answer;
   }
 

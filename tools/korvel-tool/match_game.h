@@ -26,13 +26,20 @@ struct GamePlayer {
   std::string name;
 };
 
+// A move on the clock: its time as the referee measured it, and the position it was made in.
+struct TimedMove {
+  double seconds = 0;
+  int pieces = 0;       // both sides' pieces on the board
+  bool forced = false;  // the one legal move
+};
+
 struct GameOutcome {
   std::vector<Move> moves;  // from the start position, ballot included
   std::string result;       // "1-0" (Black won), "0-1" or "1/2-1/2"
   std::string termination;
   // On a clock: each side's moves' times as the referee measured them, its time left at the end
   // (0 after a flag fall), and the side whose flag fell (-1 for none).
-  std::vector<double> moveSeconds[2];
+  std::vector<TimedMove> timedMoves[2];
   double timeLeft[2] = {0, 0};
   int flagFallen = -1;
 };
