@@ -1,37 +1,61 @@
 #include "collections/game_filter.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
-#include <functional>
+#include <string_view>
 
 namespace korvel {
 namespace {
 
 char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
-// A filter's texts in lower case, made once for a pass over many games.
-struct Lowered {
-  std::string player, event, date, text;
-};
-
 std::string LowerCase(std::string text) {
   for (char& c : text) c = Lower(c);
   return text;
 }
 
-Lowered LowerCaseOf(const GameFilter& filter) {
-  return {LowerCase(filter.player), LowerCase(filter.event), LowerCase(filter.date), LowerCase(filter.text)};
-}
+// Looks for a text anywhere in a field, whatever the case of its letters. A free text is looked
+// for through the whole text of the collection, hundreds of megabytes, so the window moves on by
+// the byte under its last place (Horspool's rule), with the table of how far made once per
+// filter rather than once per game.
+class CaseFreeText {
+ public:
+  explicit CaseFreeText(const std::string& text) : needle_(LowerCase(text)) {
+    const std::size_t n = needle_.size();
+    skip_.fill(std::max<std::size_t>(n, 1));
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(needle_[i]);
+      skip_[c] = n - 1 - i;
+      skip_[static_cast<unsigned char>(std::toupper(c))] = n - 1 - i;
+    }
+  }
 
-// Whether `needle` (in lower case) stands in `field`, whatever the case of its letters. A free text
-// is looked for through the whole text of the collection, so the search skips ahead by the
-// needle's last letters rather than trying every place.
-bool Holds(std::string_view field, const std::string& needle) {
-  if (needle.empty()) return true;
-  const std::boyer_moore_horspool_searcher searcher(
-      needle.begin(), needle.end(), [](char c) { return std::hash<char>()(Lower(c)); },
-      [](char a, char b) { return Lower(a) == Lower(b); });
-  return std::search(field.begin(), field.end(), searcher) != field.end();
+  bool In(std::string_view field) const {
+    const std::size_t n = needle_.size();
+    if (n == 0) return true;
+    for (std::size_t at = 0; at + n <= field.size();
+         at += skip_[static_cast<unsigned char>(field[at + n - 1])]) {
+      std::size_t i = n;
+      while (i > 0 && Lower(field[at + i - 1]) == needle_[i - 1]) --i;
+      if (i == 0) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::string needle_;
+  std::array<std::size_t, 256> skip_{};
+};
+
+// A filter's texts, made ready once for a pass over many games.
+struct Lowered {
+  CaseFreeText player, event, date, text;
+};
+
+Lowered LowerCaseOf(const GameFilter& filter) {
+  return {CaseFreeText(filter.player), CaseFreeText(filter.event), CaseFreeText(filter.date),
+          CaseFreeText(filter.text)};
 }
 
 bool ResultMatches(const CollectionGame& game, ResultChoice choice) {
@@ -100,9 +124,9 @@ bool Matches(const Collection& collection, std::uint32_t game, const GameFilter&
   const CollectionGame& at = collection.games[game];
   const GameTags& tags = at.entry.tags;
   if (!ResultMatches(at, filter.result)) return false;
-  if (!Holds(tags.black, lowered.player) && !Holds(tags.white, lowered.player)) return false;
-  return Holds(tags.event, lowered.event) && Holds(tags.date, lowered.date) &&
-         Holds(collection.GameText(game), lowered.text);
+  if (!lowered.player.In(tags.black) && !lowered.player.In(tags.white)) return false;
+  return lowered.event.In(tags.event) && lowered.date.In(tags.date) &&
+         lowered.text.In(collection.GameText(game));
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The collection window's choice and order of games, on the small collection: each filter part
-// alone and together, and the sort by each kind of column.
+// alone and together, the free text against a plain search, and the sort by each kind of column.
 #include "collections/game_filter.h"
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
 
 #include "collection_support.h"
 
@@ -66,6 +69,37 @@ TEST(GameFilter, ChoosesByPlayerEventDateResultAndFreeText) {
   EXPECT_FALSE(GameMatches(small, 1, byText));
   // A filter applies to the games it is given, in their order.
   EXPECT_EQ(Numbers(FilterGames(small, {7, 3, 0}, byPlayer)), (std::vector<int>{8, 4, 1}));
+}
+
+// The free text against a plain search, letter by letter in lower case: texts cut from every
+// place of the file, of many lengths, written in capitals or not, each found in exactly the
+// games whose text holds it (at their first byte, at their last, across a line's end).
+TEST(GameFilter, FreeTextFindsWhatAPlainSearchFinds) {
+  const Collection& small = Small();
+  auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<std::string> games;
+  for (std::uint32_t g = 0; g < small.games.size(); ++g)
+    games.push_back(lower(std::string(small.GameText(g))));
+  std::vector<std::string> texts = {std::string(400, 'x'), "aab", "1-6 *", "zz"};
+  for (std::size_t at = 0; at < small.text.size(); at += 5)
+    for (const std::size_t length : {1, 2, 3, 6, 11, 30})
+      if (at + length <= small.text.size()) texts.push_back(small.text.substr(at, length));
+  int checked = 0;
+  for (std::string& text : texts) {
+    if (checked % 2 == 1)
+      for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    GameFilter filter;
+    filter.text = text;
+    std::vector<int> expected;
+    for (std::size_t g = 0; g < games.size(); ++g)
+      if (games[g].find(lower(text)) != std::string::npos) expected.push_back(static_cast<int>(g) + 1);
+    ASSERT_EQ(Numbers(FilterGames(small, AllGames(small), filter)), expected) << "\"" << text << "\"";
+    ++checked;
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 TEST(GameFilter, SortsByEachColumnKeepingFileOrderAmongEquals) {
