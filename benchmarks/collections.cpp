@@ -1,84 +1,26 @@
 // Game collections at the size people keep them: opening a file of 100,000 games (reading and
 // listing them, reading every game and indexing its positions), opening it again with the index
-// kept, a position search in it, and the opening explorer's look-up of one position.
-//
-// KORVEL_BENCH_COLLECTION names the file (a self-play run makes one: korvel selfplay big.pdn
-// --games 100000 --depth 2); without it the program writes one of 100,000 made-up games of up to
-// 120 plies, each move with an evaluation comment as self-play writes them, into a temporary file.
+// kept, a position search in it, the opening explorer's look-up of one position, and the
+// collection window's filter and sort over every game.
+// The file is made_up_collection.h's: KORVEL_BENCH_COLLECTION's, or 100,000 made-up games.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "board/apply_move.h"
-#include "board/movegen.h"
 #include "collections/collection.h"
 #include "collections/explorer.h"
+#include "collections/game_filter.h"
 #include "collections/position_search.h"
-#include "game_records/pdn_move_text.h"
 #include "game_records/pdn_reader.h"
+#include "made_up_collection.h"
 
 namespace korvel {
 namespace {
 
-constexpr int kMadeUpGames = 100000;
-
-// One made-up game as self-play writes it: tags, then numbered moves, each with an evaluation
-// comment. Games share their first moves often and part later, as real openings do.
-std::string MadeUpGame(int g) {
-  std::string text = "[Event \"Bench " + std::to_string(g / 1000) + "\"]\n[Black \"Player " +
-                     std::to_string(g % 97) + "\"]\n[White \"Player " + std::to_string(g % 89) + "\"]\n";
-  const char* results[] = {"1-0", "0-1", "1/2-1/2"};
-  text += std::string("[Result \"") + results[g % 3] + "\"]\n";
-  Board board;
-  SetStartPosition(board);
-  MoveList list;
-  for (int ply = 0; ply < 120; ++ply) {
-    GenerateMoves(board, list);
-    if (list.count == 0) break;
-    const unsigned pick =
-        ply < 6 ? static_cast<unsigned>(g % 7 + ply) : static_cast<unsigned>(g * 13 + ply * 7);
-    const Move move = list.moves[pick % static_cast<unsigned>(list.count)];
-    if (ply % 2 == 0) text += std::to_string(ply / 2 + 1) + ". ";
-    text += PdnMoveText(move) + " {eval " + std::to_string(ply * 7 - 300) + ", depth 2/8} ";
-    ApplyMove(board, move);
-  }
-  return text + results[g % 3] + "\n\n";
-}
-
-std::string MadeUpCollection() {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("korvel-bench-collection-" + std::to_string(getpid()) + ".pdn"))
-                               .string();
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  for (int g = 0; g < kMadeUpGames; ++g) {
-    const std::string text = MadeUpGame(g);
-    std::fwrite(text.data(), 1, text.size(), file);
-  }
-  std::fclose(file);
-  return path;
-}
-
-// The file, made once per run of the program and removed at its end.
-const std::string& CollectionPath() {
-  static const struct Made {
-    std::string path;
-    bool madeUp;
-    Made() {
-      const char* named = std::getenv("KORVEL_BENCH_COLLECTION");
-      madeUp = named == nullptr;
-      path = madeUp ? MadeUpCollection() : named;
-    }
-    ~Made() {
-      if (madeUp) std::remove(path.c_str());
-    }
-  } made;
-  return made.path;
-}
+using bench::CollectionPath;
 
 CollectionOptions Options(const std::string& folder) {
   CollectionOptions options;
@@ -173,6 +115,48 @@ void ExplorerLookup(benchmark::State& state) {
   state.counters["games here"] = games;
 }
 BENCHMARK(ExplorerLookup)->Arg(0)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The collection window's filter over every game: 0 a player's name, 1 an event, 2 a free text
+// looked for through the whole text of every game (moves and comments), 3 a result.
+void FilterEveryGame(benchmark::State& state) {
+  const Collection& collection = Opened();
+  const std::vector<std::uint32_t> all = AllGames(collection);
+  GameFilter filter;
+  const CollectionGame& first = collection.games.front();
+  switch (state.range(0)) {
+    case 0:
+      filter.player = first.entry.tags.black.substr(0, 9);
+      break;
+    case 1:
+      filter.event = "no such event";
+      break;
+    case 2:
+      filter.text = "22-18 15x22";
+      break;
+    default:
+      filter.result = ResultChoice::kDraw;
+  }
+  std::size_t kept = 0;
+  for (auto _ : state) {
+    const std::vector<std::uint32_t> games = FilterGames(collection, all, filter);
+    kept = games.size();
+    benchmark::DoNotOptimize(games.data());
+  }
+  state.counters["games kept"] = static_cast<double>(kept);
+}
+BENCHMARK(FilterEveryGame)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// The list sorted by a player's name and by the number of plies.
+void SortEveryGame(benchmark::State& state) {
+  const Collection& collection = Opened();
+  const GameColumn column = state.range(0) == 0 ? GameColumn::kBlack : GameColumn::kMoves;
+  for (auto _ : state) {
+    std::vector<std::uint32_t> games = AllGames(collection);
+    SortGames(collection, games, column, false);
+    benchmark::DoNotOptimize(games.data());
+  }
+}
+BENCHMARK(SortEveryGame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace korvel

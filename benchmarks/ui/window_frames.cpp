@@ -16,6 +16,7 @@
 #include "ui/board/board_images.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "window_bench.h"
 
 namespace korvel {
 namespace {
@@ -84,25 +85,7 @@ void LaunchToFirstPaintedBoard(benchmark::State& state) {
 }
 BENCHMARK(LaunchToFirstPaintedBoard)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Runs the GUI thread's event loop until `done`, with a timer due every millisecond, and returns
-// the longest time between two of its ticks: the longest the window could not answer.
-template <typename Done>
-double LongestStallMs(Done done) {
-  QElapsedTimer clock;
-  clock.start();
-  qint64 last = clock.nsecsElapsed(), longest = 0;
-  QTimer ticker;
-  ticker.setInterval(1);
-  QObject::connect(&ticker, &QTimer::timeout, [&] {
-    const qint64 now = clock.nsecsElapsed();
-    longest = std::max(longest, now - last);
-    last = now;
-  });
-  ticker.start();
-  while (!done()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  longest = std::max(longest, clock.nsecsElapsed() - last);
-  return longest / 1e6;
-}
+using bench::LongestStallMs;
 
 // Choosing another hash size in the menu while the computer analyses: the table is re-sized on
 // the search thread, so the GUI thread's longest stall stays near a frame, whatever the size.
@@ -119,8 +102,8 @@ void HashChangeGuiStall(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     const int megabytes = sizes[turn++ % 2];
-    const int index = static_cast<int>(std::find(std::begin(kHashChoices), std::end(kHashChoices), megabytes) -
-                                       std::begin(kHashChoices));
+    const int index = static_cast<int>(
+        std::find(std::begin(kHashChoices), std::end(kHashChoices), megabytes) - std::begin(kHashChoices));
     bool ordered = false;
     const double stall = LongestStallMs([&] {
       if (!ordered) {
@@ -152,9 +135,5 @@ BENCHMARK(HashResizeOnTheCallingThread)->Arg(1024)->Iterations(2)->Unit(benchmar
 }  // namespace korvel
 
 int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
+  return korvel::bench::RunOffscreen(argc, argv, [] {});
 }
