@@ -1,6 +1,8 @@
 // Several lines in analysis: the panel shows the best moves as the engine deepens, the Computer
 // menu and the panel choose how many, and a click on a line's move plays the line out on the
 // board while the game keeps its own moves.
+#include "ui/window/analysis_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -12,16 +14,18 @@
 #include <QSpinBox>
 #include <QTest>
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "board/apply_move.h"
 #include "board/squares.h"
+#include "game_records/legal_move_text.h"
 #include "pixel_looks.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/lines_panel.h"
 #include "ui/panels/lines_view.h"
 #include "ui/panels/move_column.h"
-#include "ui/window/analysis_lines.h"
 #include "window_driver.h"
 
 namespace korvel {
@@ -50,7 +54,8 @@ class AnalysisLinesWindow : public QuickGameWindow {
         [&] {
           const std::vector<SearchLine>& shown = view().Lines();
           return static_cast<int>(shown.size()) == count &&
-                 std::all_of(shown.begin(), shown.end(), [&](const SearchLine& line) { return line.depth >= depth; });
+                 std::all_of(shown.begin(), shown.end(),
+                             [&](const SearchLine& line) { return line.depth >= depth; });
         },
         60000);
   }
@@ -111,7 +116,8 @@ TEST_F(AnalysisLinesWindow, ThreeLinesAreShownBestFirstAndAClickOnASecondMoveSho
   EXPECT_EQ(window->controller().AnalysisLines(), 3);
   const std::vector<SearchLine> shown = view().Lines();
   for (int k = 0; k < 3; ++k) {
-    EXPECT_TRUE(view().LineText(k).startsWith(QString("%1. ").arg(k + 1))) << view().LineText(k).toStdString();
+    EXPECT_TRUE(view().LineText(k).startsWith(QString("%1. ").arg(k + 1)))
+        << view().LineText(k).toStdString();
     ASSERT_GE(shown[k].pv.size(), 2u) << k;
     for (int j = 0; j < k; ++j) EXPECT_NE(shown[j].move, shown[k].move);
     // Best first for Red, who is to move: Red's view is minus White's.
@@ -149,6 +155,58 @@ TEST_F(AnalysisLinesWindow, ThreeLinesAreShownBestFirstAndAClickOnASecondMoveSho
   EXPECT_FALSE(panel().backButton()->isVisible());
   EXPECT_EQ(Record(*window).currentPly, 2);
   EXPECT_TRUE(std::equal(before.moves, before.moves + 5, Record(*window).moves));
+}
+
+// Each line's score as the status text gives one: reports carry White's point of view, a line
+// shows Red's, in figures with its sign and in the status text's words, a found win as the plies
+// to its end; then the depth and the moves.
+TEST(LinesView, ScoresAreRedsViewInTheStatusTextsWords) {
+  Board start;
+  SetStartPosition(start);
+  auto moves = [&](const std::vector<std::string>& texts) {
+    std::vector<Move> pv;
+    Board board = start;
+    for (const std::string& text : texts) {
+      Move move = kNoMove;
+      std::string why;
+      EXPECT_TRUE(FindLegalMove(board, text, move, why)) << text << ": " << why;
+      pv.push_back(move);
+      ApplyMove(board, move);
+    }
+    return pv;
+  };
+  const struct {
+    int whiteView;
+    int depth;
+    std::vector<std::string> pv;
+    const char* shown;
+  } cases[] = {
+      {-35, 14, {"11-15", "23-19"}, "1. +35 Red slightly better, depth 14: 11-15 23-19"},
+      {0, 12, {"9-14"}, "2. 0 about even, depth 12: 9-14"},
+      {10, 12, {"10-14", "22-17"}, "3. -10 about even, depth 12: 10-14 22-17"},
+      {120, 11, {"12-16"}, "4. -120 White better, depth 11: 12-16"},
+      {-400, 10, {"11-16"}, "5. +400 Red clearly ahead, depth 10: 11-16"},
+      {-1992, 20, {"9-13"}, "6. +1992 Red wins in 9, depth 20: 9-13"},
+      {1990, 20, {"10-15"}, "7. -1990 White wins in 11, depth 20: 10-15"},
+  };
+  std::vector<SearchLine> lines;
+  for (const auto& c : cases) {
+    SearchLine line;
+    line.pv = moves(c.pv);
+    line.move = line.pv[0];
+    line.score = c.whiteView;
+    line.depth = c.depth;
+    lines.push_back(line);
+  }
+  LinesView view;
+  view.resize(300, 400);
+  view.SetLines(lines);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    EXPECT_EQ(view.LineText(static_cast<int>(k)).toStdString(), cases[k].shown);
+    // Every move of the line is there to be clicked.
+    for (std::size_t m = 0; m < cases[k].pv.size(); ++m)
+      EXPECT_FALSE(view.MoveRect(static_cast<int>(k), static_cast<int>(m)).isEmpty()) << k << " " << m;
+  }
 }
 
 TEST_F(AnalysisLinesWindow, TheComputerMenuChoosesHowManyLines) {
