@@ -159,6 +159,7 @@ RootResult SearchRoot(const SearchContext& search, SearchThreadState& state) {
   Move bookMove = root.move;
   if (search.book && engine.book && ChooseBookMove(*engine.book, search.root, bookMove) != kNoBookValue) {
     root.move = bookMove;  // a book move is played without a search and scores 0
+    root.fromBook = true;
   } else {
     const bool withHelpers = !state.isHelper && &state == engine.mainState.get() && search.threads > 1;
     HelperPool pool;

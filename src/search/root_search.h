@@ -11,6 +11,7 @@ namespace korvel {
 struct RootResult {
   Move move = kNoMove;
   int score = 0;  // from the root side to move's point of view
+  bool fromBook = false;  // the opening book's move, played unsearched
 };
 
 struct SearchContext;

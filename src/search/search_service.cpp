@@ -81,6 +81,7 @@ SearchAnswer RunRequest(Engine& engine, const SearchRequest& request, const Sear
   answer.helperNodes = HelperNodes(engine, context.threads - 1);
   answer.lines = FinalLines(main, result.move, result.score);
   answer.stopped = engine.stopSearch.load();
+  answer.fromBook = result.fromBook;
   return answer;
 }
 

@@ -33,6 +33,7 @@ struct SearchAnswer {
   // answer's move. Empty without a move.
   std::vector<SearchLine> lines;
   bool stopped = false;     // ended by a stop or move-now rather than by its limits
+  bool fromBook = false;    // the opening book's move: nothing was searched
   std::string error;
 };
 

@@ -58,7 +58,7 @@ TEST_F(RealTruth, TheComputersSideStaysChosenAcrossPasteLoadAndNewGame) {
   EXPECT_TRUE(WaitForTurn("Your move; You play White")) << "after loading: " << real_->Turn();
   Keys("ctrl+n");
   EXPECT_TRUE(WaitForTurn("Your move; You play White", 30)) << "after a new game: " << real_->Turn();
-  EXPECT_NE(real_->Status().find("Move: "), std::string::npos) << real_->Status();
+  EXPECT_NE(real_->Status().find("\nBook move: "), std::string::npos) << real_->Status();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the reply's slide
   const QImage shot = Shot("real_truth_side_computer_red.png");
   ASSERT_FALSE(shot.isNull());

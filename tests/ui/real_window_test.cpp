@@ -40,8 +40,9 @@ TEST_F(RealWindow, TwoClicksPlayAMoveAndTheComputerReplies) {
   EXPECT_EQ(CountLooks(shot, board_, Looks::WhitePiece), 12);
   const std::string status = real_->Status();
   EXPECT_EQ(status.rfind("Red: 12   White: 12", 0), 0u) << status;
-  EXPECT_NE(status.find("Eval: "), std::string::npos) << status;
-  EXPECT_NE(status.find("Move: "), std::string::npos) << status;
+  // The program's book knows the replies to 11-15: the status says the reply came from it.
+  EXPECT_NE(status.find("\nBook move: "), std::string::npos) << status;
+  EXPECT_EQ(status.find("Eval: "), std::string::npos) << status;
 }
 
 TEST_F(RealWindow, TheLastMoveIsMarkedTheTurnSaidAndAClickInTheMoveListShowsThatPly) {
@@ -163,7 +164,7 @@ TEST_F(RealWindow, SaveThenLoadAFileOfSeveralGamesThroughTheChooser) {
   ClickSquare(15);
   ASSERT_TRUE(real_->WaitForStatus(
       [](const std::string& s) {
-        return s.find("Move: ") != std::string::npos && s.find("\nTurn: Your move") != std::string::npos;
+        return s.find("Book move: ") != std::string::npos && s.find("\nTurn: Your move") != std::string::npos;
       },
       30))
       << real_->Status();

@@ -12,6 +12,9 @@
 #include <string>
 
 #include "board/fen.h"
+#include "book/book_moves.h"
+#include "book/builtin_book.h"
+#include "book/opening_book.h"
 #include "game_records/transcript.h"
 #include "support/process.h"
 #include "ui/panels/bottom_panel.h"
@@ -40,6 +43,7 @@ class Truth : public QuickGameWindow {
   }
   GameController& game() { return window->controller(); }
   const MenuActions& menu() { return window->menu()->actions(); }
+  std::string Status() { return window->panel()->StatusText().toStdString(); }
   std::string Turn() { return window->moveColumn()->TurnTextShown().toStdString(); }
   // The one role the Computer menu ticks.
   QAction* TickedRole() {
@@ -98,6 +102,41 @@ TEST_F(Truth, TheChosenSideIsKeptByEveryCommandThatPutsAnotherGameOnTheBoard) {
         EXPECT_EQ(Turn().substr(Turn().find('\n') + 1), "The computer's side: GO (G) lets it move") << what;
       ASSERT_TRUE(WaitUntilIdle(*window)) << what;
     }
+}
+
+TEST_F(Truth, AnalysisSearchesABookPositionToTheDepthItsHeaderSays) {
+  // The program's own book, which knows the start position's moves.
+  OnSearchThread([] {
+    engine.book = std::make_unique<OpeningBook>();
+    LoadBuiltinBook(*engine.book);
+  });
+  Move bookMove = kNoMove;
+  ASSERT_NE(ChooseBookMove(*engine.book, Shown(*window), bookMove), kNoBookValue);
+  menu().depths[3]->trigger();  // 8 plies for play; the analysis has no limit
+  PressKey(*window, Qt::Key_A);
+  ASSERT_TRUE(game().Analysing());
+  // It searches, past the play limit, and shows its best move as the arrow.
+  int depth = 0;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::string status = Status();
+        const std::size_t at = status.find("Depth: ");
+        depth = at == std::string::npos ? 0 : std::atoi(status.c_str() + at + 7);
+        return depth > 8;
+      },
+      30000))
+      << Status();
+  EXPECT_NE(game().AnalysisMove(), kNoMove);
+  EXPECT_EQ(Status().rfind(
+                "Red: 12   White: 12                           Analyzing (to 64-ply) (searching...)\n", 0),
+            0u)
+      << Status();
+  EXPECT_LE(depth, 64);
+  EXPECT_EQ(Status().find("Nodes: 0 n"), std::string::npos) << Status();
+  PressKey(*window, Qt::Key_A);
+  // Off again: the header gives the play limits.
+  EXPECT_EQ(Status().rfind("Red: 12   White: 12                           Limits: 8-ply   0.05s \n", 0), 0u)
+      << Status();
 }
 
 TEST(QuietIcons, TheFileDialogsNameAFilesTypeWithoutReadingIt) {

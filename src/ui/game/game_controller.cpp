@@ -96,6 +96,7 @@ void GameController::Retract() {
 }
 
 void GameController::Restart() {
+  ++positionSerial_;
   session_.CancelRoute();
   hintMove_ = kNoMove;
   Q_EMIT PositionChanged();
@@ -155,6 +156,7 @@ bool GameController::PlayMove(Move move) {
 }
 
 void GameController::AfterPlayersMove() {
+  ++positionSerial_;
   AfterMove();
   if (!session_.End().Over() && computerSide_ == session_.SideToMove()) SubmitSearch(SearchMode::kPlay, Waiting::kMove);
   MaybeSearch();
@@ -171,6 +173,7 @@ void GameController::SayWhyRefused(PlayResult result) {
 
 void GameController::BeginSetup() {
   StopSearch();
+  ++positionSerial_;
   session_.CancelRoute();
   hintMove_ = kNoMove;
   setupBoard_ = session_.Position();
@@ -212,9 +215,11 @@ void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   const std::span<const Move> played = session_.MovesToShown();
   request.moves.assign(played.begin(), played.end());
   if (mode == SearchMode::kAnalyse) {
-    request.limits.depth = 64;
+    request.limits.depth = kAnalysisDepth;
     request.limits.seconds = kNoTimeLimit;
     request.lines = analysisLines_;
+    // The book is for play: an analysis searches a book position like any other.
+    request.book = false;
   } else {
     request.limits.depth = depthLimit_;
     request.limits.seconds = timeLimit_;
@@ -265,6 +270,8 @@ void GameController::TakeAnswer(const SearchAnswer& answer) {
   if (play && answer.move != kNoMove) {
     const Board before = session_.Position();
     if (session_.Play(answer.move) == PlayResult::kPlayed) {
+      lastMoveFromBook_ = answer.fromBook;
+      ++positionSerial_;
       Q_EMIT ComputerMoved(answer.move, before);
       AfterMove();
     }

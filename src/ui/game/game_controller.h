@@ -28,6 +28,9 @@ class SearchLink;
 
 enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
 
+// The analysis searches without end: to the deepest depth there is, with no time limit.
+inline constexpr int kAnalysisDepth = 64;
+
 class GameController : public QObject {
   Q_OBJECT
  public:
@@ -45,6 +48,9 @@ class GameController : public QObject {
   const Board& board() const { return setupMode_ ? setupBoard_ : session_.Position(); }
   const GameRecord& game() const { return session_.Record(); }
   int ply() const { return session_.Ply(); }
+  // Changes with every change of the shown position (a move, a step, a new game, set-up): what
+  // was said of one position is told apart from what is said of the next, also at the same ply.
+  std::uint64_t PositionSerial() const { return positionSerial_; }
   int RecordedMoves() const { return session_.RecordedMoves(); }
   // A fresh game from `start` (the record restarts), or the given record shown at its end. The
   // computer keeps the side it plays; with `computerMayStart` it moves at once when that side is
@@ -110,8 +116,12 @@ class GameController : public QObject {
   bool Searching() const { return waiting_ != Waiting::kNothing; }
   bool TableBusy() const { return tableJobs_ > 0; }
   Move AnalysisMove() const { return analysisMove_; }
+  // The computer's last move came out of the opening book, unsearched.
+  bool LastMoveFromBook() const { return lastMoveFromBook_; }
   std::uint64_t CurrentSearchId() const { return waiting_ == Waiting::kNothing ? 0 : searchId_; }
   int DepthLimit() const { return depthLimit_; }
+  // The depth the current mode searches to: the analysis's own, else the play limit.
+  int SearchDepth() const { return analysing_ ? kAnalysisDepth : depthLimit_; }
   float TimeLimit() const { return timeLimit_; }
   int Threads() const { return threads_; }
   int HashMegabytes() const { return hashMegabytes_; }
@@ -188,6 +198,8 @@ class GameController : public QObject {
   Waiting waiting_ = Waiting::kNothing;
   bool computerStartsWhenReady_ = false;
   bool resumeAfterTable_ = false;
+  bool lastMoveFromBook_ = false;
+  std::uint64_t positionSerial_ = 0;
   std::uint64_t searchId_ = 0;
   Move analysisMove_ = kNoMove;
   Move hintMove_ = kNoMove;

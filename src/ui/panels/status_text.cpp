@@ -5,6 +5,7 @@
 #include "board/move_text.h"
 #include "board/movegen.h"
 #include "board/score.h"
+#include "game_records/pdn_move_text.h"
 
 namespace korvel {
 
@@ -26,7 +27,8 @@ std::string StatusLine(const Board& board, const StatusLimits& limits, bool sear
   int length = std::snprintf(text, sizeof text, "Red: %d   White: %d                           ",
                              board.pieceCount[kBlack], board.pieceCount[kWhite]);
   if (limits.analysing)
-    length += std::snprintf(text + length, sizeof text - length, "Analyzing (to %d-ply)  ", limits.depthLimit);
+    length +=
+        std::snprintf(text + length, sizeof text - length, "Analyzing (to %d-ply)  ", limits.depthLimit);
   else
     length += std::snprintf(text + length, sizeof text - length, "Limits: %d-ply   %gs  ", limits.depthLimit,
                             static_cast<double>(limits.timeLimit));
@@ -46,24 +48,50 @@ std::string GameEndLine(const Board& board, const GameEnd& end) {
       return "Draw : 40 moves each without a capture or a man move\n";
     case GameEndReason::kDatabase:
     case GameEndReason::kPlyLimit:
-      return end.result == GameResult::kDraw ? "Draw\n" : end.result == GameResult::kBlackWins ? "Red Wins\n" : "White Wins\n";
+      return end.result == GameResult::kDraw        ? "Draw\n"
+             : end.result == GameResult::kBlackWins ? "Red Wins\n"
+                                                    : "White Wins\n";
     case GameEndReason::kNone:
       break;
   }
   return "";
 }
 
+std::string ShownMoveNote(const GameRecord& record, int recordedMoves) {
+  const int ply = record.currentPly;
+  if (ply <= 0)
+    return recordedMoves > 0 ? "The start of the game (" + std::to_string(recordedMoves) +
+                                   (recordedMoves == 1 ? " move" : " moves") + " recorded)\n"
+                             : "";
+  const int i = ply - 1;
+  // Numbered as the move list numbers it: two plies to a number, Red's first.
+  const int counted = i + (record.startPosition.sideToMove == kWhite ? 1 : 0);
+  std::string text = "After " + std::to_string(counted / 2 + 1) + (counted % 2 == 0 ? ". " : "... ") +
+                     PdnMoveText(record.moves[i]) + (counted % 2 == 0 ? " (Red's move)" : " (White's move)");
+  if (ply < recordedMoves) text += ", " + std::to_string(recordedMoves - ply) + " more recorded";
+  text += "\n";
+  if (i < static_cast<int>(record.moveComments.size()) && !record.moveComments[i].empty())
+    text += "Noted: " + record.moveComments[i] + "\n";
+  else if (record.moveEvals[i] != kNoEval)
+    text += "Noted: eval " + std::to_string(record.moveEvals[i]) +
+            " (Red's view: " + EvalMeaning(record.moveEvals[i]) + ")\n";
+  return text;
+}
+
 std::string EvalMeaning(int redScore) {
   char text[64];
   if (IsDecisive(redScore)) {
-    std::snprintf(text, sizeof text, redScore > 0 ? "Red wins in %d" : "White wins in %d", PliesToEnd(redScore));
+    std::snprintf(text, sizeof text, redScore > 0 ? "Red wins in %d" : "White wins in %d",
+                  PliesToEnd(redScore));
     return text;
   }
   // About 100 is a man.
   const int size = redScore < 0 ? -redScore : redScore;
   if (size <= kEvenMargin) return "about even";
   const char* side = redScore > 0 ? "Red" : "White";
-  const char* how = size <= kSlightMargin ? "slightly better" : size <= kBetterMargin ? "better" : "clearly ahead";
+  const char* how = size <= kSlightMargin   ? "slightly better"
+                    : size <= kBetterMargin ? "better"
+                                            : "clearly ahead";
   std::snprintf(text, sizeof text, "%s %s", side, how);
   return text;
 }
@@ -82,8 +110,10 @@ std::string ReportText::Lines(const SearchReport& report, int computerSide) {
   const char* mood = "";
   if (report.depth > kSmileDepth) {
     const int own = computerSide == kBlack ? -shown : computerSide == kWhite ? shown : 0;
-    if (own > kBroadSmileMargin) mood = ":-D  ";
-    else if (own > kSmileMargin) mood = ":-)  ";
+    if (own > kBroadSmileMargin)
+      mood = ":-D  ";
+    else if (own > kSmileMargin)
+      mood = ":-)  ";
   }
   char line[512];
   std::string text = mood;

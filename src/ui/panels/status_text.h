@@ -7,6 +7,7 @@
 #include "board/board.h"
 #include "board/game_end.h"
 #include "board/move.h"
+#include "game_records/game_record.h"
 #include "search/search_report.h"
 
 namespace korvel {
@@ -15,6 +16,7 @@ struct StatusLimits {
   bool analysing = false;
   int depthLimit = 64;
   float timeLimit = 1.0f;
+  bool operator==(const StatusLimits&) const = default;
 };
 
 // "Red: r   White: w ... Limits: d-ply   ts" (or "Analyzing (to d-ply)"), with "(searching...)"
@@ -23,6 +25,11 @@ std::string StatusLine(const Board& board, const StatusLimits& limits, bool sear
 
 // The line that says how the shown position ended the game, empty while it goes on.
 std::string GameEndLine(const Board& board, const GameEnd& end);
+
+// What the status says of the shown position when no search speaks for it (a step back or
+// forth, a move of the players'): the move that led there, with the evaluation or comment the
+// record notes for it. Empty at the start of a game that has no moves yet.
+std::string ShownMoveNote(const GameRecord& record, int recordedMoves);
 
 // What Red's evaluation means, in words: "about even", "White slightly better", "Red clearly
 // ahead", "Red wins in 7" (plies).

@@ -29,6 +29,7 @@
 #include "ui/window/collection_tools.h"
 #include "ui/window/game_files.h"
 #include "ui/window/window_memory.h"
+#include "ui/window/window_texts.h"
 
 namespace korvel {
 
@@ -134,6 +135,11 @@ bool CheckersWindow::Create() {
   });
   connect(&game, &GameController::Reported, this, [this](const SearchReport& report) { OnReport(report); });
   connect(&game, &GameController::ComputerMoved, this, [this](Move move, const Board& before) {
+    // The search's lines speak on for the position its move led to; a book move had none.
+    const bool searched = engineTextPosition_ + 1 == controller_->PositionSerial();
+    SetEngineText(controller_->LastMoveFromBook() ? "Book move: " + PdnMoveText(move) + "\n"
+                  : searched                      ? engineText_
+                                                  : std::string());
     view_->hintSquare = kNoCell;
     view_->AnimateMove(before, move);
   });
@@ -236,8 +242,14 @@ void CheckersWindow::ShowMessageText(const QString& text) {
     QMetaObject::invokeMethod(this, [this, text] { ShowMessageText(text); }, Qt::QueuedConnection);
     return;
   }
+  composedShown_ = false;
   panel_->SetStatusText(text);
   WriteStatusFile();
+}
+
+void CheckersWindow::ShowComposedStatus(const std::string& text) {
+  ShowMessageText(QString::fromStdString(text));
+  composedShown_ = true;
 }
 
 void CheckersWindow::WriteStatusFile() {
@@ -253,17 +265,34 @@ void CheckersWindow::WriteStatusFile() {
 
 void CheckersWindow::UpdateStatus() {
   const GameController& game = *controller_;
-  const StatusLimits limits{game.Analysing(), game.DepthLimit(), game.TimeLimit()};
-  std::string ending = GameEndLine(game.board(), game.End());
+  const StatusLimits limits{game.Analysing(), game.SearchDepth(), game.TimeLimit()};
+  searchingShown_ = false;
+  shownLimits_ = limits;
+  // The status belongs to the shown position and to what happens now: set-up says how it works,
+  // a finished game how it ended, and a search's lines stand only at the position they speak of.
+  std::string text = StatusLine(game.board(), limits, false);
+  std::string ending = game.SetupMode() ? "" : GameEndLine(game.board(), game.End());
   if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
-  const std::string text = StatusLine(game.board(), limits, false) + ending + engineText_;
-  ShowMessageText(QString::fromStdString(text));
+  if (game.SetupMode())
+    text += kSetupText;
+  else if (!ending.empty())
+    text += ending;
+  else if (!engineText_.empty() && engineTextPosition_ == game.PositionSerial())
+    text += engineText_;
+  else
+    text += ShownMoveNote(game.game(), game.RecordedMoves());
+  ShowComposedStatus(text);
   UpdateMoveCounter();
 }
 
 void CheckersWindow::UpdateStatus(const std::string& engineText) {
-  engineText_ = engineText;
+  SetEngineText(engineText);
   UpdateStatus();
+}
+
+void CheckersWindow::SetEngineText(const std::string& text) {
+  engineText_ = text;
+  engineTextPosition_ = controller_->PositionSerial();
 }
 
 void CheckersWindow::OnReport(const SearchReport& report) {
@@ -272,9 +301,11 @@ void CheckersWindow::OnReport(const SearchReport& report) {
     reportText_.Reset();
   }
   const GameController& game = *controller_;
-  engineText_ = reportText_.Lines(report, game.ComputerSide());
-  const StatusLimits limits{game.Analysing(), game.DepthLimit(), game.TimeLimit()};
-  ShowMessageText(QString::fromStdString(StatusLine(game.board(), limits, report.inProgress) + engineText_));
+  SetEngineText(reportText_.Lines(report, game.ComputerSide()));
+  searchingShown_ = report.inProgress;
+  const StatusLimits limits{game.Analysing(), game.SearchDepth(), game.TimeLimit()};
+  shownLimits_ = limits;
+  ShowComposedStatus(StatusLine(game.board(), limits, report.inProgress) + engineText_);
   view_->update();  // the analysis arrow follows the report
 }
 
@@ -291,6 +322,11 @@ void CheckersWindow::UpdateMoveCounter() {
 
 void CheckersWindow::OnStateChanged() {
   UpdateMenuMarks();
+  // A search that stopped leaves its lines, not its searching mark; the first line follows the
+  // mode and the limits.
+  const GameController& now = *controller_;
+  const StatusLimits limits{now.Analysing(), now.SearchDepth(), now.TimeLimit()};
+  if (composedShown_ && ((searchingShown_ && !now.Searching()) || !(limits == shownLimits_))) UpdateStatus();
   const GameController& game = *controller_;
   EngineCommandState state;
   state.ready = game.EngineReady();

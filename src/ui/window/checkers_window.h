@@ -109,6 +109,11 @@ class CheckersWindow : public QMainWindow {
   // The status text with the report remembered, or with a new engine text.
   void UpdateStatus();
   void UpdateStatus(const std::string& engineText);
+  // The engine text for the shown position (a report, a pasted text, the book's move).
+  void SetEngineText(const std::string& text);
+  // The status made of the first line and the lines under it (UpdateStatus, a report), which the
+  // window brings up to date when the state changes; a message stands until replaced.
+  void ShowComposedStatus(const std::string& text);
   void UpdateMoveCounter();
   void UpdateMenuMarks();
 
@@ -160,6 +165,12 @@ class CheckersWindow : public QMainWindow {
   ReportText reportText_;
   std::uint64_t reportedSearch_ = 0;  // the search whose reports the text shows
   std::string engineText_;            // the report lines shown under the first line
+  // The position engineText_ speaks of (the controller's PositionSerial): the one searched, or
+  // the one the computer's move led to. At any other the status says what is shown instead.
+  std::uint64_t engineTextPosition_ = 0;
+  bool searchingShown_ = false;  // the first line says "(searching...)"
+  StatusLimits shownLimits_;     // what the first line says of the mode and the limits
+  bool composedShown_ = false;   // the status shows the composed text, not a message
   QMenu* setupSideMenu_ = nullptr;
   QAction* setupSideActions_[2] = {nullptr, nullptr};
   QComboBox* setupSideChoice_ = nullptr;

@@ -69,8 +69,8 @@ void CheckersWindow::PastePosition() {
   }
   view_->ClearSelection();
   view_->EndBanner();
-  engineText_ = text;
   controller_->NewGame(position);
+  UpdateStatus(text);
 }
 
 void CheckersWindow::LoadGameText(const std::string& text) {
@@ -95,8 +95,8 @@ void CheckersWindow::LoadGameText(const std::string& text) {
   record->currentPly = kGameSlots;
   view_->ClearSelection();
   view_->EndBanner();
-  engineText_ = text;
   controller_->LoadGame(*record);
+  UpdateStatus(text);
 }
 
 void CheckersWindow::PasteTranscript() {
