@@ -10,22 +10,17 @@
 #include "game_records/pdn_move_text.h"
 #include "support/board_fixtures.h"
 #include "support/process.h"
+#include "support/real_collections.h"
 
 namespace korvel {
 namespace {
 
 using testing::ExpectSearchesMatchReplay;
 using testing::Opened;
+using testing::RealCollections;
 using testing::TempFolder;
 
 const std::string kSmall = std::string(KORVEL_TEST_DATA) + "/collections/small.pdn";
-
-// The collections people's programs write, kept beside the repository (../shared/data/pdn), or
-// where KORVEL_PDN_COLLECTIONS names.
-std::filesystem::path RealCollections() {
-  if (const char* named = std::getenv("KORVEL_PDN_COLLECTIONS")) return named;
-  return std::filesystem::path(KORVEL_SOURCE_DIR).parent_path() / "shared" / "data" / "pdn";
-}
 
 std::string Line(const Collection& collection, const PositionHit& hit) {
   return std::to_string(hit.game + 1) + " " + (hit.next == kNoMove ? "end" : PdnMoveText(hit.next)) +

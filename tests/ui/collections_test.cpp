@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -17,7 +18,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "board/apply_move.h"
 #include "book/opening_book.h"
@@ -25,6 +29,7 @@
 #include "game_records/legal_move_text.h"
 #include "game_records/pdn_move_text.h"
 #include "support/process.h"
+#include "support/real_collections.h"
 #include "ui/jobs/background_job.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/move_column.h"
@@ -89,8 +94,9 @@ class Collections : public ::testing::Test {
   QString Status() const { return window->panel()->StatusText(); }
 
   // Opens the file through the menu's job and waits for it.
-  bool OpenSmall() {
-    tools().chooseFile = [](QWidget*) { return kSmall; };
+  bool OpenSmall() { return OpenFile(kSmall); }
+  bool OpenFile(const QString& path) {
+    tools().chooseFile = [path](QWidget*) { return path; };
     bool opened = false, done = false;
     const QMetaObject::Connection watch =
         QObject::connect(&tools(), &CollectionTools::collectionOpened, [&](bool ok, const QString&) {
@@ -310,6 +316,56 @@ TEST_F(Collections, PicturesOfTheExplorerAndTheCollectionWindow) {
   for (const char* name :
        {"collection_search_64", "collection_search_128", "collection_list_64", "collection_list_128"})
     EXPECT_TRUE(QFile::exists(QString(KORVEL_ARTEFACTS "/%1.png").arg(name))) << name;
+}
+
+// Tinsley's 724 games, as people's files hold them, in the collection's window and the explorer:
+// every game listed, the one the reader refuses in red with its reason; after 11-15 the explorer's
+// counts of the games and of each move are those of the window's search, and the games of each
+// move played there are as many as the search lists with it. Pictures at 64 and 128 pixels a
+// square. Skipped where the file is absent.
+TEST_F(Collections, TinsleysGamesInTheWindowAndTheExplorer) {
+  const std::filesystem::path file = testing::RealCollections() / "cb_tinsley.pdn";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no " << file;
+  ASSERT_TRUE(OpenFile(QString::fromStdString(file.string())));
+  CollectionWindow* list = tools().WindowAt(0);
+  CollectionGamesModel* model = list->model();
+  EXPECT_EQ(model->rowCount(), 724);
+  EXPECT_EQ(list->countLabel()->text().toStdString(),
+            "724 games; 1 refused by the reader (in red, with the reason).");
+  int refusedRow = -1;
+  for (int row = 0; row < model->rowCount(); ++row)
+    if (model->data(model->index(row, CollectionGamesModel::kNote), Qt::DisplayRole)
+            .toString()
+            .startsWith("refused"))
+      refusedRow = row;
+  ASSERT_EQ(refusedRow, 540);
+  EXPECT_EQ(model->data(model->index(refusedRow, CollectionGamesModel::kBlack), Qt::ForegroundRole)
+                .value<QBrush>()
+                .color(),
+            model->data(model->index(refusedRow, CollectionGamesModel::kNote), Qt::ForegroundRole)
+                .value<QBrush>()
+                .color());
+  for (const int size : {64, 128}) SaveScreens("tinsley_list", size, list);
+
+  PlayMoves({"11-15"});
+  tools().searchAction()->trigger();
+  ASSERT_TRUE(list->positionBox()->isChecked());
+  std::map<std::string, int> searched;
+  for (int row = 0; row < model->rowCount(); ++row)
+    ++searched[model->data(model->index(row, CollectionGamesModel::kNext), Qt::DisplayRole)
+                   .toString()
+                   .toStdString()];
+  ASSERT_GT(model->rowCount(), 50);
+  OpeningExplorer* explorer = tools().explorer();
+  EXPECT_EQ(explorer->gamesLabel()->text().toStdString(),
+            "Games: " + std::to_string(model->rowCount()) + " reach this position");
+  std::map<std::string, int> explored;
+  for (int i = 0; i < explorer->gamesList()->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = explorer->gamesList()->topLevelItem(i);
+    explored[item->text(0).toStdString()] = item->text(1).toInt();
+  }
+  EXPECT_EQ(explored, searched);
+  for (const int size : {64, 128}) SaveScreens("tinsley_search", size, list);
 }
 
 }  // namespace
