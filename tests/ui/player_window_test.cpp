@@ -130,6 +130,15 @@ TEST(TurnText, SaysWhoseTurnItIsAndWhyAGameEnded) {
          return f;
        }(),
        "White to move", "White must capture"},
+      // The computer's side, waiting for GO: how to let it move matters more than its capture.
+      {[&] {
+         TurnFacts f;
+         f.sideToMove = kWhite;
+         f.computerSide = 1;
+         f.mustCapture = true;
+         return f;
+       }(),
+       "White to move", "The computer's side: GO (G) lets it move"},
       {[&] {
          TurnFacts f;
          f.sideToMove = kBlack;

@@ -15,6 +15,7 @@
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
+#include "ui/window/window_texts.h"
 #include "window_driver.h"
 
 // The status text belongs to the shown position and to what happens now: no line of a search
@@ -63,9 +64,8 @@ TEST_F(StatusTruth, SetUpSaysHowItWorksAndNotHowTheGameBeforeItEnded) {
   menu().positionEdit->trigger();
   ASSERT_TRUE(game().SetupMode());
   ClickCell(*window, CellOfSquare(14));  // a red man placed: the status follows the edit
-  EXPECT_TRUE(Holds("BOARD SETUP MODE")) << Status();
-  EXPECT_EQ(Status().rfind("Red: 2   White: 1", 0), 0u) << Status();
-  EXPECT_FALSE(Holds("Draw")) << Status();
+  EXPECT_EQ(Status(), kSetupText);
+  EXPECT_EQ(Shown(*window).pieceCount[kBlack], 2);
 }
 
 TEST_F(StatusTruth, AStepSaysWhatTheShownMoveIsAndNotTheLastSearch) {

@@ -17,6 +17,7 @@
 #include "book/opening_book.h"
 #include "game_records/transcript.h"
 #include "support/process.h"
+#include "truth_driver.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/move_column.h"
 #include "ui/window/check_menu.h"
@@ -31,34 +32,6 @@ namespace korvel {
 namespace {
 
 using namespace korvel::testing;
-
-class Truth : public QuickGameWindow {
- protected:
-  void SetUp() override {
-    services.fileDialog = [this](QWidget*, bool, const QString&, const QString&) {
-      return QString::fromStdString(gameFile.string());
-    };
-    QuickGameWindow::SetUp();
-    std::ofstream(gameFile) << "[Event \"Club\"]\n1. 11-15 23-19 2. 8-11 *\n";  // White to move at its end
-  }
-  GameController& game() { return window->controller(); }
-  const MenuActions& menu() { return window->menu()->actions(); }
-  std::string Status() { return window->panel()->StatusText().toStdString(); }
-  std::string Turn() { return window->moveColumn()->TurnTextShown().toStdString(); }
-  // The one role the Computer menu ticks.
-  QAction* TickedRole() {
-    QAction* ticked = nullptr;
-    for (QAction* role : {menu().computerOff, menu().playsRed, menu().playsWhite, menu().analyze})
-      if (role->isChecked()) {
-        EXPECT_EQ(ticked, nullptr) << "two roles ticked";
-        ticked = role;
-      }
-    return ticked;
-  }
-
-  TempFolder folder;
-  std::filesystem::path gameFile = folder.path() / "club.pdn";
-};
 
 TEST_F(Truth, TheChosenSideIsKeptByEveryCommandThatPutsAnotherGameOnTheBoard) {
   struct Role {

@@ -55,11 +55,13 @@ TurnText DescribeTurn(const TurnFacts& facts) {
     headline = "Your move";
     detail = "You play " + side;
   }
+  // On the computer's side the line says how to let it move, forced capture or not.
   if (facts.routeInProgress)
     detail = "Finish the jump: click each square it lands on";
-  else if (facts.mustCapture)
-    detail =
-        twoPlayers || facts.computerSide == facts.sideToMove ? side + " must capture" : "You must capture";
+  else if (facts.mustCapture && twoPlayers)
+    detail = side + " must capture";
+  else if (facts.mustCapture && facts.computerSide != facts.sideToMove)
+    detail = "You must capture";
   return {headline, detail};
 }
 

@@ -274,7 +274,7 @@ void CheckersWindow::UpdateStatus() {
   std::string ending = game.SetupMode() ? "" : GameEndLine(game.board(), game.End());
   if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
   if (game.SetupMode())
-    text += kSetupText;
+    text = kSetupText;  // how set-up works, alone: no limits and no verdict apply to it
   else if (!ending.empty())
     text += ending;
   else if (!engineText_.empty() && engineTextPosition_ == game.PositionSerial())

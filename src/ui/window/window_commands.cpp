@@ -108,8 +108,7 @@ void CheckersWindow::TogglePositionEdit() {
     game.EndSetup();
   } else {
     view_->ClearSelection();
-    game.BeginSetup();
-    ShowMessageText(kSetupText);
+    game.BeginSetup();  // the status then says how set-up works
   }
 }
 
