@@ -10,7 +10,7 @@ namespace korvel {
 
 struct PdnGameEntry {
   int number;          // 1 for the file's first game
-  GameTags tags;        // Event, Date, Black, White as the game's tags give them
+  GameTags tags;        // Event, Date, Black, White, ... as the game's tags give them
   std::optional<GameResult> result;  // as its Result tag or closing result gives it
   std::size_t offset;  // the game's text within the file's text
   std::size_t length;

@@ -33,6 +33,7 @@ void AppendMove(GameRecord& record, Move move) {
   record.currentPly = ply + 1;
   record.moves[ply + 1] = kNoMove;
   record.result.reset();
+  record.tags.termination.clear();
 }
 
 void ReplayGame(GameRecord& record, Board& board, std::span<std::uint64_t> keys) {

@@ -25,6 +25,10 @@ struct GameTags {
   std::string date;
   std::string black;
   std::string white;
+  std::string gameType = {};  // "21" for English checkers
+  // How the game ended (a resignation, a draw agreed, the rules' verdict): belongs to the result,
+  // and goes with it when moves are cut or added.
+  std::string termination = {};
   bool operator==(const GameTags&) const = default;
 };
 

@@ -52,7 +52,8 @@ void ReadPlayerTag(std::string_view body, GameTags& tags, std::optional<GameResu
     std::string_view name;
     std::string GameTags::*field;
   } kKept[] = {{"Event", &GameTags::event}, {"Date", &GameTags::date}, {"Black", &GameTags::black},
-               {"White", &GameTags::white}};
+               {"White", &GameTags::white},
+               {"GameType", &GameTags::gameType}, {"Termination", &GameTags::termination}};
   std::string value;
   for (const auto& kept : kKept)
     if (TagValue(body, kept.name, value)) tags.*kept.field = value.substr(0, kMaxTagValueLength);

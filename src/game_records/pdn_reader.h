@@ -26,9 +26,9 @@ inline constexpr std::size_t kMaxMoveCommentBytes = 1000;
 inline constexpr std::size_t kMaxMoveVariationBytes = 4000;
 
 // Reads the game in `text` (which ends at its end or at a NUL) into `record`, from the standard
-// start or from the last FEN tag, its Event, Date, Black and White tags into record.tags and its
-// Result tag (or closing result) into record.result, and the comments after each move into
-// record.moveComments. Variations in parentheses are passed over, their moves not played, and
+// start or from the last FEN tag, its Event, Date, Black, White, GameType and Termination tags into
+// record.tags and its Result tag (or closing result) into record.result, and the comments after
+// each move into record.moveComments. Variations in parentheses are passed over, their moves not played, and
 // kept in record.moveVariations with the move before them. Stops at the first result token, "*" or
 // unterminated tag or comment. Returns false at the first move that names no legal move; the record then
 // holds the moves before it. A FEN tag that holds no possible position is passed over (ReadWholePdnGame
@@ -80,8 +80,8 @@ PdnGameStatus ReadWholePdnGame(GameRecord& record, std::string_view text, double
 std::string DescribePdnStop(PdnGameStatus status, const GameRecord& record, std::string_view text,
                             std::size_t stopOffset, std::string_view positionProblem, int firstLine = 1);
 
-// The Event, Date, Black and White tags of a game's text, and in `result`, when given, what its
-// Result tag says, without reading its moves (for a list of the games of a file).
+// The Event, Date, Black, White, GameType and Termination tags of a game's text, and in `result`,
+// when given, what its Result tag says, without reading its moves (for a list of the games of a file).
 GameTags ReadGameTags(std::string_view text, std::optional<GameResult>* result = nullptr);
 
 // Finds the legal move of `board` named by two or more square numbers (from-square, then either

@@ -52,11 +52,14 @@ std::string WriteTranscript(const GameRecord& record) {
   std::string text;
   const GameTags& tags = record.tags;
   AppendTag(text, "Event", tags.event.empty() ? std::string(kProgramBanner) + " game" : tags.event);
+  if (!tags.gameType.empty()) AppendTag(text, "GameType", tags.gameType);
   if (!tags.date.empty()) AppendTag(text, "Date", tags.date);
   if (!tags.black.empty()) AppendTag(text, "Black", tags.black);
   if (!tags.white.empty()) AppendTag(text, "White", tags.white);
   const std::string result = GameResultText(record);
   AppendTag(text, "Result", result);
+  // How it ended belongs to the result: a transcript that leaves the game open says nothing of it.
+  if (result != "*" && !tags.termination.empty()) AppendTag(text, "Termination", tags.termination);
   const std::string fen = WriteFen(record.startPosition);
   if (fen != kStartPositionFen) text += "[SetUp \"1\"]\r\n[FEN \"" + fen + "\"]\r\n";
   // Two plies to a move number, Black's first: a game that starts with White to move begins

@@ -15,9 +15,9 @@ inline constexpr const char* kStartPositionFen =
 // move, else the record's result when the transcript holds the whole game, else "*".
 std::string GameResultText(const GameRecord& record);
 
-// The tags (Event, the game's own or "Korvel Checkers 2.4 avx2 game"; Date, Black and White when
-// the game has them; Result always; SetUp and FEN when the game does not start from the standard
-// position), then the moves up to currentPly six full moves to a line (one to a line when moves
+// The tags (Event, the game's own or "Korvel Checkers 2.4 avx2 game"; GameType, Date, Black and
+// White when the game has them; Result always; Termination when the game has it and the result is
+// not "*"; SetUp and FEN when the game does not start from the standard position), then the moves up to currentPly six full moves to a line (one to a line when moves
 // carry comments, each in braces after its move), then the result (no final line end). A game
 // that starts with White to move begins "1... ".
 std::string WriteTranscript(const GameRecord& record);

@@ -18,7 +18,7 @@ GameSession::GameSession(SessionRules rules) : rules_(std::move(rules)), record_
 void GameSession::NewGame(const Board& start) {
   StartGameFrom(*record_, start);
   history_.Reset(start);
-  resignedSide_ = -1;
+  endedBy_ = PlayersEnd::kNone;
   entry_.Clear();
   Show(0);
 }
@@ -26,7 +26,7 @@ void GameSession::NewGame(const Board& start) {
 bool GameSession::Load(const GameRecord& record) {
   *record_ = record;
   history_.Reset(record.startPosition);
-  resignedSide_ = -1;
+  endedBy_ = PlayersEnd::kNone;
   entry_.Clear();
   bool sound = true;
   for (int i = 0; i < kMaxGameMoves && record.moves[i] != kNoMove; ++i) {
@@ -41,7 +41,16 @@ bool GameSession::Load(const GameRecord& record) {
   const int kept = history_.LastPly();
   record_->moves[kept] = kNoMove;
   if (static_cast<int>(record_->moveComments.size()) > kept) record_->moveComments.resize(kept);
-  if (!sound) record_->result.reset();
+  if (!sound) {
+    record_->result.reset();
+    record_->tags.termination.clear();
+  }
+  // A game that a player or the clock ended says so in its Termination tag; its result tells
+  // who won.
+  if (record_->result) {
+    endedBy_ = PlayersEndOf(record_->tags.termination);
+    endedPly_ = kept;
+  }
   Show(std::clamp(record.currentPly, 0, kept));
   return sound;
 }
@@ -71,6 +80,7 @@ void GameSession::CutAfterShown() {
   for (int i = ply; i < kGameSlots; ++i) record_->moves[i] = kNoMove;
   if (static_cast<int>(record_->moveComments.size()) > ply) record_->moveComments.resize(ply);
   record_->result.reset();
+  record_->tags.termination.clear();
 }
 
 bool GameSession::NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves) {
@@ -98,23 +108,30 @@ void GameSession::JudgeFrom(int ply) {
 // ---- Moves --------------------------------------------------------------------------------------
 
 PlayResult GameSession::Play(Move move) {
-  if (ResignedSide() >= 0) return PlayResult::kResigned;
+  if (EndedBy() != PlayersEnd::kNone)
+    return EndedBy() == PlayersEnd::kResignation ? PlayResult::kResigned : PlayResult::kEnded;
   if (!IsLegal(move)) return PlayResult::kNotLegal;
   if (RecordFull()) return PlayResult::kRecordFull;
   const int ply = Ply();
   history_.CutAfter(ply);
   AppendMove(*record_, move);
   history_.Append(move);
-  resignedSide_ = -1;
+  endedBy_ = PlayersEnd::kNone;
   Show(ply + 1);
-  // The result goes into the record, so that a saved or copied game carries it.
+  // The result goes into the record, so that a saved or copied game carries it, and why.
   const GameEnd end = End();
-  if (end.Over()) record_->result = end.result;
+  if (end.Over()) {
+    record_->result = end.result;
+    record_->tags.termination = RulesEndText(end);
+  }
   return PlayResult::kPlayed;
 }
 
 StepResult GameSession::EnterStep(int from, int to, PlayResult* played) {
-  if (ResignedSide() >= 0) return StepResult::kRefused;
+  if (EndedBy() != PlayersEnd::kNone) {
+    if (played) *played = EndedBy() == PlayersEnd::kResignation ? PlayResult::kResigned : PlayResult::kEnded;
+    return StepResult::kRefused;
+  }
   const bool wasRouting = entry_.InProgress();
   const Board before = wasRouting ? entry_.Before() : shown_;
   Move completed = kNoMove;
@@ -127,7 +144,7 @@ StepResult GameSession::EnterStep(int from, int to, PlayResult* played) {
 }
 
 std::vector<int> GameSession::NextLandings(int from) const {
-  if (ResignedSide() >= 0) return {};
+  if (EndedBy() != PlayersEnd::kNone) return {};
   return entry_.NextLandings(shown_, from);
 }
 
@@ -136,19 +153,38 @@ void GameSession::CancelRoute() {
   entry_.Clear();
 }
 
-// ---- Resignation --------------------------------------------------------------------------------
+// ---- Resignation, an agreed draw ---------------------------------------------------------------
+
+void GameSession::EndHere(PlayersEnd end, GameResult result) {
+  CutAfterShown();
+  record_->result = result;
+  record_->tags.termination = PlayersEndText(end);
+  endedBy_ = end;
+  endedPly_ = Ply();
+}
 
 void GameSession::Resign(int side) {
-  CutAfterShown();
-  record_->result = side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
-  resignedSide_ = side;
-  resignedPly_ = Ply();
+  EndHere(PlayersEnd::kResignation, side == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins);
+}
+
+void GameSession::AgreeDraw() { EndHere(PlayersEnd::kAgreement, GameResult::kDraw); }
+
+PlayersEnd GameSession::EndedBy() const {
+  // Stepped back, or moves added since: that is not where the game ended.
+  if (endedBy_ == PlayersEnd::kNone || Ply() != endedPly_ || RecordedMoves() != endedPly_ || !record_->result)
+    return PlayersEnd::kNone;
+  return endedBy_;
+}
+
+int GameSession::LoserByResult() const {
+  if (!record_->result || *record_->result == GameResult::kDraw) return -1;
+  return *record_->result == GameResult::kWhiteWins ? kBlack : kWhite;
 }
 
 int GameSession::ResignedSide() const {
-  if (resignedSide_ < 0 || Ply() != resignedPly_ || RecordedMoves() != resignedPly_) return -1;
-  const GameResult result = resignedSide_ == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins;
-  return record_->result == result ? resignedSide_ : -1;
+  return EndedBy() == PlayersEnd::kResignation ? LoserByResult() : -1;
 }
+
+int GameSession::LostOnTimeSide() const { return EndedBy() == PlayersEnd::kTime ? LoserByResult() : -1; }
 
 }  // namespace korvel

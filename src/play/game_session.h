@@ -13,6 +13,7 @@
 #include "board/move.h"
 #include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
+#include "game_records/termination.h"
 #include "play/move_entry.h"
 #include "play/position_history.h"
 
@@ -33,6 +34,7 @@ enum class PlayResult {
   kNotLegal,    // not a legal move of the shown position (or a jump is being entered)
   kRecordFull,  // the record holds its 2,047 moves: a further one could be neither saved nor searched
   kResigned,    // the game ended by resignation at the shown position
+  kEnded,       // the game ended at the shown position by a draw agreed or a flag
 };
 
 class GameSession {
@@ -45,7 +47,9 @@ class GameSession {
   // A fresh game from `start`.
   void NewGame(const Board& start);
   // The game of `record` (its moves checked once as they are replayed), shown at its current
-  // ply. A record whose moves stop being legal is kept up to the last legal one: false then.
+  // ply. A record whose moves stop being legal is kept up to the last legal one: false then. A
+  // record whose Termination tag tells of a resignation, an agreed draw or a flag, with its
+  // result, ended that way at its last move.
   bool Load(const GameRecord& record);
   const GameRecord& Record() const { return *record_; }
   // The shown position, with a jump entered part of the way on it.
@@ -88,13 +92,21 @@ class GameSession {
   // Takes back a jump entered part of the way.
   void CancelRoute();
 
-  // ---- Resignation ----
-  // `side` gives up at the shown position: the moves after it go, the record carries the result.
+  // ---- Resignation, an agreed draw ----
+  // `side` gives up at the shown position: the moves after it go, the record carries the result
+  // and the Termination "resignation".
   void Resign(int side);
+  // The players agree a draw at the shown position: the moves after it go, the record carries
+  // 1/2-1/2 and the Termination "draw by agreement".
+  void AgreeDraw();
+  // How the game ended off the board when the shown position is where it ended so, else kNone.
+  PlayersEnd EndedBy() const;
   // The side that resigned when the shown position is where the game ended that way, else -1.
   int ResignedSide() const;
-  // Over by the rules or by a resignation.
-  bool Finished() const { return End().Over() || ResignedSide() >= 0; }
+  // The side whose flag fell when the shown position is where the game ended that way, else -1.
+  int LostOnTimeSide() const;
+  // Over by the rules, by a resignation, an agreed draw or the clock.
+  bool Finished() const { return End().Over() || EndedBy() != PlayersEnd::kNone; }
 
   // ---- The clock ----
   // Not kept here yet: the clocks (play/game_clock.h) are run by the match's referee for now. A
@@ -104,6 +116,10 @@ class GameSession {
 
  private:
   void Show(int ply);
+  // The game ends at the shown position by `end` with `result`; the moves after it go.
+  void EndHere(PlayersEnd end, GameResult result);
+  // The side that lost by the record's result, -1 for a draw or none.
+  int LoserByResult() const;
 
   SessionRules rules_;
   std::unique_ptr<GameRecord> record_;  // 12 KB: off the caller's stack
@@ -112,8 +128,9 @@ class GameSession {
   MoveEntry entry_;
   mutable int judgedPly_ = -1;  // the ply End() has judged, -1 for none since the last change
   mutable GameEnd judged_;
-  int resignedSide_ = -1;  // valid only with the record ending at resignedPly_ with its result
-  int resignedPly_ = 0;
+  // How the game ended off the board: valid only with the record ending at endedPly_ with a result.
+  PlayersEnd endedBy_ = PlayersEnd::kNone;
+  int endedPly_ = 0;
 };
 
 }  // namespace korvel
