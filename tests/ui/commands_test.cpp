@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -346,6 +347,10 @@ TEST_F(Commands, PastesThatFailSayWhyAndChangeNothing) {
 
 TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   korvel::testing::TempFolder folder;
+  std::vector<std::string> boxes;  // every failure is also said in a box
+  services.errorBox = [&](QWidget*, const QString& title, const QString& text) {
+    boxes.push_back(title.toStdString() + ": " + text.toStdString());
+  };
   Play({{11, 15}, {23, 19}, {8, 11}});
   const std::string position = Fen();
   chosenPath = (folder.path() / "game.pdn").string();
@@ -379,12 +384,14 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
     chosenPath = c.path;
     window->menu()->actions().loadGame->trigger();
     EXPECT_EQ(Status(), "Couldn't read " + chosenPath + ": it " + c.why);
+    EXPECT_EQ(boxes.back(), "Load Game Failed: " + Status());
     EXPECT_EQ(Fen(), position);
   }
   // A save that cannot be written says so and leaves the file that was there.
   chosenPath = pipe.string();
   window->menu()->actions().saveGame->trigger();
   EXPECT_EQ(Status(), "Couldn't write " + chosenPath);
+  EXPECT_EQ(boxes.back(), "Save Game Failed: " + Status());
   EXPECT_TRUE(std::filesystem::is_fifo(pipe));
   // A file that is no game, or a game with a fault, is refused saying which and where.
   const struct {
@@ -403,9 +410,11 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
     chosenPath = (folder.path() / c.name).string();
     window->menu()->actions().loadGame->trigger();
     EXPECT_EQ(Status(), "Couldn't load " + chosenPath + ": " + c.why);
+    EXPECT_EQ(boxes.back(), "Load Game Failed: " + Status());
     EXPECT_EQ(Fen(), position);
     EXPECT_EQ(Record(*window).currentPly, 3);
   }
+  EXPECT_EQ(boxes.size(), 8u);
 }
 
 TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {
@@ -441,12 +450,20 @@ TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {
   chosenPath = (folder.path() / "kept").string();
   window->menu()->actions().saveGame->trigger();
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "kept"));
+  // What the game lacks of the tags a PDN reader expects is added: the game type and the date.
+  const std::string today = QDate::currentDate().toString("yyyy.MM.dd").toStdString();
   EXPECT_EQ(ReadWholeFile(folder.path() / "kept.pdn"),
-            "[Event \"Club\"]\r\n[Black \"Ann\"]\r\n[White \"Bob\"]\r\n[Result \"1-0\"]\r\n1. 11-15 23-19 1-0");
+            "[Event \"Club\"]\r\n[GameType \"21\"]\r\n[Date \"" + today +
+                "\"]\r\n[Black \"Ann\"]\r\n[White \"Bob\"]\r\n[Result \"1-0\"]\r\n1. 11-15 23-19 1-0");
   // A file of the name with the extension is not replaced unasked.
   window->menu()->actions().newGame->trigger();
+  std::vector<std::string> boxes;
+  services.errorBox = [&](QWidget*, const QString& title, const QString& text) {
+    boxes.push_back(title.toStdString() + ": " + text.toStdString());
+  };
   window->menu()->actions().saveGame->trigger();
   EXPECT_EQ(Status(), "Didn't save: " + chosenPath + ".pdn already exists; choose that name to replace it.");
+  EXPECT_EQ(boxes, std::vector<std::string>{"Save Game Failed: " + Status()});
   EXPECT_NE(ReadWholeFile(folder.path() / "kept.pdn").find("11-15"), std::string::npos);
 }
 

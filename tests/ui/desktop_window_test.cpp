@@ -219,6 +219,15 @@ TEST_F(DesktopWindow, AnUnreadableNameSaysWhyAndKeepsTheStartPosition) {
     DesktopProgram program(display_, folder_, {c.argument});
     EXPECT_TRUE(program.WaitForText(c.message, 60)) << c.argument << "\n" << program.Status();
     EXPECT_NE(program.Status().find("Turn: Your move; You play Red"), std::string::npos) << program.Status();
+    // A box says it too, over the window, until it is answered.
+    const std::string box = display_.FindWindow("^Load Game Failed$", 20);
+    ASSERT_FALSE(box.empty()) << c.argument << ": no box";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QDir().mkpath(KORVEL_ARTEFACTS);
+    EXPECT_FALSE(display_.Screenshot(box, Artefact("desktop_unreadable_box_" + std::to_string(shots + 1) + ".png")).isNull());
+    display_.Run("xdotool windowfocus --sync " + box + " key Return");
+    ASSERT_TRUE(testing::WaitUntil([&] { return display_.FindWindow("^Load Game Failed$", 1).empty(); }, 10))
+        << "the box stayed";
     const QImage shot = program.BoardShot("desktop_unreadable_" + std::to_string(++shots) + ".png");
     ASSERT_FALSE(shot.isNull());
     const FoundBoard board = *testing::FindBoard(shot);

@@ -115,6 +115,9 @@ class GameFiles : public ::testing::Test {
       asked.push_back(action.toStdString());
       return answer;
     };
+    services.errorBox = [this](QWidget*, const QString& title, const QString& text) {
+      boxes.push_back(title.toStdString() + ": " + text.toStdString());
+    };
     {
       QSettings store(DefaultSettingsFile(), QSettings::IniFormat);
       SaveRecentGames(store, {});
@@ -153,7 +156,7 @@ class GameFiles : public ::testing::Test {
   TempFolder folder;
   WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
-  std::vector<std::string> dialogs, asked;
+  std::vector<std::string> dialogs, asked, boxes;
   std::string openPath, savePath;
   int choice = 0;
   UnsavedChoice answer = UnsavedChoice::kCancel;
@@ -225,6 +228,8 @@ TEST_F(GameFiles, AChooserCancelOrARefusedFileAsksNothingAndKeepsTheGame) {
   openPath = Write("illegal.pdn", "1. 11-15 11-15 *");
   window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Status(), "Couldn't load " + openPath + ": game 1, line 1: move 1 (White's), \"11-15\", isn't legal");
+  // The status line is easily missed: a box says it too.
+  EXPECT_EQ(boxes, std::vector<std::string>{"Load Game Failed: " + Status()});
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(Moves(), 1);
   // The chosen game of several loads.
@@ -276,6 +281,7 @@ TEST_F(GameFiles, RecentGamesListTheFilesLoadedAndSavedAndLoadThemAgain) {
   std::filesystem::remove(savePath);
   window->findChild<QAction*>("RecentGame3Action")->trigger();
   EXPECT_EQ(Status(), "Couldn't read " + savePath + ": it doesn't exist");
+  EXPECT_EQ(boxes, std::vector<std::string>{"Load Game Failed: " + Status()});
   EXPECT_EQ(window->files()->RecentGames().size(), 2);
   EXPECT_EQ(window->controller().game().tags.black, "Cy");
 

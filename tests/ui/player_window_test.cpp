@@ -153,7 +153,7 @@ TEST(TurnText, SaysWhoseTurnItIsAndWhyAGameEnded) {
          f.settingUp = true;
          return f;
        }(),
-       "Setting up a position", "GO (or Position Edit) ends set-up"},
+       "Setting up a position", "Done keeps your side; GO: the computer moves"},
       {[&] {
          TurnFacts f;
          f.sideToMove = kWhite;
@@ -408,8 +408,21 @@ TEST_F(PlayerWindow, AHintShowsTheBestMoveAsAnArrowAndPlaysNothing) {
 }
 
 TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTurn) {
+  std::vector<std::string> questions;
+  bool resign = false;
+  services.confirmBox = [&](QWidget*, const QString& title, const QString& text) {
+    questions.push_back(title.toStdString() + ": " + text.toStdString());
+    return resign;
+  };
   PlaySquares(11, 15);
   ASSERT_TRUE(WaitUntilIdle(*window));
+  // Resign asks first: No keeps the game going.
+  window->menu()->actions().resign->trigger();
+  EXPECT_EQ(questions, std::vector<std::string>{"Resign: Resign the game? Red gives up, and White wins."});
+  EXPECT_EQ(window->controller().ResignedSide(), -1);
+  EXPECT_FALSE(Record(*window).result.has_value());
+  EXPECT_EQ(Turn(), "Your move\nYou play Red");
+  resign = true;
   window->menu()->actions().resign->trigger();
   EXPECT_EQ(window->controller().ResignedSide(), kBlack);
   EXPECT_EQ(Record(*window).result, GameResult::kWhiteWins);
@@ -433,6 +446,7 @@ TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTur
   window->menu()->actions().computerOff->trigger();
   PlaySquares(9, 14);
   window->menu()->actions().resign->trigger();
+  EXPECT_EQ(questions.back(), "Resign: Resign the game? White gives up, and Red wins.");
   EXPECT_EQ(window->controller().ResignedSide(), kWhite);
   EXPECT_EQ(Record(*window).result, GameResult::kBlackWins);
   EXPECT_EQ(window->view()->BannerState(), kBlack);
@@ -559,6 +573,7 @@ TEST_F(PlayerWindow, ScreensAtTwoSquareSizes) {
   for (const int size : {64, 128}) SaveScreen("analysis_status", size);
   window->menu()->actions().playsWhite->trigger();
 
+  services.confirmBox = [](QWidget*, const QString& title, const QString&) { return title == "Resign"; };
   window->menu()->actions().resign->trigger();
   EXPECT_EQ(Turn(), "White wins\nRed resigned");
   for (const int size : {64, 128}) SaveScreen("resigned", size);

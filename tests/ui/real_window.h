@@ -158,6 +158,34 @@ class RealWindow : public ::testing::Test {
     return true;
   }
 
+  // Waits up to `seconds` for the window titled `title` (a message box, a question), keeps its
+  // picture as KORVEL_ARTEFACTS/<shotName> and answers it with `keys`; false when none came or it
+  // stayed.
+  bool AnswerBox(const std::string& title, const std::string& keys, const std::string& shotName,
+                 int seconds = 20) const {
+    const std::string box = display_.FindWindow("^" + title + "$", seconds);
+    if (box.empty()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    QDir().mkpath(KORVEL_ARTEFACTS);
+    display_.Screenshot(box, Artefact(shotName));
+    display_.Run("xdotool windowfocus --sync " + box + " key --delay 200 " + keys);
+    return testing::WaitUntil([&] { return display_.FindWindow("^" + title + "$", 1).empty(); }, 10);
+  }
+
+  // A picture of the program's open popup (a menu): its one visible window besides the main one.
+  QImage PopupShot(const std::string& name) const {
+    const std::string windows = display_.Run("xdotool search --onlyvisible --classname korvel");
+    std::size_t at = 0;
+    while (at < windows.size()) {
+      const std::size_t end = windows.find('\n', at);
+      const std::string id = windows.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      if (!id.empty() && id != window_) return display_.Screenshot(id, Artefact(name));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    return QImage();
+  }
+
   VirtualDisplay display_;
   TempFolder folder_;
   std::optional<RealProgram> real_;

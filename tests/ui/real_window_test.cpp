@@ -224,6 +224,8 @@ TEST_F(RealWindow, AFileWithAnImpossiblePositionIsRefusedAndTheBoardStays) {
                               "than 12)";
   ASSERT_TRUE(real_->WaitForStatus([&](const std::string& s) { return s.rfind(message, 0) == 0; }, 20))
       << real_->Status();
+  // A box says it too, over the board, until it is answered.
+  EXPECT_TRUE(AnswerBox("Load Game Failed", "Return", "real_window_refused_box.png")) << "no box";
   const QImage shot = Shot("real_window_refused.png");
   ASSERT_FALSE(shot.isNull());
   for (int cell = 0; cell < 64; ++cell)

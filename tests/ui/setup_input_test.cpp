@@ -154,10 +154,13 @@ TEST_F(SetupAndInput, ImpossiblePositionsAreRefusedAndTheBoardStays) {
   const std::string path = (folder.path() / "impossible.pdn").string();
   std::ofstream(path) << "[Event \"x\"]\n[FEN \"W:W5,6,7,8,9,10,11,12,13,14,15,16,17:BK30.\"]\n1... 17-21 *";
   services.fileDialog = [&](QWidget*, bool, const QString&, const QString&) { return QString::fromStdString(path); };
+  QString box;
+  services.errorBox = [&](QWidget*, const QString&, const QString& text) { box = text; };
   window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Status(), "Couldn't load " + path +
                           ": game 1, line 2: the FEN tag holds no possible position (White has 13 pieces, more "
                           "than 12)");
+  EXPECT_EQ(box.toStdString(), Status());
   EXPECT_EQ(Fen(), before);
   Paste("B:W1,2:BK2,9.", Qt::NoModifier);
   EXPECT_EQ(Status(), "Not a position: square 2 is named twice");

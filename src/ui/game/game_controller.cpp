@@ -205,6 +205,17 @@ bool GameController::EndSetup() {
   return true;
 }
 
+bool GameController::FinishSetup() {
+  if (!setupMode_) return true;
+  if (!EndSetup()) return false;
+  const bool computerPlays = computerSide_ == kComputerBlack || computerSide_ == kComputerWhite;
+  if (computerPlays && computerSide_ == session_.SideToMove() && !Finished() && !Searching()) {
+    SubmitSearch(SearchMode::kPlay, Waiting::kMove);
+    Q_EMIT StateChanged();
+  }
+  return true;
+}
+
 // ---- The computer -----------------------------------------------------------------------------
 
 void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
@@ -300,8 +311,11 @@ void GameController::Go() {
   const bool wasAnalysing = analysing_, wasSettingUp = setupMode_;
   if (!EndSetup()) return;
   if (wasAnalysing && wasSettingUp) return;  // ending the set-up restarted the analysis
-  if (ResignedSide() >= 0) {
-    Q_EMIT Message("The game is over: it ended by resignation. New Game starts another.");
+  if (EndedBy() != PlayersEnd::kNone) {
+    const char* how = EndedBy() == PlayersEnd::kResignation ? "by resignation"
+                      : EndedBy() == PlayersEnd::kAgreement ? "in a draw agreed"
+                                                            : "on time";
+    Q_EMIT Message(QString("The game is over: it ended %1. New Game starts another.").arg(how));
     return;
   }
   SetAnalysis(false);
@@ -430,11 +444,24 @@ bool GameController::RequestHint() {
   return HintPending();
 }
 
+void GameController::AgreeDraw() {
+  if (setupMode_ || Finished()) return;
+  StopSearch();
+  session_.AgreeDraw();
+  hintMove_ = kNoMove;
+  Q_EMIT PositionChanged();
+  Q_EMIT StateChanged();
+}
+
+int GameController::ResigningSide() const {
+  const bool computerPlays = computerSide_ == kComputerBlack || computerSide_ == kComputerWhite;
+  return computerPlays ? 1 - computerSide_ : session_.SideToMove();
+}
+
 void GameController::Resign() {
   if (setupMode_ || Finished()) return;
   StopSearch();
-  const bool computerPlays = computerSide_ == kComputerBlack || computerSide_ == kComputerWhite;
-  const int side = computerPlays ? 1 - computerSide_ : session_.SideToMove();
+  const int side = ResigningSide();
   // The game ends at the shown position (a jump half entered is taken back): moves recorded
   // after it (the player stepped back) go.
   session_.Resign(side);

@@ -69,6 +69,10 @@ class GameController : public QObject {
   GameEnd End() const { return session_.End(); }
   // The side that resigned when the shown position is where the game ended that way, else -1.
   int ResignedSide() const { return session_.ResignedSide(); }
+  // How the game ended off the board (resignation, agreement, time) when the shown position is
+  // where it ended so; kNone otherwise.
+  PlayersEnd EndedBy() const { return session_.EndedBy(); }
+  int LostOnTimeSide() const { return session_.LostOnTimeSide(); }
   // Over by the rules or by a resignation: no more moves are entered here.
   bool Finished() const { return session_.Finished(); }
 
@@ -82,6 +86,10 @@ class GameController : public QObject {
   // The player gives up: the computer's side wins, or with two players the side to move loses.
   // The moves after the shown position go, and the record carries the result.
   void Resign();
+  // The players agree a draw at the shown position: the record carries 1/2-1/2 and the reason.
+  void AgreeDraw();
+  // The side Resign gives up for: the player's against the computer, else the side to move's.
+  int ResigningSide() const;
 
   // ---- Move entry ----
   // Enters the landing square `to` (a bit) for the piece on `from`; a multiple jump square by
@@ -103,6 +111,9 @@ class GameController : public QObject {
   // Makes the set-up position the start of a fresh game. False, with a Message, when no game can
   // start from it (more than 12 pieces of a side); set-up then goes on.
   bool EndSetup();
+  // Done: ends set-up as EndSetup does, the player keeping the side they had; the computer plays
+  // its own side when its turn comes, at once when it is the side to move.
+  bool FinishSetup();
 
   // ---- The computer ----
   int ComputerSide() const { return computerSide_; }

@@ -22,6 +22,7 @@ enum PanelControl : int {
   kRetractButton = 1005,
   kMoveCounter = 1008,
   kSetupSideControl = 1010,  // added by the window: the side to move in set-up mode
+  kSetupDoneControl = 1011,  // added by the window: Done, which ends set-up keeping the sides
 };
 
 struct PanelTemplateControl {

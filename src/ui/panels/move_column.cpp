@@ -65,6 +65,8 @@ void MoveColumn::Follow() {
   facts.mustCapture = !game.SetupMode() && CaptureIsForced(game.board());
   facts.end = game.End();
   facts.resignedSide = game.ResignedSide();
+  facts.drawAgreed = game.EndedBy() == PlayersEnd::kAgreement;
+  facts.lostOnTimeSide = game.LostOnTimeSide();
   const TurnText text = DescribeTurn(facts);
   headline_->setText(QString::fromStdString(text.headline));
   detail_->setText(QString::fromStdString(text.detail));

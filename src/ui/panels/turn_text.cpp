@@ -14,6 +14,10 @@ TurnText DescribeEnd(const TurnFacts& facts) {
   const GameEnd& end = facts.end;
   if (facts.resignedSide >= 0)
     return {Winner(end.result), std::string(SideName(facts.resignedSide)) + " resigned"};
+  if (facts.drawAgreed) return {"Draw agreed", "The game is drawn by agreement"};
+  if (facts.lostOnTimeSide >= 0)
+    return {Winner(facts.lostOnTimeSide == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins),
+            std::string(SideName(facts.lostOnTimeSide)) + " lost on time"};
   switch (end.reason) {
     case GameEndReason::kNoMove:
       return {Winner(end.result), std::string(SideName(facts.sideToMove)) + " has no move left"};
@@ -39,8 +43,9 @@ bool CaptureIsForced(const Board& board) {
 }
 
 TurnText DescribeTurn(const TurnFacts& facts) {
-  if (facts.settingUp) return {"Setting up a position", "GO (or Position Edit) ends set-up"};
-  if (facts.end.Over() || facts.resignedSide >= 0) return DescribeEnd(facts);
+  if (facts.settingUp) return {"Setting up a position", "Done keeps your side; GO: the computer moves"};
+  if (facts.end.Over() || facts.resignedSide >= 0 || facts.drawAgreed || facts.lostOnTimeSide >= 0)
+    return DescribeEnd(facts);
   const std::string side = SideName(facts.sideToMove);
   if (facts.thinking) return {"Computer is thinking", "The computer plays " + side};
   const bool twoPlayers = facts.computerSide != kBlack && facts.computerSide != kWhite;

@@ -20,6 +20,8 @@ struct TurnFacts {
   bool mustCapture = false;      // the side to move has only captures
   GameEnd end;
   int resignedSide = -1;  // the side that resigned when the game ended that way, else -1
+  bool drawAgreed = false;  // the game ended in a draw agreed
+  int lostOnTimeSide = -1;  // the side whose flag fell when the game ended that way, else -1
 };
 
 struct TurnText {

@@ -60,6 +60,7 @@ CheckMenu::CheckMenu(QMenuBar* bar, int hardwareThreads) : QObject(bar) {
   a.hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
   a.moveNow = Add(game, "&Move Now \t(m)");
   a.resign = Add(game, "&Resign");
+  a.offerDraw = Add(game, "Offer &Draw");
   game->addSeparator();
   a.exit = Add(game, "E&xit");
   a.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -118,6 +119,7 @@ CheckMenu::CheckMenu(QMenuBar* bar, int hardwareThreads) : QObject(bar) {
 
   QMenu* options = a.optionsMenu = AddMenu(bar, "&Options", "OptionsMenu");
   a.flipBoard = Add(options, "Flip Board");
+  a.flipBoard->setCheckable(true);
   a.squareNumbers = Add(options, "Square &Numbers");
   a.squareNumbers->setCheckable(true);
   options->addSeparator();
@@ -185,6 +187,7 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
   a.threadsMenu->setTitle(QString("&Threads : %1").arg(s.threads));
   for (QAction* item : a.threads) item->setChecked(item->data().toInt() == s.threads);
   a.squareNumbers->setChecked(s.squareNumbers);
+  a.flipBoard->setChecked(s.flipped);
   a.animationOff->setChecked(s.animationSeconds == 0.0f);
   a.animationQuarter->setChecked(s.animationSeconds == 0.25f);
   a.animationHalf->setChecked(s.animationSeconds == 0.5f);

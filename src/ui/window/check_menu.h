@@ -39,6 +39,7 @@ struct MenuSettings {
   int threads = 1;
   float animationSeconds = 0.25f;
   bool squareNumbers = false;
+  bool flipped = false;
 };
 
 // Every menu and command of the bar.
@@ -46,6 +47,7 @@ struct MenuActions {
   QMenu* gameMenu = nullptr;
   QAction *newGame = nullptr, *loadGame = nullptr, *saveGame = nullptr, *analyseGame = nullptr;
   QAction *takeBack = nullptr, *forward = nullptr, *hint = nullptr, *moveNow = nullptr, *resign = nullptr;
+  QAction* offerDraw = nullptr;
   QAction* exit = nullptr;
 
   QMenu* editMenu = nullptr;

@@ -20,6 +20,7 @@
 #include "search/engine_report.h"
 #include "search/search_state.h"
 #include "ui/board/result_banner.h"
+#include "ui/game/draw_offer.h"
 #include "ui/game/search_link.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/panels/move_column.h"
@@ -77,6 +78,8 @@ CheckersWindow::~CheckersWindow() {
   // A job still running searches through the link: it ends before the link does.
   delete analysisTools_;
   analysisTools_ = nullptr;
+  delete drawOffer_;
+  drawOffer_ = nullptr;
   // The board view draws from the controller: it goes first.
   delete takeCentralWidget();
 }
@@ -174,6 +177,9 @@ bool CheckersWindow::Create() {
   collectionTools_ = new CollectionTools(*this, game, engine_);
   analysisLines_ = new AnalysisLines(*this, *column_, game, *view_, menu_->actions().computerMenu);
   connect(analysisLines_, &AnalysisLines::Message, this, [this](const QString& text) { ShowMessageText(text); });
+  drawOffer_ = new DrawOffer(game, *searches_, this);
+  connect(drawOffer_, &DrawOffer::Message, this, [this](const QString& text) { ShowAboveReports(text); });
+  connect(drawOffer_, &DrawOffer::Accepted, this, [this] { view_->ShowBanner(kDrawBanner); });
 
   if (!LoadImages()) services_.errorBox(this, "Error", "Couldn't read the board's images.");
   // Room for the panel, a board of 64-pixel squares with its margin, and the move column.
@@ -273,6 +279,9 @@ void CheckersWindow::UpdateStatus() {
   std::string text = StatusLine(game.board(), limits, false);
   std::string ending = game.SetupMode() ? "" : GameEndLine(game.board(), game.End());
   if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
+  if (game.EndedBy() == PlayersEnd::kAgreement) ending = "Draw agreed : 1/2-1/2\n";
+  if (game.LostOnTimeSide() >= 0)
+    ending = game.LostOnTimeSide() == kBlack ? "Red lost on time : White Wins\n" : "White lost on time : Red Wins\n";
   if (game.SetupMode())
     text = kSetupText;  // how set-up works, alone: no limits and no verdict apply to it
   else if (!ending.empty())
@@ -305,7 +314,8 @@ void CheckersWindow::OnReport(const SearchReport& report) {
   searchingShown_ = report.inProgress;
   const StatusLimits limits{game.Analysing(), game.SearchDepth(), game.TimeLimit()};
   shownLimits_ = limits;
-  ShowComposedStatus(StatusLine(game.board(), limits, report.inProgress) + engineText_);
+  const std::string note = report.id == notedSearch_ ? thinkingNote_ : std::string();
+  ShowComposedStatus(note + StatusLine(game.board(), limits, report.inProgress) + engineText_);
   view_->update();  // the analysis arrow follows the report
 }
 
@@ -348,6 +358,7 @@ void CheckersWindow::UpdateMenuMarks() {
   settings.threads = game.Threads();
   settings.animationSeconds = view_->animationSeconds;
   settings.squareNumbers = view_->squareNumbers;
+  settings.flipped = view_->geometry.flipped;
   menu_->UpdateMarks(settings);
   memory_->Remember();
 }

@@ -18,6 +18,7 @@
 
 class QAction;
 class QComboBox;
+class QPushButton;
 class QGridLayout;
 class QMenu;
 
@@ -30,6 +31,7 @@ class AnalysisTools;
 class BottomPanel;
 class CollectionTools;
 class CheckMenu;
+class DrawOffer;
 class GameFileCommands;
 class MoveColumn;
 class SearchLink;
@@ -71,6 +73,8 @@ class CheckersWindow : public QMainWindow {
   WindowMemory* memory() const { return memory_.get(); }
   // The Collections menu, the collections open and their windows, the opening explorer.
   CollectionTools* collectionTools() const { return collectionTools_; }
+  // Game > Offer Draw: the computer weighs it.
+  DrawOffer* drawOffer() const { return drawOffer_; }
   // A widget beside the board, right of the move column (the opening explorer).
   void AddBeside(QWidget* widget);
 
@@ -98,6 +102,8 @@ class CheckersWindow : public QMainWindow {
   void ShowTableEntry();
   // In set-up mode: gives `side` (kBlack or kWhite) the move.
   void SetSetupSideToMove(int side);
+  // Done (and Position Edit again): set-up ends, each side played as before it.
+  void FinishSetup();
   void ChooseLevel();
   // The ply one step back (-1) or forward (+1) from the shown one; against the computer the step
   // goes on to the player's own turn where the game allows (Take Back, Forward).
@@ -106,6 +112,8 @@ class CheckersWindow : public QMainWindow {
 
   // ---- Texts ----
   void ShowMessageText(const QString& text);
+  // A message above the status, kept above the reports of the search that runs now, if one does.
+  void ShowAboveReports(const QString& text);
   // The status text with the report remembered, or with a new engine text.
   void UpdateStatus();
   void UpdateStatus(const std::string& engineText);
@@ -160,6 +168,7 @@ class CheckersWindow : public QMainWindow {
   AnalysisTools* analysisTools_ = nullptr;
   CollectionTools* collectionTools_ = nullptr;
   AnalysisLines* analysisLines_ = nullptr;
+  DrawOffer* drawOffer_ = nullptr;
   QGridLayout* layout_ = nullptr;
   int besideCount_ = 0;  // the columns taken beside the board
   ReportText reportText_;
@@ -171,9 +180,13 @@ class CheckersWindow : public QMainWindow {
   bool searchingShown_ = false;  // the first line says "(searching...)"
   StatusLimits shownLimits_;     // what the first line says of the mode and the limits
   bool composedShown_ = false;   // the status shows the composed text, not a message
+  // A note that stands above the reports of search `notedSearch_` (why a hint was refused).
+  std::string thinkingNote_;
+  std::uint64_t notedSearch_ = 0;
   QMenu* setupSideMenu_ = nullptr;
   QAction* setupSideActions_[2] = {nullptr, nullptr};
   QComboBox* setupSideChoice_ = nullptr;
+  QPushButton* setupDone_ = nullptr;
   std::unique_ptr<SearchThreadState> evalState_;  // Show Eval's own buffers, apart from the search's
 };
 

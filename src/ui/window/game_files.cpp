@@ -1,6 +1,7 @@
 #include "ui/window/game_files.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -8,6 +9,7 @@
 
 #include "game_records/game_file.h"
 #include "game_records/transcript.h"
+#include "play/saved_game_tags.h"
 #include "ui/game/game_controller.h"
 #include "ui/window/window_memory.h"
 #include "ui/window/window_services.h"
@@ -24,6 +26,15 @@ std::string WholeTranscript(const GameRecord& game) {
   auto whole = std::make_unique<GameRecord>(game);
   whole->currentPly = kMaxGameMoves;
   return WriteTranscript(*whole);
+}
+
+// What a save wrote, each side's move counted (as the move list shows them): the writer stops at
+// the shown position, so a game stepped back is saved only that far.
+QString SavedText(const QString& name, const GameRecord& game, int recorded) {
+  if (recorded == 0) return "Saved " + name + ": the position, no moves yet";
+  if (game.currentPly >= recorded)
+    return QString("Saved %1: the whole game, %2 move%3").arg(name).arg(recorded).arg(recorded == 1 ? "" : "s");
+  return QString("Saved %1: %2 of %3 moves, up to the shown position").arg(name).arg(game.currentPly).arg(recorded);
 }
 
 }  // namespace
@@ -49,7 +60,7 @@ bool GameFileCommands::LoadFrom(const QString& path) {
   GameFileContents file;
   std::string message;
   if (!OpenGameFile(path.toStdString(), file, message)) {
-    Q_EMIT Message(QString::fromStdString(message));
+    Fail("Load Game Failed", QString::fromStdString(message));
     ForgetFile(path);
     return false;
   }
@@ -61,7 +72,7 @@ bool GameFileCommands::LoadFrom(const QString& path) {
   // Only a game that reads whole replaces the one on the board.
   auto record = std::make_unique<GameRecord>();
   if (!ReadGameOfFile(file, static_cast<std::size_t>(index), *record, message)) {
-    Q_EMIT Message(QString::fromStdString(message));
+    Fail("Load Game Failed", QString::fromStdString(message));
     return false;
   }
   if (!PutOnBoard(*record, "loading another game")) return false;
@@ -83,17 +94,33 @@ bool GameFileCommands::Save() {
   const QString path = QString::fromStdString(WithPdnExtension(chosen.toStdString()));
   // Nobody was asked about replacing a file under the name with the extension added.
   if (path != chosen && QFileInfo::exists(path)) {
-    Q_EMIT Message("Didn't save: " + path + " already exists; choose that name to replace it.");
+    Fail("Save Game Failed", "Didn't save: " + path + " already exists; choose that name to replace it.");
     return false;
   }
-  if (!SaveGameFile(controller_.game(), path.toStdString())) {
-    Q_EMIT Message("Couldn't write " + path);
+  // The file says what it is and who played: the game's own tags, and what it lacks of them.
+  const GameRecord& game = controller_.game();
+  auto saved = std::make_unique<GameRecord>(game);
+  SaveFacts facts;
+  facts.computerSide = controller_.ComputerSide();
+  facts.computerName = ComputerPlayerName(controller_.DepthLimit(), controller_.TimeLimit());
+  const QDate today = QDate::currentDate();
+  facts.date = PdnDate(today.year(), today.month(), today.day());
+  saved->tags = TagsForSave(game.tags, facts);
+  if (!SaveGameFile(*saved, path.toStdString())) {
+    Fail("Save Game Failed", "Couldn't write " + path);
     return false;
   }
   // What was written: the moves up to the shown one. Moves after it are still unsaved.
-  keptTranscript_ = WriteTranscript(controller_.game());
+  keptTranscript_ = WriteTranscript(game);
   RememberFile(path);
+  Q_EMIT Message(SavedText(QFileInfo(path).fileName(), game, controller_.RecordedMoves()));
   return true;
+}
+
+void GameFileCommands::Fail(const QString& title, const QString& message) {
+  // The status line is easily missed while the eyes are on the board: a box says it too.
+  Q_EMIT Message(message);
+  services_.errorBox(&window_, title, message);
 }
 
 bool GameFileCommands::Unsaved() const {

@@ -51,6 +51,8 @@ class GameFileCommands : public QObject {
 
  private:
   QString FileDialog(bool save);
+  // A load or save that failed: the message in the status and in a box titled `title`.
+  void Fail(const QString& title, const QString& message);
   void RememberFile(const QString& path);
   void ForgetFile(const QString& path);
   void FillRecentMenu(const QStringList& paths);

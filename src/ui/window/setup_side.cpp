@@ -1,10 +1,12 @@
 // The side to move while a position is set up: a menu item pair in the Edit menu and a choice in
 // the panel, both shown as the position has it. (Alt+click on a piece does the same, but most
-// window managers take Alt+click for themselves.)
+// window managers take Alt+click for themselves.) Beside it Done, which ends set-up with each side
+// played as before, where GO would give the computer the side to move.
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
+#include <QPushButton>
 
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/check_menu.h"
@@ -43,6 +45,18 @@ void CheckersWindow::AddSetupSideControls() {
   connect(setupSideChoice_, &QComboBox::activated, this,
           [this](int index) { SetSetupSideToMove(setupSideChoice_->itemData(index).toInt()); });
 
+  setupDone_ = new QPushButton("Do&ne");
+  setupDone_->setObjectName("SetupDoneButton");
+  setupDone_->setAccessibleName("Done: end set-up, keeping your side");
+  setupDone_->setToolTip("End set-up: you keep your side, and the computer plays its own when its turn comes");
+  setupDone_->setFocusPolicy(Qt::TabFocus);
+  panel_->AddControl(kSetupDoneControl, setupDone_, 349, 18, 62, 14);
+  connect(setupDone_, &QPushButton::clicked, this, [this] {
+    FinishSetup();
+    UpdateMenuMarks();
+    view_->setFocus();
+  });
+
   connect(controller_.get(), &GameController::PositionChanged, this, [this] { FollowSetupSide(); });
   connect(controller_.get(), &GameController::StateChanged, this, [this] { FollowSetupSide(); });
   FollowSetupSide();
@@ -57,12 +71,18 @@ void CheckersWindow::SetSetupSideToMove(int side) {
   view_->update();
 }
 
+void CheckersWindow::FinishSetup() {
+  engineText_.clear();
+  controller_->FinishSetup();
+}
+
 void CheckersWindow::FollowSetupSide() {
   const bool setup = controller_->SetupMode();
   const int side = controller_->board().sideToMove;
   if (setupSideMenu_) setupSideMenu_->setEnabled(setup);
   for (const int s : {kBlack, kWhite})
     if (setupSideActions_[s]) setupSideActions_[s]->setChecked(side == s);
+  if (setupDone_) setupDone_->setVisible(setup);
   if (setupSideChoice_) {
     setupSideChoice_->setVisible(setup);
     setupSideChoice_->setCurrentIndex(setupSideChoice_->findData(side));

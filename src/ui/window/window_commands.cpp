@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "search/engine.h"
+#include "ui/game/draw_offer.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/analysis_tools.h"
 #include "ui/window/check_menu.h"
@@ -36,6 +37,10 @@ void CheckersWindow::ConnectCommands() {
   Wire(a.hint, [this] { Hint(); });
   Wire(a.moveNow, [&game] { game.MoveNow(); });
   Wire(a.resign, [this] { Resign(); });
+  Wire(a.offerDraw, [this] {
+    view_->ClearSelection();
+    drawOffer_->Offer();
+  });
   Wire(a.exit, [this] { close(); });
 
   Wire(a.positionEdit, [this] { TogglePositionEdit(); });
@@ -104,8 +109,7 @@ void CheckersWindow::NewGame() {
 void CheckersWindow::TogglePositionEdit() {
   GameController& game = *controller_;
   if (game.SetupMode()) {
-    engineText_.clear();
-    game.EndSetup();
+    FinishSetup();  // as Done does
   } else {
     view_->ClearSelection();
     game.BeginSetup();  // the status then says how set-up works
@@ -147,11 +151,32 @@ void CheckersWindow::Go() {
 
 void CheckersWindow::Hint() {
   view_->ClearSelection();
-  if (controller_->RequestHint()) ShowMessageText("Looking for a hint ...");
+  if (controller_->RequestHint()) {
+    ShowMessageText("Looking for a hint ...");
+    return;
+  }
+  if (controller_->Thinking())
+    ShowAboveReports("No hint now: the computer is thinking about its own move. Ask again on your turn.");
+}
+
+void CheckersWindow::ShowAboveReports(const QString& text) {
+  // The search's reports would cover the text at once: it stands above them until it ends.
+  thinkingNote_.clear();
+  notedSearch_ = controller_->CurrentSearchId();
+  if (notedSearch_ != 0) thinkingNote_ = text.toStdString() + "\n";
+  UpdateStatus();
+  ShowMessageText(text + "\n" + panel_->StatusText());
 }
 
 void CheckersWindow::Resign() {
   view_->ClearSelection();
+  if (controller_->SetupMode() || controller_->Finished()) return;
+  // A slip of the mouse must not end the game.
+  const int side = controller_->ResigningSide();
+  const QString loser = side == kBlack ? "Red" : "White";
+  if (!services_.confirmBox(this, "Resign", "Resign the game? " + loser + " gives up, and " +
+                                                (side == kBlack ? "White" : "Red") + " wins."))
+    return;
   controller_->Resign();
 }
 
