@@ -57,6 +57,22 @@ bool ReadGameOfFile(const GameFileContents& file, std::size_t index, GameRecord&
   return true;
 }
 
+bool ReadLegalPartOfGame(std::string_view text, GameRecord& record) {
+  auto scratch = std::make_unique<GameRecord>();
+  std::size_t stop = 0;
+  if (ReadWholePdnGame(*scratch, text, nullptr, stop) != PdnGameStatus::kIllegalMove) return false;
+  scratch->result.reset();
+  scratch->tags.termination.clear();
+  record = *scratch;
+  return true;
+}
+
+bool ReadLegalPartOfGame(const GameFileContents& file, std::size_t index, GameRecord& record) {
+  if (index >= file.games.size()) return false;
+  const PdnGameEntry& entry = file.games[index];
+  return ReadLegalPartOfGame(std::string_view(file.text).substr(entry.offset, entry.length), record);
+}
+
 bool LoadGameFile(GameRecord& record, const std::string& path, std::string& message) {
   GameFileContents file;
   return OpenGameFile(path, file, message) && ReadGameOfFile(file, 0, record, message);

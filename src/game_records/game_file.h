@@ -2,6 +2,7 @@
 // Loading and saving the window's game as a PDN file (the Load Game and Save Game commands).
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game_records/game_list.h"
@@ -31,6 +32,13 @@ bool OpenGameFile(const std::string& path, GameFileContents& file, std::string& 
 // than 2,047 moves leaves `record` as it was, with `message` such as "Couldn't load <path>: game 2,
 // line 14: move 7 (White's), \"22-17\", isn't legal".
 bool ReadGameOfFile(const GameFileContents& file, std::size_t index, GameRecord& record, std::string& message);
+
+// The legal beginning of a game that stops at a move that isn't legal: `record` gets its start
+// position, tags and the moves before that one, without the result (and Termination), since the
+// game did not end there. False, with `record` as it was, for a game that reads whole or stops for
+// another reason (an impossible position, a NUL byte, more moves than a record holds).
+bool ReadLegalPartOfGame(std::string_view text, GameRecord& record);
+bool ReadLegalPartOfGame(const GameFileContents& file, std::size_t index, GameRecord& record);
 
 // OpenGameFile, then ReadGameOfFile of its first game.
 bool LoadGameFile(GameRecord& record, const std::string& path, std::string& message);

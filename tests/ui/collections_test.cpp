@@ -208,7 +208,14 @@ TEST_F(Collections, AGameGoesOntoTheBoardAndARefusedOneIsOnlyNamedWithItsReason)
   EXPECT_FALSE(window->files()->Unsaved()) << "a game of a file is kept there";
   EXPECT_TRUE(Status().startsWith("Game 1 of small.pdn: Ann Avery - Bob Brook, Club night, 1-0"))
       << Status().toStdString();
+  // A game refused for a move that isn't legal is offered up to that move: No keeps the board.
+  std::vector<std::string> questions;
+  services.confirmBox = [&](QWidget*, const QString& title, const QString&) {
+    questions.push_back(title.toStdString());
+    return false;
+  };
   list->OpenRow(4);
+  EXPECT_EQ(questions, std::vector<std::string>{"Load Part of the Game"});
   EXPECT_EQ(window->controller().RecordedMoves(), 6) << "the board keeps its game";
   EXPECT_EQ(
       Status().toStdString(),

@@ -351,6 +351,12 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
   services.errorBox = [&](QWidget*, const QString& title, const QString& text) {
     boxes.push_back(title.toStdString() + ": " + text.toStdString());
   };
+  // ... but a move that isn't legal, which asks whether to load the game up to it.
+  std::vector<std::string> questions;
+  services.confirmBox = [&](QWidget*, const QString& title, const QString&) {
+    questions.push_back(title.toStdString());
+    return false;
+  };
   Play({{11, 15}, {23, 19}, {8, 11}});
   const std::string position = Fen();
   chosenPath = (folder.path() / "game.pdn").string();
@@ -410,11 +416,14 @@ TEST_F(Commands, SaveAndLoadAGameThroughTheFileCommands) {
     chosenPath = (folder.path() / c.name).string();
     window->menu()->actions().loadGame->trigger();
     EXPECT_EQ(Status(), "Couldn't load " + chosenPath + ": " + c.why);
-    EXPECT_EQ(boxes.back(), "Load Game Failed: " + Status());
+    if (std::string(c.name) == "illegal.pdn")
+      EXPECT_EQ(questions, std::vector<std::string>{"Load Part of the Game"});
+    else
+      EXPECT_EQ(boxes.back(), "Load Game Failed: " + Status());
     EXPECT_EQ(Fen(), position);
     EXPECT_EQ(Record(*window).currentPly, 3);
   }
-  EXPECT_EQ(boxes.size(), 8u);
+  EXPECT_EQ(boxes.size(), 7u);
 }
 
 TEST_F(Commands, SaveAddsTheExtensionAndKeepsTheLoadedGamesTags) {

@@ -112,16 +112,17 @@ TEST_F(DrawOffers, AnOfferThatCannotBeMadeSaysWhyAndOneOvertakenByAMoveLapses) {
       << Status();
   EXPECT_FALSE(window->drawOffer()->Pending());
   window->menu()->actions().playsWhite->trigger();
+  std::vector<std::string> said;  // the computer's reply to it soon gives way to its own move's lines
+  QObject::connect(window->drawOffer(), &DrawOffer::Message, window.get(),
+                   [&](const QString& text) { said.push_back(text.toStdString()); });
   window->menu()->actions().offerDraw->trigger();
   ASSERT_TRUE(window->drawOffer()->Pending());
   // A move before the answer: the offer is void.
   ClickCell(*window, CellOfBit(BitOfSquare(11)));
   ClickCell(*window, CellOfBit(BitOfSquare(15)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !window->drawOffer()->Pending(); }, 20000));
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return Status().find("Your draw offer lapsed: the game moved on before the computer answered.") == 0; },
-      5000))
-      << Status();
+  EXPECT_EQ(said, (std::vector<std::string>{"You offer a draw; the computer is thinking it over ...",
+                                            "Your draw offer lapsed: the game moved on before the computer answered."}));
   EXPECT_FALSE(Record(*window).result.has_value());
 }
 

@@ -118,6 +118,10 @@ class GameFiles : public ::testing::Test {
     services.errorBox = [this](QWidget*, const QString& title, const QString& text) {
       boxes.push_back(title.toStdString() + ": " + text.toStdString());
     };
+    services.confirmBox = [this](QWidget*, const QString& title, const QString&) {
+      questions.push_back(title.toStdString());
+      return false;
+    };
     {
       QSettings store(DefaultSettingsFile(), QSettings::IniFormat);
       SaveRecentGames(store, {});
@@ -156,7 +160,7 @@ class GameFiles : public ::testing::Test {
   TempFolder folder;
   WindowServices services = TestServices();
   std::unique_ptr<CheckersWindow> window;
-  std::vector<std::string> dialogs, asked, boxes;
+  std::vector<std::string> dialogs, asked, boxes, questions;
   std::string openPath, savePath;
   int choice = 0;
   UnsavedChoice answer = UnsavedChoice::kCancel;
@@ -228,8 +232,10 @@ TEST_F(GameFiles, AChooserCancelOrARefusedFileAsksNothingAndKeepsTheGame) {
   openPath = Write("illegal.pdn", "1. 11-15 11-15 *");
   window->menu()->actions().loadGame->trigger();
   EXPECT_EQ(Status(), "Couldn't load " + openPath + ": game 1, line 1: move 1 (White's), \"11-15\", isn't legal");
-  // The status line is easily missed: a box says it too.
-  EXPECT_EQ(boxes, std::vector<std::string>{"Load Game Failed: " + Status()});
+  // The status says why, and the question offers the game up to its last legal move; No keeps
+  // the board's game.
+  EXPECT_EQ(questions, std::vector<std::string>{"Load Part of the Game"});
+  EXPECT_TRUE(boxes.empty());
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(Moves(), 1);
   // The chosen game of several loads.

@@ -421,7 +421,7 @@ TEST_F(PlayerWindow, ResignEndsTheGameWithTheResultInTheRecordTheBannerAndTheTur
   EXPECT_EQ(questions, std::vector<std::string>{"Resign: Resign the game? Red gives up, and White wins."});
   EXPECT_EQ(window->controller().ResignedSide(), -1);
   EXPECT_FALSE(Record(*window).result.has_value());
-  EXPECT_EQ(Turn(), "Your move\nYou play Red");
+  EXPECT_EQ(Turn().rfind("Your move\n", 0), 0u) << Turn();  // (its reply may force a capture)
   resign = true;
   window->menu()->actions().resign->trigger();
   EXPECT_EQ(window->controller().ResignedSide(), kBlack);

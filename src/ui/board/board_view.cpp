@@ -13,6 +13,7 @@
 #include "game_records/move_path.h"
 #include "ui/board/result_banner.h"
 #include "ui/game/game_controller.h"
+#include "ui/game/move_refusal.h"
 
 namespace korvel {
 
@@ -250,6 +251,11 @@ void BoardView::OnSquareClick(int cell, int button) {
     return;
   }
   if (button != 0) return;
+  // A refused click says why, in the words a refused typed move gives.
+  if (controller_.Finished()) {
+    Q_EMIT Message(QString::fromStdString(WhyNoMoveNow(controller_)));
+    return;
+  }
   if (hintSquare != kNoCell) {
     hintSquare = kNoCell;
     update();
@@ -267,6 +273,10 @@ void BoardView::OnSquareClick(int cell, int button) {
       // A piece that cannot move (another must jump) is marked, and nothing is selected.
       selectedSquare = movable ? cell : kNoCell;
       hintSquare = movable ? kNoCell : cell;
+      if (!movable) {
+        const std::string capture = MustCaptureText(board);
+        if (!capture.empty()) Q_EMIT Message(QString::fromStdString(capture));
+      }
     } else if (cell != selectedSquare) {
       hintSquare = cell;  // the jumping piece must finish its jump
     }
@@ -368,7 +378,10 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   // While the computer thinks about its move the board is its own.
-  if (controller_.Thinking()) return;
+  if (controller_.Thinking()) {
+    Q_EMIT Message(QString::fromStdString(WhyNoMoveNow(controller_)));
+    return;
+  }
   const int cell = HitTest(p.x(), p.y());
   if (cell == kNoCell) return;
   if (event->button() == Qt::RightButton) {

@@ -56,6 +56,25 @@ DrawOffer::DrawOffer(GameController& game, SearchLink& searches, QObject* parent
     : QObject(parent), game_(game), searches_(searches) {
   setObjectName("DrawOffer");
   connect(&searches, &SearchLink::Answered, this, &DrawOffer::TakeAnswer);
+  // The engine answers one request at a time: a move played, or a search of the game's own,
+  // replaces the offer's search (whose answer may then never come).
+  connect(&game, &GameController::PositionChanged, this, [this] {
+    if (Pending() && !StillStands()) Lapse("Your draw offer lapsed: the game moved on before the computer answered.");
+  });
+  connect(&game, &GameController::StateChanged, this, [this] {
+    if (Pending() && game_.Searching())
+      Lapse("Your draw offer was set aside: the engine was asked for something else before it answered.");
+  });
+}
+
+bool DrawOffer::StillStands() const {
+  return game_.board().hashKey == key_ && game_.ply() == ply_ && game_.RecordedMoves() == recorded_ &&
+         game_.ComputerSide() == computerSide_ && !game_.Finished() && !game_.SetupMode();
+}
+
+void DrawOffer::Lapse(const QString& why) {
+  id_ = 0;
+  Q_EMIT Message(why);
 }
 
 bool DrawOffer::Offer() {
@@ -106,17 +125,15 @@ bool DrawOffer::Offer() {
 
 void DrawOffer::TakeAnswer(const SearchAnswer& answer) {
   if (id_ == 0 || answer.id != id_) return;
-  id_ = 0;
-  const bool same = game_.board().hashKey == key_ && game_.ply() == ply_ && game_.RecordedMoves() == recorded_ &&
-                    game_.ComputerSide() == computerSide_ && !game_.Finished() && !game_.SetupMode();
-  if (!same) {
-    Q_EMIT Message("Your draw offer lapsed: the game moved on before the computer answered.");
+  if (!StillStands()) {
+    Lapse("Your draw offer lapsed: the game moved on before the computer answered.");
     return;
   }
   if (answer.stopped) {
-    Q_EMIT Message("Your draw offer was set aside: the engine was asked for something else before it answered.");
+    Lapse("Your draw offer was set aside: the engine was asked for something else before it answered.");
     return;
   }
+  id_ = 0;
   if (!answer.error.empty() || answer.move == kNoMove) {
     Q_EMIT Message(QString::fromStdString("The computer could not weigh your offer: " +
                                           (answer.error.empty() ? std::string("its search found no move") : answer.error)));

@@ -45,6 +45,10 @@ class DrawOffer : public QObject {
 
  private:
   void TakeAnswer(const SearchAnswer& answer);
+  // The game stands as it did when the offer was made.
+  bool StillStands() const;
+  // The offer is void: its answer, if one still comes, is dropped.
+  void Lapse(const QString& why);
 
   GameController& game_;
   SearchLink& searches_;

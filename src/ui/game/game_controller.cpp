@@ -208,11 +208,7 @@ bool GameController::EndSetup() {
 bool GameController::FinishSetup() {
   if (!setupMode_) return true;
   if (!EndSetup()) return false;
-  const bool computerPlays = computerSide_ == kComputerBlack || computerSide_ == kComputerWhite;
-  if (computerPlays && computerSide_ == session_.SideToMove() && !Finished() && !Searching()) {
-    SubmitSearch(SearchMode::kPlay, Waiting::kMove);
-    Q_EMIT StateChanged();
-  }
+  StartComputerIfItsTurn();
   return true;
 }
 

@@ -23,6 +23,7 @@ enum PanelControl : int {
   kMoveCounter = 1008,
   kSetupSideControl = 1010,  // added by the window: the side to move in set-up mode
   kSetupDoneControl = 1011,  // added by the window: Done, which ends set-up keeping the sides
+  kMoveFieldControl = 1012,  // added by the window: a move typed by its squares
 };
 
 struct PanelTemplateControl {

@@ -58,6 +58,8 @@ CheckMenu::CheckMenu(QMenuBar* bar, int hardwareThreads) : QObject(bar) {
   game->addSeparator();
   a.hint = Add(game, "&Hint");
   a.hint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  a.typeMove = Add(game, "T&ype a Move");
+  a.typeMove->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
   a.moveNow = Add(game, "&Move Now \t(m)");
   a.resign = Add(game, "&Resign");
   a.offerDraw = Add(game, "Offer &Draw");

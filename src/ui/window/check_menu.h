@@ -47,7 +47,7 @@ struct MenuActions {
   QMenu* gameMenu = nullptr;
   QAction *newGame = nullptr, *loadGame = nullptr, *saveGame = nullptr, *analyseGame = nullptr;
   QAction *takeBack = nullptr, *forward = nullptr, *hint = nullptr, *moveNow = nullptr, *resign = nullptr;
-  QAction* offerDraw = nullptr;
+  QAction *offerDraw = nullptr, *typeMove = nullptr;
   QAction* exit = nullptr;
 
   QMenu* editMenu = nullptr;

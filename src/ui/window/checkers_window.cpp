@@ -114,6 +114,7 @@ bool CheckersWindow::Create() {
   connect(files_, &GameFileCommands::Message, this, [this](const QString& text) { ShowMessageText(text); });
   connect(files_, &GameFileCommands::Replacing, this, [this] { ClearForNewGame(); });
   AddSetupSideControls();
+  AddMoveField();
   ConnectCommands();
 
   auto* forwarder = new ArrowKeyForwarder(this);

@@ -32,6 +32,7 @@ class BottomPanel;
 class CollectionTools;
 class CheckMenu;
 class DrawOffer;
+class MoveField;
 class GameFileCommands;
 class MoveColumn;
 class SearchLink;
@@ -104,6 +105,9 @@ class CheckersWindow : public QMainWindow {
   void SetSetupSideToMove(int side);
   // Done (and Position Edit again): set-up ends, each side played as before it.
   void FinishSetup();
+  // Plays the move the move field names ("11-15", "15x22x29"), or says why not.
+  void PlayTypedMove(const QString& text);
+  MoveField* moveField() const { return moveField_; }
   void ChooseLevel();
   // The ply one step back (-1) or forward (+1) from the shown one; against the computer the step
   // goes on to the player's own turn where the game allows (Take Back, Forward).
@@ -146,6 +150,8 @@ class CheckersWindow : public QMainWindow {
   void OpenStartFiles();
   // Edit > Side to Move and the panel's choice of it, shown as the set-up position has it.
   void AddSetupSideControls();
+  // The panel's move field and Game > Type a Move (move_field.cpp).
+  void AddMoveField();
   void FollowSetupSide();
   // The column follows the game; the status file gets the new turn.
   void FollowGame();
@@ -187,6 +193,7 @@ class CheckersWindow : public QMainWindow {
   QAction* setupSideActions_[2] = {nullptr, nullptr};
   QComboBox* setupSideChoice_ = nullptr;
   QPushButton* setupDone_ = nullptr;
+  MoveField* moveField_ = nullptr;
   std::unique_ptr<SearchThreadState> evalState_;  // Show Eval's own buffers, apart from the search's
 };
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "game_records/game_file.h"
 #include "game_records/pdn_reader.h"
 #include "search/engine.h"
 #include "ui/board/board_view.h"
@@ -200,6 +201,10 @@ void CollectionTools::PutOnBoard(const Collection& collection, std::uint32_t gam
   if (chosen.Refused()) {
     window_.ShowMessageText(which + " can't be put on the board: the reader refused it, " +
                             QString::fromStdString(chosen.reading.refusal));
+    // A move that isn't legal spoils only the rest of the game: the part before it can be had.
+    auto part = std::make_unique<GameRecord>();
+    if (chosen.reading.status == PdnGameStatus::kIllegalMove && ReadLegalPartOfGame(collection.GameText(game), *part))
+      window_.files()->OfferLegalPart(*part, which, QString::fromStdString(chosen.reading.refusal));
     return;
   }
   auto record = std::make_unique<GameRecord>();

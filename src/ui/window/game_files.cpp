@@ -72,11 +72,34 @@ bool GameFileCommands::LoadFrom(const QString& path) {
   // Only a game that reads whole replaces the one on the board.
   auto record = std::make_unique<GameRecord>();
   if (!ReadGameOfFile(file, static_cast<std::size_t>(index), *record, message)) {
+    // A game spoilt by a move that isn't legal can still be played through up to it.
+    if (ReadLegalPartOfGame(file, static_cast<std::size_t>(index), *record)) {
+      Q_EMIT Message(QString::fromStdString(message));
+      const QString which = QString("Game %1 of %2").arg(file.games[index].number).arg(QFileInfo(path).fileName());
+      const std::string prefix = "Couldn't load " + file.path + ": game " + std::to_string(file.games[index].number) + ", ";
+      const QString problem = QString::fromStdString(message.rfind(prefix, 0) == 0 ? message.substr(prefix.size()) : message);
+      if (!OfferLegalPart(*record, which, problem)) return false;
+      RememberFile(path);
+      return true;
+    }
     Fail("Load Game Failed", QString::fromStdString(message));
     return false;
   }
   if (!PutOnBoard(*record, "loading another game")) return false;
   RememberFile(path);
+  return true;
+}
+
+bool GameFileCommands::OfferLegalPart(const GameRecord& part, const QString& which, const QString& problem) {
+  const int moves = part.currentPly;
+  const QString extent = moves == 0 ? QString("its start position only (its first move isn't legal)")
+                                    : QString("its first %1 move%2, up to the last legal one").arg(moves).arg(moves == 1 ? "" : "s");
+  if (!services_.confirmBox(&window_, "Load Part of the Game",
+                            which + ": " + problem + ".\n\nLoad " + extent + "?"))
+    return false;
+  if (!PutOnBoard(part, "loading another game")) return false;
+  Q_EMIT Message("Loaded " + which.left(1).toLower() + which.mid(1) + " up to its last legal move (" +
+                 QString::number(moves) + " move" + (moves == 1 ? "" : "s") + "): " + problem + ".");
   return true;
 }
 

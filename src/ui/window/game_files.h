@@ -32,6 +32,10 @@ class GameFileCommands : public QObject {
   // Shows `record` on the board as a game just loaded (so kept, with nothing unsaved), asking first
   // when that would drop an unsaved game (for `action`, such as "loading another game").
   bool PutOnBoard(const GameRecord& record, const QString& action);
+  // A game that stops at a move that isn't legal (`problem` says which), offered as far as its
+  // last legal move `part`: the user is asked, and the part put on the board when they agree.
+  // `which` names the game ("Game 541 of club.pdn"). True when it was put on the board.
+  bool OfferLegalPart(const GameRecord& part, const QString& which, const QString& problem);
   // True when the game was written.
   bool Save();
   // Whether the game on the board has moves that no save or load has kept as they are now.
