@@ -26,16 +26,7 @@ PlyRecord UnsearchedPly(Move move) { return PlyRecord{move, 0, 0, 0, 0}; }
 // pieceLimit pieces.
 std::optional<GameResult> AdjudicatedResult(const Board& board, int pieceLimit) {
   if (board.pieceCount[0] + board.pieceCount[1] > pieceLimit) return std::nullopt;
-  switch (GameVerdict(engine.database, board)) {
-    case DbResult::Draw:
-      return GameResult::kDraw;
-    case DbResult::BlackWins:
-      return GameResult::kBlackWins;
-    case DbResult::WhiteWins:
-      return GameResult::kWhiteWins;
-    default:
-      return std::nullopt;
-  }
+  return GameResultOf(GameVerdict(engine.database, board));
 }
 
 const char* TerminationText(const GameEnd& end) {

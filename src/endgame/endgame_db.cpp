@@ -143,6 +143,20 @@ int LookupDriverDb(const EndgameDb& db, const Board& board, bool conditional) {
   return DriverHead(db).lookup(db.driver, &position, board.sideToMove != kBlack ? 1 : 0, conditional ? 1 : 0);
 }
 
+std::optional<GameResult> GameResultOf(DbResult result) {
+  switch (result) {
+    case DbResult::Draw:
+      return GameResult::kDraw;
+    case DbResult::BlackWins:
+      return GameResult::kBlackWins;
+    case DbResult::WhiteWins:
+      return GameResult::kWhiteWins;
+    case DbResult::Unknown:
+      break;
+  }
+  return std::nullopt;
+}
+
 DbResult GameVerdict(const EndgameDb& db, const Board& board) {
   if (db.kind == kDbKindDistanceToWin) return DbResult::Unknown;
   if (CaptureSources(board, kBlack) != 0 || CaptureSources(board, kWhite) != 0) return DbResult::Unknown;

@@ -1,9 +1,11 @@
 #pragma once
 // The one active endgame database: opening it (the start-up default, or the full sequence with
 // the outside driver), closing it, and turning a probe into a score for the search.
+#include <optional>
 #include <string>
 
 #include "board/board.h"
+#include "board/game_end.h"
 #include "endgame/egdb_driver.h"
 #include "endgame/endgame_record.h"
 #include "settings/engine_settings.h"
@@ -54,6 +56,9 @@ int LookupDriverDb(const EndgameDb& db, const Board& board, bool conditional);
 // Only positions with no capture pending for either side are judged: a pending capture can turn
 // the answer within one ply. The distance-to-win kind judges nothing: its wins are played out.
 DbResult GameVerdict(const EndgameDb& db, const Board& board);
+
+// The game's result a database result stands for; nothing for Unknown.
+std::optional<GameResult> GameResultOf(DbResult result);
 
 // The score of a won database position from White's point of view; winner is kBlack or kWhite
 // (any other value gives the material part alone).

@@ -22,20 +22,6 @@ std::string ScoreText(int score) {
   return "eval " + std::string(score > 0 ? "+" : "") + std::to_string(score) + " for it";
 }
 
-std::optional<GameResult> ResultOf(DbResult result) {
-  switch (result) {
-    case DbResult::Draw:
-      return GameResult::kDraw;
-    case DbResult::BlackWins:
-      return GameResult::kBlackWins;
-    case DbResult::WhiteWins:
-      return GameResult::kWhiteWins;
-    case DbResult::Unknown:
-      break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 DrawVerdict WeighDrawOffer(int computerScore, std::optional<GameResult> database, int computerSide) {
@@ -143,7 +129,7 @@ void DrawOffer::TakeAnswer(const SearchAnswer& answer) {
   const int score = board.sideToMove == computerSide_ ? answer.score : -answer.score;
   // The database's caches belong to a running search: asked only while none runs.
   std::optional<GameResult> database;
-  if (!searches_.service().Busy()) database = ResultOf(GameVerdict(searches_.engine().database, board));
+  if (!searches_.service().Busy()) database = GameResultOf(GameVerdict(searches_.engine().database, board));
   const DrawVerdict verdict = WeighDrawOffer(score, database, computerSide_);
   if (verdict.accepted) {
     game_.AgreeDraw();
