@@ -108,6 +108,8 @@ TEST_F(RealTruth, OnlyAFolderWhereALoadOrSaveWorkedIsRememberedAndNoKernelFolder
   ASSERT_TRUE(real_->WaitForStatus(
       [](const std::string& s) { return s.rfind("Couldn't write /proc/x.pdn", 0) == 0; }, 20))
       << real_->Status();
+  // (A box says it too; it is answered first.)
+  EXPECT_TRUE(AnswerBox("Save Game Failed", "Return", "real_truth_folder_save_failed.png")) << "no box";
   // A save that works remembers its folder.
   const auto games = folder_.path() / "games";
   std::filesystem::create_directories(games);

@@ -166,17 +166,21 @@ TEST_F(Walk, TheTurnTheTicksAndTheStatusTellTheTruthAtEveryStep) {
   window->panel()->Button(kNextMoveButton)->click();
   Check("back and forth by the panel", TwoPlayers(), menu().computerOff, Doing::kWaits);
 
-  // Set-up, then GO: the computer plays the side to move.
+  // Set-up, then Done, then set-up again and GO: the computer plays the side to move.
   menu().positionEdit->trigger();
-  Check("set-up", "Setting up a position\nGO (or Position Edit) ends set-up", menu().computerOff,
+  Check("set-up", "Setting up a position\nDone keeps your side; GO: the computer moves", menu().computerOff,
         Doing::kWaits);
   // A click on a red man crowns it (the piece counts stay possible).
   int man = 1;
   while (man < 32 && PieceCodeAt(Shown(*window), BitOfSquare(man)) != kBlackMan) ++man;
   ClickCell(*window, CellOfSquare(man));
   EXPECT_EQ(PieceCodeAt(Shown(*window), BitOfSquare(man)), kBlackKing);
-  Check("a piece placed in set-up", "Setting up a position\nGO (or Position Edit) ends set-up",
+  Check("a piece placed in set-up", "Setting up a position\nDone keeps your side; GO: the computer moves",
         menu().computerOff, Doing::kWaits);
+  // Done ends set-up with the sides as they were (two players here), then set-up again.
+  window->panel()->findChild<QPushButton*>("SetupDoneButton")->click();
+  Check("Done ends set-up, the sides kept", TwoPlayers(), menu().computerOff, Doing::kWaits);
+  menu().positionEdit->trigger();
   window->panel()->Button(kGoButton)->click();
   Check("GO ends set-up: the computer plays the side to move", "Computer is thinking\nThe computer plays Red",
         menu().playsRed, Doing::kThinks);
