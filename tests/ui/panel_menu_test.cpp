@@ -65,9 +65,11 @@ TEST_F(MenuFixture, EveryMenuHoldsItsItemsWithTheirNamesAndTexts) {
             (Lines{"GameNewGameAction &New Game", "-", "GameLoadGameAction &Load Game",
                    "GameSaveGameAction &Save Game", "GameAnalyseGameAction &Analyse Game...", "-",
                    "GameTakeBackAction &Take Back", "GameForwardAction &Forward", "-", "GameHintAction &Hint",
-                   "GameMoveNowAction &Move Now \t(m)", "GameResignAction &Resign", "-", "GameExitAction E&xit"}));
+                   "GameTypeAMoveAction T&ype a Move", "GameMoveNowAction &Move Now \t(m)",
+                   "GameResignAction &Resign", "GameOfferDrawAction Offer &Draw", "-", "GameExitAction E&xit"}));
   EXPECT_EQ(Commands(a.gameMenu), (std::vector<QAction*>{a.newGame, a.loadGame, a.saveGame, a.analyseGame, a.takeBack,
-                                                          a.forward, a.hint, a.moveNow, a.resign, a.exit}));
+                                                          a.forward, a.hint, a.typeMove, a.moveNow, a.resign,
+                                                          a.offerDraw, a.exit}));
   EXPECT_EQ(Items(a.editMenu),
             (Lines{"EditPositionEditAction Position &Edit", "-", "EditCopyPositionAction &Copy Position\t(c)",
                    "EditPastePositionAction &Paste Position\t(v)", "-",
@@ -227,7 +229,7 @@ TEST_F(MenuFixture, EveryActionHasItsOwnNameAndTheComputerMenuOneMark) {
     EXPECT_FALSE(action->objectName().isEmpty()) << action->text().toStdString();
     EXPECT_TRUE(names.insert(action->objectName()).second) << action->objectName().toStdString();
   }
-  EXPECT_EQ(names.size(), 66u);  // 30 commands; 13 + 10 + 4 + 9 choices
+  EXPECT_EQ(names.size(), 68u);  // 32 commands; 13 + 10 + 4 + 9 choices
   // Choosing one role unchecks the others, as the user sees it.
   a.playsRed->trigger();
   a.analyze->trigger();
