@@ -13,6 +13,7 @@ struct TimeControl {
   double incrementSeconds = 0;  // added to a side's clock after each of its moves
 
   bool Timed() const { return baseSeconds > 0; }
+  bool operator==(const TimeControl&) const = default;
   // "60+1", "600+0", "10+0.1" (seconds), "-" without a clock.
   std::string Text() const;
 };

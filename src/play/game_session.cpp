@@ -9,7 +9,8 @@ namespace korvel {
 
 SessionRules WindowRules() { return SessionRules{GameEndRules{3, 80, 0}, {}}; }
 
-GameSession::GameSession(SessionRules rules) : rules_(std::move(rules)), record_(std::make_unique<GameRecord>()) {
+GameSession::GameSession(SessionRules rules, ClockSource now)
+    : rules_(std::move(rules)), record_(std::make_unique<GameRecord>()), now_(std::move(now)) {
   ResetGame(*record_);
   history_.Reset(record_->startPosition);
   shown_ = record_->startPosition;
@@ -20,6 +21,10 @@ void GameSession::NewGame(const Board& start) {
   history_.Reset(start);
   endedBy_ = PlayersEnd::kNone;
   entry_.Clear();
+  // The same control, both clocks full again.
+  clock_.Reset(clock_.Control());
+  readings_.clear();
+  if (Timed()) readings_.push_back({clock_.Control().baseSeconds, clock_.Control().baseSeconds});
   Show(0);
 }
 
@@ -28,6 +33,9 @@ bool GameSession::Load(const GameRecord& record) {
   history_.Reset(record.startPosition);
   endedBy_ = PlayersEnd::kNone;
   entry_.Clear();
+  // A record keeps no clock readings: a loaded game is played on without a clock.
+  clock_.Reset(TimeControl{});
+  readings_.clear();
   bool sound = true;
   for (int i = 0; i < kMaxGameMoves && record.moves[i] != kNoMove; ++i) {
     MoveList moves;
@@ -66,6 +74,7 @@ void GameSession::Show(int ply) {
   record_->currentPly = ply;
   shown_ = history_.At(ply);
   judgedPly_ = -1;
+  FollowClock();
 }
 
 void GameSession::GoToPly(int ply) {
@@ -81,6 +90,12 @@ void GameSession::CutAfterShown() {
   if (static_cast<int>(record_->moveComments.size()) > ply) record_->moveComments.resize(ply);
   record_->result.reset();
   record_->tags.termination.clear();
+  if (Timed()) readings_.resize(ply + 1);
+  FollowClock();
+}
+
+void GameSession::NamePlayer(int side, const std::string& name) {
+  (side == kBlack ? record_->tags.black : record_->tags.white) = name;
 }
 
 bool GameSession::NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves) {
@@ -110,9 +125,12 @@ void GameSession::JudgeFrom(int ply) {
 PlayResult GameSession::Play(Move move) {
   if (EndedBy() != PlayersEnd::kNone)
     return EndedBy() == PlayersEnd::kResignation ? PlayResult::kResigned : PlayResult::kEnded;
+  // A move made after the flag fell (before anyone looked) does not count: the time had gone.
+  if (CheckFlag()) return PlayResult::kFlagFell;
   if (!IsLegal(move)) return PlayResult::kNotLegal;
   if (RecordFull()) return PlayResult::kRecordFull;
   const int ply = Ply();
+  if (Timed()) PunchClock(ply, shown_.sideToMove);
   history_.CutAfter(ply);
   AppendMove(*record_, move);
   history_.Append(move);
@@ -161,6 +179,7 @@ void GameSession::EndHere(PlayersEnd end, GameResult result) {
   record_->tags.termination = PlayersEndText(end);
   endedBy_ = end;
   endedPly_ = Ply();
+  FollowClock();  // the game is over: the clocks stop
 }
 
 void GameSession::Resign(int side) {

@@ -1,9 +1,11 @@
 #pragma once
 // The game being played, apart from any window or engine: the game record and the position
 // shown, the move being entered square by square, whose turn it is and what is legal, stepping
-// back and forth, resignation, and the verdict of the rules. The window, selfplay, the match and
-// the game analysis all play and replay their games here, so one place decides what a record
-// means; each passes the rules it plays by.
+// back and forth, resignation, the game clocks, and the verdict of the rules. The window,
+// selfplay, the match and the game analysis all play and replay their games here, so one place
+// decides what a record means; each passes the rules it plays by.
+#include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
 #include "game_records/termination.h"
+#include "play/game_clock.h"
 #include "play/move_entry.h"
 #include "play/position_history.h"
 
@@ -35,11 +38,20 @@ enum class PlayResult {
   kRecordFull,  // the record holds its 2,047 moves: a further one could be neither saved nor searched
   kResigned,    // the game ended by resignation at the shown position
   kEnded,       // the game ended at the shown position by a draw agreed or a flag
+  kFlagFell,    // the mover's time ran out before this move: the game is lost on time now
 };
+
+// The time now, in seconds of a monotonic clock: what the game clocks read.
+using ClockSource = std::function<double()>;
+// The steady clock's seconds.
+double SteadySeconds();
+
+// Both clocks as they stood when a position was reached (Red's, White's time left).
+using ClockReading = std::array<double, 2>;
 
 class GameSession {
  public:
-  explicit GameSession(SessionRules rules = WindowRules());
+  explicit GameSession(SessionRules rules = WindowRules(), ClockSource now = SteadySeconds);
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
 
@@ -69,6 +81,8 @@ class GameSession {
   // Writes a finished analysis of `analysed` into the record (evaluations and comments); false,
   // with nothing written, when the record no longer holds the game analysed.
   bool NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves);
+  // The name of `side`'s player, as a saved game's Black or White tag gives it.
+  void NamePlayer(int side, const std::string& name);
 
   // ---- The rules ----
   // The verdict on the shown position (the rules, then a resignation is not among them).
@@ -109,10 +123,24 @@ class GameSession {
   bool Finished() const { return End().Over() || EndedBy() != PlayersEnd::kNone; }
 
   // ---- The clock ----
-  // Not kept here yet: the clocks (play/game_clock.h) are run by the match's referee for now. A
-  // session on time will own a GameClock and each move's time left in the record beside its
-  // evaluation: Play() is the one place where a move ends a side's turn, so it is where the
-  // mover's clock is punched, and GoToPly() where the clocks are set back to a ply's readings.
+  // A game on time: both clocks start at the control's base, and the side to move's runs while
+  // the game goes on at its latest position. Stepping back (or holding the clocks) pauses them,
+  // and they show what they showed when the shown position was reached, as each move's readings
+  // are kept; a move played from there goes on from those readings. A new game keeps the control
+  // with both clocks at its base again; a loaded game has no clock. Untimed: no clock at all.
+  void StartClock(const TimeControl& control);
+  const TimeControl& Control() const { return clock_.Control(); }
+  bool Timed() const { return clock_.Control().Timed(); }
+  // `side`'s time left at the shown position, now (below 0 never: a fallen flag shows 0).
+  double TimeLeft(int side) const;
+  // The readings when the position after `ply` moves was reached (0 to RecordedMoves(); timed).
+  ClockReading ReadingAt(int ply) const;
+  // The side whose clock runs now, -1 when none does.
+  int ClockRunning() const { return clock_.Running(); }
+  // Holds both clocks (a position being set up) until released.
+  void HoldClock(bool held);
+  // Ends the game on time when the running side's flag has fallen: true when it did so now.
+  bool CheckFlag();
 
  private:
   void Show(int ply);
@@ -120,6 +148,11 @@ class GameSession {
   void EndHere(PlayersEnd end, GameResult result);
   // The side that lost by the record's result, -1 for a draw or none.
   int LoserByResult() const;
+  // The clocks follow the shown position: running at the latest one while the game goes on.
+  void FollowClock();
+  // `mover` plays the move after `ply`: its time charged and its increment added, the readings
+  // of the position the move reaches kept.
+  void PunchClock(int ply, int mover);
 
   SessionRules rules_;
   std::unique_ptr<GameRecord> record_;  // 12 KB: off the caller's stack
@@ -131,6 +164,11 @@ class GameSession {
   // How the game ended off the board: valid only with the record ending at endedPly_ with a result.
   PlayersEnd endedBy_ = PlayersEnd::kNone;
   int endedPly_ = 0;
+
+  ClockSource now_;
+  GameClock clock_;                     // the clocks of the game's latest position
+  std::vector<ClockReading> readings_;  // per ply 0 to RecordedMoves(), while timed
+  bool clockHeld_ = false;
 };
 
 }  // namespace korvel
