@@ -94,10 +94,6 @@ void GameSession::CutAfterShown() {
   FollowClock();
 }
 
-void GameSession::NamePlayer(int side, const std::string& name) {
-  (side == kBlack ? record_->tags.black : record_->tags.white) = name;
-}
-
 bool GameSession::NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves) {
   return korvel::NoteAnalysis(*record_, analysed, moves);
 }

@@ -81,8 +81,6 @@ class GameSession {
   // Writes a finished analysis of `analysed` into the record (evaluations and comments); false,
   // with nothing written, when the record no longer holds the game analysed.
   bool NoteAnalysis(const GameRecord& analysed, const std::vector<AnnotatedMove>& moves);
-  // The name of `side`'s player, as a saved game's Black or White tag gives it.
-  void NamePlayer(int side, const std::string& name);
 
   // ---- The rules ----
   // The verdict on the shown position (the rules, then a resignation is not among them).

@@ -10,7 +10,10 @@ GameTags TagsForSave(const GameTags& own, const SaveFacts& facts) {
   GameTags tags = own;
   if (tags.gameType.empty()) tags.gameType = kEnglishCheckersGameType;
   if (tags.date.empty()) tags.date = facts.date;
-  const auto nameOf = [&](int side) { return facts.computerSide == side ? facts.computerName : std::string(kPlayerName); };
+  const auto nameOf = [&](int side) {
+    return facts.computerSide == side || facts.computerSide == kBothSides ? facts.computerName
+                                                                          : std::string(kPlayerName);
+  };
   if (tags.black.empty()) tags.black = nameOf(kBlack);
   if (tags.white.empty()) tags.white = nameOf(kWhite);
   return tags;

@@ -10,10 +10,11 @@ namespace korvel {
 
 inline constexpr const char* kEnglishCheckersGameType = "21";
 inline constexpr const char* kPlayerName = "Player";
+inline constexpr int kBothSides = 3;  // the computer played itself
 
 // Who played the game being saved and when.
 struct SaveFacts {
-  int computerSide = 2;      // kBlack, kWhite, or any other value for neither
+  int computerSide = 2;      // kBlack, kWhite, kBothSides, or any other value for neither
   std::string computerName;  // "Korvel (depth 8)"
   std::string date;          // "2024.05.31"
 };

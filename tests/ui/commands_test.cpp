@@ -129,7 +129,9 @@ TEST_F(Commands, MenuCommandsActAsTheySay) {
       {menu.depths[3], [&] { return game().DepthLimit() == 8; }, "depth 8"},
       {menu.times[6], [&] { return game().TimeLimit() == 3.0f; }, "time 3"},
       {menu.hashSizes[1],
-       [&] { return QTest::qWaitFor([&] { return !game().TableBusy(); }) && engine.table.SizeMegabytes() == 32; },
+       [&] {
+         return QTest::qWaitFor([&] { return !game().TableBusy(); }) && engine.table.SizeMegabytes() == 32;
+       },
        "hash 32 MB"},
       {menu.threads[1], [&] { return game().Threads() == 2; }, "threads 2"},
       {menu.threads[0], [&] { return game().Threads() == 1; }, "threads 1"},

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <QKeySequence>
-
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
 #include <set>
 
+#include "play/levels.h"
 #include "ui/board/result_banner.h"
 #include "ui/panels/bottom_panel.h"
 #include "ui/window/check_menu.h"
@@ -43,8 +43,9 @@ struct MenuFixture : ::testing::Test {
   // Every command of the bar, the popups' choices included.
   std::vector<QAction*> All() const {
     std::vector<QAction*> all;
-    for (QMenu* top : {a.gameMenu, a.editMenu, a.computerMenu, a.optionsMenu, a.animationMenu, a.developerMenu,
-                       a.helpMenu, a.depthMenu, a.timeMenu, a.threadsMenu, a.hashMenu})
+    for (QMenu* top :
+         {a.gameMenu, a.editMenu, a.computerMenu, a.optionsMenu, a.animationMenu, a.developerMenu, a.helpMenu,
+          a.depthMenu, a.timeMenu, a.threadsMenu, a.hashMenu, a.levelMenu})
       for (QAction* action : Commands(top)) all.push_back(action);
     return all;
   }
@@ -81,10 +82,21 @@ TEST_F(MenuFixture, EveryMenuHoldsItsItemsWithTheirNamesAndTexts) {
             (Lines{"ComputerOffTwoPlayersAction &Off  (two players)", "ComputerPlaysRedAction Plays &Red",
                    "ComputerPlaysWhiteAction Plays &White",
                    "ComputerAnalyzeTwoPlayersAction &Analyze  (two players)\t(a)", "-", "> &Depth", "> &Time",
-                   "> &Threads", "> Hash &Size", "-", "ComputerUserDefinedLevelAction &User-defined level...", "-",
+                   "> &Threads", "> Hash &Size", "-", "ComputerUserDefinedLevelAction &User-defined level...",
+                   "> Le&vel", "ComputerYourRatingAction Your Ratin&g...", "-",
+                   "ComputerPlaysBothToWatchAction Plays &Both  (to watch)", "-",
                    "ComputerBuild6PieceDatabaseAction Build 6-piece &Database..."}));
-  EXPECT_EQ(Commands(a.computerMenu), (std::vector<QAction*>{a.computerOff, a.playsRed, a.playsWhite, a.analyze,
-                                                              a.userLevel, a.buildDatabase}));
+  EXPECT_EQ(Commands(a.computerMenu),
+            (std::vector<QAction*>{a.computerOff, a.playsRed, a.playsWhite, a.analyze, a.userLevel, a.rating,
+                                   a.playsBoth, a.buildDatabase}));
+  EXPECT_EQ(a.computerMenu->actions()[11]->menu(), a.levelMenu);
+  ASSERT_EQ(a.levels.size(), Ladder().size());
+  for (std::size_t i = 0; i < a.levels.size(); ++i) {
+    EXPECT_EQ(a.levels[i]->objectName().toStdString(), "Level" + std::to_string(i + 1) + "Action");
+    EXPECT_EQ(a.levels[i]->text(), LevelItemText(Ladder()[i]));
+    EXPECT_EQ(a.levels[i]->data().toInt(), Ladder()[i].number);
+  }
+  EXPECT_EQ(a.levels[0]->text().toStdString(), "1  Beginner  (0)");
   EXPECT_EQ(a.computerMenu->actions()[5]->menu(), a.depthMenu);
   EXPECT_EQ(a.computerMenu->actions()[6]->menu(), a.timeMenu);
   EXPECT_EQ(a.computerMenu->actions()[7]->menu(), a.threadsMenu);
@@ -162,8 +174,23 @@ TEST_F(MenuFixture, MarksAndTitlesFollowTheSettings) {
   using Lines = std::vector<std::string>;
   const auto computerMenu = [](const std::string& depth, const std::string& time, const std::string& threads,
                                const std::string& hash) {
-    return Lines{"&Off  (two players)", "Plays &Red", "Plays &White", "&Analyze  (two players)\t(a)", "", depth, time,
-                 threads, hash, "", "&User-defined level...", "", "Build 6-piece &Database..."};
+    return Lines{"&Off  (two players)",
+                 "Plays &Red",
+                 "Plays &White",
+                 "&Analyze  (two players)\t(a)",
+                 "",
+                 depth,
+                 time,
+                 threads,
+                 hash,
+                 "",
+                 "&User-defined level...",
+                 "Le&vel",
+                 "Your Ratin&g...",
+                 "",
+                 "Plays &Both  (to watch)",
+                 "",
+                 "Build 6-piece &Database..."};
   };
   MenuSettings s;  // depth 64, 1 s, computer White, 128 MB, 1 thread, 0.25 s animation
   menu.UpdateMarks(s);
@@ -229,12 +256,13 @@ TEST_F(MenuFixture, EveryActionHasItsOwnNameAndTheComputerMenuOneMark) {
     EXPECT_FALSE(action->objectName().isEmpty()) << action->text().toStdString();
     EXPECT_TRUE(names.insert(action->objectName()).second) << action->objectName().toStdString();
   }
-  EXPECT_EQ(names.size(), 68u);  // 32 commands; 13 + 10 + 4 + 9 choices
+  EXPECT_EQ(names.size(), 70u + Ladder().size());  // 34 commands; 13 + 10 + 4 + 9 choices; the levels
   // Choosing one role unchecks the others, as the user sees it.
   a.playsRed->trigger();
   a.analyze->trigger();
   int checked = 0;
-  for (QAction* role : {a.computerOff, a.playsRed, a.playsWhite, a.analyze}) checked += role->isChecked() ? 1 : 0;
+  for (QAction* role : {a.computerOff, a.playsRed, a.playsWhite, a.playsBoth, a.analyze})
+    checked += role->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
   EXPECT_TRUE(a.analyze->isChecked());
 }

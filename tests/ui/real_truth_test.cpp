@@ -45,7 +45,7 @@ TEST_F(RealTruth, TheComputersSideStaysChosenAcrossPasteLoadAndNewGame) {
   EXPECT_TRUE(WaitForTurn("Red to move; Two players", 5)) << "after pasting a game: " << real_->Turn();
   ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
   EXPECT_TRUE(WaitForTurn("White to move; Two players")) << "after loading: " << real_->Turn();
-  Keys("ctrl+n");
+  ASSERT_TRUE(NewGameAsOffered()) << "no New Game dialog";  // it offers the players as they are
   EXPECT_TRUE(WaitForTurn("Red to move; Two players", 5)) << "after a new game: " << real_->Turn();
   // Nobody moved by itself all along.
   EXPECT_NE(real_->Status().find("Red: 12   White: 12"), std::string::npos) << real_->Status();
@@ -56,7 +56,7 @@ TEST_F(RealTruth, TheComputersSideStaysChosenAcrossPasteLoadAndNewGame) {
   ASSERT_TRUE(WaitForTurn("Red to move; The computer's side: GO (G) lets it move")) << real_->Turn();
   ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
   EXPECT_TRUE(WaitForTurn("Your move; You play White")) << "after loading: " << real_->Turn();
-  Keys("ctrl+n");
+  ASSERT_TRUE(NewGameAsOffered()) << "no New Game dialog";  // it offers the players as they are
   EXPECT_TRUE(WaitForTurn("Your move; You play White", 30)) << "after a new game: " << real_->Turn();
   EXPECT_NE(real_->Status().find("\nBook move: "), std::string::npos) << real_->Status();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // past the reply's slide

@@ -186,6 +186,20 @@ class RealWindow : public ::testing::Test {
     return QImage();
   }
 
+  // Game > New Game by its key, and Start in the New Game dialog with what it offers (the colour
+  // the player has, the level and the clock chosen last). Keeps a picture of the dialog as
+  // KORVEL_ARTEFACTS/<shotName> when one is named. False when no dialog came.
+  bool NewGameAsOffered(const std::string& shotName = "") const {
+    Keys("ctrl+n");
+    const std::string dialog = display_.FindWindow("^New Game$", 20);
+    if (dialog.empty()) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!shotName.empty()) display_.Screenshot(dialog, Artefact(shotName));
+    display_.Run("xdotool windowfocus --sync " + dialog + " key Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    return true;
+  }
+
   VirtualDisplay display_;
   TempFolder folder_;
   std::optional<RealProgram> real_;

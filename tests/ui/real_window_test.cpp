@@ -233,5 +233,36 @@ TEST_F(RealWindow, AFileWithAnImpossiblePositionIsRefusedAndTheBoardStays) {
   EXPECT_EQ(real_->Turn(), "Your move; You play Red");
 }
 
+// A one-minute game started from the New Game dialog in which nobody moves: Red's flag falls and
+// White wins on time. The program's clocks run twenty times faster here (KORVEL_CLOCK_RATE), so
+// the minute passes in three seconds; everything else is the program as a player runs it.
+TEST_F(RealWindow, AOneMinuteGameWhereNobodyMovesEndsWhiteWinsOnTime) {
+  std::filesystem::create_directories(folder_.path() / "korvel");
+  std::ofstream(folder_.path() / "korvel" / "korvel.ini") << "[play]\nclock=60+0\ncolour=0\n";
+  setenv("KORVEL_CLOCK_RATE", "20", 1);
+  ASSERT_NO_FATAL_FAILURE(Start("real_window_clock_start.png"));
+  unsetenv("KORVEL_CLOCK_RATE");
+  // The dialog opens with the remembered clock: Return starts the game.
+  ASSERT_TRUE(NewGameAsOffered("real_window_new_game_dialog.png")) << "no New Game dialog";
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) {
+        return s.find("\nTurn: White wins on time; Red lost on time") != std::string::npos;
+      },
+      30))
+      << real_->Status();
+  const QImage shot = Shot("real_window_white_wins_on_time.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_NE(real_->Status().find("Red lost on time : White Wins"), std::string::npos)
+      << real_->Status();
+  // Nobody moved: the start position, with the banner over its middle.
+  EXPECT_EQ(CountLooks(shot, board_, Looks::RedPiece, 24), 0);
+  EXPECT_EQ(SquareLooks(shot, board_, 1), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 32), Looks::WhitePiece);
+  // A click on a piece plays nothing now.
+  ClickSquare(11);
+  ClickSquare(15);
+  EXPECT_NE(real_->Turn().find("White wins on time"), std::string::npos) << real_->Turn();
+}
+
 }  // namespace
 }  // namespace korvel

@@ -108,7 +108,7 @@ TEST(PlayersEndTurnText, AnAgreedDrawAndAFallenFlagSayHowTheGameEnded) {
   facts.drawAgreed = false;
   facts.lostOnTimeSide = kWhite;
   const TurnText flagged = DescribeTurn(facts);
-  EXPECT_EQ(flagged.headline + "\n" + flagged.detail, "Red wins\nWhite lost on time");
+  EXPECT_EQ(flagged.headline + "\n" + flagged.detail, "Red wins on time\nWhite lost on time");
 }
 
 }  // namespace

@@ -80,6 +80,9 @@ inline WindowServices TestServices() {
     return -1;
   };
   services.unsavedPrompt = [](QWidget*, const QString&) { return UnsavedChoice::kDiscard; };
+  // New Game as OK takes it: the dialog's choice as it opens (the colour the player has, the
+  // level and the clock chosen last). A test of the dialog's choices gives its own answer.
+  services.newGameDialog = [](QWidget*, NewGameChoice&) { return true; };
   services.confirmBox = [](QWidget*, const QString& title, const QString&) {
     ADD_FAILURE() << "unexpected question: " << title.toStdString();
     return false;

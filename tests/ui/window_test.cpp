@@ -98,10 +98,11 @@ TEST_F(OpenWindow, TheComputerMenuReadsAsItsItemsAreWhateverTheSettings) {
   for (const int count : {2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64})
     if (static_cast<unsigned>(count) <= hardware) threads.push_back(std::to_string(count));
   const auto expectMenu = [&](const std::string& depth, const std::string& time, const std::string& hash) {
-    EXPECT_EQ(read(computer), (Lines{"&Off  (two players)", "Plays &Red", "Plays &White",
-                                     "&Analyze  (two players)\t(a)", "-", "> " + depth, "> " + time,
-                                     "> &Threads : 1", "> " + hash, "-", "&User-defined level...", "-",
-                                     "Build 6-piece &Database...", "-", "> Analysis &Lines"}));
+    EXPECT_EQ(read(computer),
+              (Lines{"&Off  (two players)", "Plays &Red", "Plays &White", "&Analyze  (two players)\t(a)", "-",
+                     "> " + depth, "> " + time, "> &Threads : 1", "> " + hash, "-", "&User-defined level...",
+                     "> Le&vel : 9 Full strength", "Your Ratin&g...", "-", "Plays &Both  (to watch)", "-",
+                     "Build 6-piece &Database...", "-", "> Analysis &Lines"}));
     ASSERT_NE(popup(5), nullptr);
     EXPECT_EQ(read(popup(5)), (Lines{"2 ply", "4 ply", "6 ply", "8 ply", "10 ply", "12 ply", "14 ply", "16 ply",
                                      "20 ply", "24 ply", "28 ply", "32 ply", "64 ply  (full strength)"}));

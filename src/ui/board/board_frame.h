@@ -3,6 +3,7 @@
 // mouse or in flight, and the result banner, composed off-screen so the window never shows a
 // half-drawn board. Composed on the GUI thread only.
 #include <QImage>
+#include <QString>
 #include <vector>
 
 #include "board/board.h"
@@ -32,6 +33,7 @@ struct FrameRequest {
   bool squareNumbers = false;    // the PDN number in a corner of every dark square
   int bannerWinner = 2;  // 0 Red, 1 White, 2 none, 3 a draw
   double bannerSeconds = 0;
+  QString bannerText;  // what the banner says when not just who won ("White wins on time")
 };
 
 // The arrow's picture, kept while the move and the board's place stay the same.

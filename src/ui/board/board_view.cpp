@@ -104,6 +104,7 @@ QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   request.squareNumbers = squareNumbers;
   request.bannerWinner = bannerState_;
   request.bannerSeconds = bannerSeconds_;
+  request.bannerText = bannerText_;
   return ComposeFrameForScreen(images_, arrow_, request, devicePixelRatioF());
 }
 
@@ -163,8 +164,9 @@ const Board& BoardView::ShownPosition() const { return playedOut_ ? playedOutBoa
 
 // ---- Banner -----------------------------------------------------------------------------------
 
-void BoardView::ShowBanner(int state) {
+void BoardView::ShowBanner(int state, const QString& text) {
   bannerState_ = state;
+  bannerText_ = text;
   bannerSeconds_ = 0;
   banner_->stop();
   if (state != kNoBanner) banner_->start();
@@ -181,6 +183,7 @@ void BoardView::ShowBannerFor(const Board& board, const GameEnd& end) {
 void BoardView::EndBanner() {
   if (bannerState_ == kNoBanner) return;
   bannerState_ = kNoBanner;
+  bannerText_.clear();
   banner_->stop();
   update();
 }

@@ -47,7 +47,9 @@ class BoardView : public QWidget {
   // ---- The banner ----
   // 0 Red won, 1 White won, kDrawBanner a draw, kNoBanner nothing shown.
   int BannerState() const { return bannerState_; }
-  void ShowBanner(int state);
+  // `text` says how the game was won when not by the board alone ("White wins on time").
+  void ShowBanner(int state, const QString& text = {});
+  QString BannerText() const { return bannerText_; }
   void ShowBannerFor(const Board& board, const GameEnd& end);
   void EndBanner();
 
@@ -105,6 +107,7 @@ class BoardView : public QWidget {
   int dragOffsetX_ = 0, dragOffsetY_ = 0;
 
   int bannerState_ = 2;
+  QString bannerText_;
   QVariantAnimation* banner_ = nullptr;
   double bannerSeconds_ = 0;
 

@@ -1,6 +1,7 @@
 #include "ui/board/result_banner.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -19,7 +20,7 @@ int BannerAlpha(double seconds) {
   return static_cast<int>(f * 230);
 }
 
-void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds) {
+void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, const QString& said) {
   if (winner != 0 && winner != 1 && winner != kDrawBanner) return;
   const int alpha = BannerAlpha(seconds);
   if (alpha <= 0) return;
@@ -31,12 +32,20 @@ void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds) {
     QFont font;
     font.setFamilies({"Segoe UI", "DejaVu Sans", "Sans Serif"});
     font.setBold(true);
+    const QString words = !said.isEmpty()         ? said
+                          : winner == kDrawBanner ? "Draw"
+                          : winner == 1           ? "White Wins"
+                                                  : "Red Wins";
     font.setPixelSize(geometry.fontPixelHeight);
+    // A longer text gets a smaller font, down to what still fits the banner's width.
+    const int room = geometry.rect.width() * 15 / 16;
+    for (int size = geometry.fontPixelHeight; size > 8 && QFontMetrics(font).horizontalAdvance(words) > room;
+         --size)
+      font.setPixelSize(size - 1);
     text.setFont(font);
     text.setPen(Qt::white);
     text.setRenderHint(QPainter::TextAntialiasing);
-    text.drawText(banner.rect(), Qt::AlignCenter | Qt::TextSingleLine,
-                  winner == kDrawBanner ? "Draw" : winner == 1 ? "White Wins" : "Red Wins");
+    text.drawText(banner.rect(), Qt::AlignCenter | Qt::TextSingleLine, words);
   }
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

@@ -1,17 +1,28 @@
 #include "ui/game/game_controller.h"
 
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
 #include "board/fen.h"
+#include "play/levels.h"
 #include "search/engine.h"
 #include "ui/game/search_link.h"
 
 namespace korvel {
 
 GameController::GameController(Engine& engine, SearchLink& searches, QObject* parent)
-    : QObject(parent), engine_(engine), searches_(searches), service_(searches.service()), session_(WindowRules()) {
+    : QObject(parent),
+      engine_(engine),
+      searches_(searches),
+      service_(searches.service()),
+      session_(WindowRules(), [this] { return clockTime_.now(); }),
+      clockTimer_(new QTimer(this)) {
+  // A tenth of a second: the clock shows tenths under ten seconds, and a flag is seen as it falls.
+  clockTimer_->setObjectName("GameClockTimer");
+  clockTimer_->setInterval(50);
+  connect(clockTimer_, &QTimer::timeout, this, &GameController::OnClockTick);
   // Reports and answers come from the link on this object's thread; those of other askers (a
   // job's) carry ids this controller never gave out and are dropped like those of old searches.
   connect(&searches, &SearchLink::Reported, this, &GameController::TakeReport);
@@ -52,7 +63,10 @@ void GameController::StartEngine() {
 void GameController::NewGame(const Board& start, bool computerMayStart) {
   StopSearch();
   setupMode_ = false;
+  session_.HoldClock(false);
   session_.NewGame(start);
+  session_.StartClock(TimeControl{});  // a pasted position has no clock: StartGame gives one
+  ++gameNumber_;
   nextMemory_ = SearchMemory::kForgetHistories;
   // The side the user chose stays chosen: a new game changes the position, not the players.
   Restart();
@@ -62,13 +76,15 @@ void GameController::NewGame(const Board& start, bool computerMayStart) {
 void GameController::LoadGame(const GameRecord& record) {
   StopSearch();
   setupMode_ = false;
+  session_.HoldClock(false);
   session_.Load(record);
+  ++gameNumber_;
   nextMemory_ = SearchMemory::kForgetHistories;
   Restart();
 }
 
 void GameController::StartComputerIfItsTurn() {
-  if (analysing_ || setupMode_ || Searching() || Finished() || computerSide_ != session_.SideToMove()) return;
+  if (analysing_ || setupMode_ || Searching() || Finished() || !ComputerPlays(session_.SideToMove())) return;
   if (!engineReady_) {
     computerStartsWhenReady_ = true;  // the engine is still starting: it moves once it is ready
     return;
@@ -99,6 +115,7 @@ void GameController::Restart() {
   ++positionSerial_;
   session_.CancelRoute();
   hintMove_ = kNoMove;
+  FollowClock();
   Q_EMIT PositionChanged();
   Q_EMIT StateChanged();
   MaybeSearch();
@@ -106,6 +123,7 @@ void GameController::Restart() {
 
 void GameController::AfterMove() {
   hintMove_ = kNoMove;
+  FollowClock();
   Q_EMIT PositionChanged();
   if (session_.End().Over()) Q_EMIT GameOver(session_.End());
 }
@@ -131,6 +149,10 @@ StepResult GameController::EnterStep(int from, int to) {
       AfterPlayersMove();
       break;
     case StepResult::kRefused:
+      if (played == PlayResult::kFlagFell) {
+        OnFlagFell();
+        break;
+      }
       if (wasRouting && !session_.RouteInProgress()) Q_EMIT PositionChanged();  // the jump went back
       SayWhyRefused(played);
       break;
@@ -147,7 +169,10 @@ bool GameController::PlayMove(Move move) {
   if (Thinking() || setupMode_) return false;
   const PlayResult played = session_.Play(move);
   if (played != PlayResult::kPlayed) {
-    SayWhyRefused(played);
+    if (played == PlayResult::kFlagFell)
+      OnFlagFell();
+    else
+      SayWhyRefused(played);
     return false;
   }
   if (analysing_ || HintPending()) StopSearch();
@@ -158,7 +183,7 @@ bool GameController::PlayMove(Move move) {
 void GameController::AfterPlayersMove() {
   ++positionSerial_;
   AfterMove();
-  if (!session_.End().Over() && computerSide_ == session_.SideToMove()) SubmitSearch(SearchMode::kPlay, Waiting::kMove);
+  StartComputerIfItsTurn();
   MaybeSearch();
   Q_EMIT StateChanged();
 }
@@ -178,6 +203,8 @@ void GameController::BeginSetup() {
   hintMove_ = kNoMove;
   setupBoard_ = session_.Position();
   setupMode_ = true;
+  session_.HoldClock(true);  // no clock runs while a position is set up
+  FollowClock();
   Q_EMIT StateChanged();
   Q_EMIT PositionChanged();
 }
@@ -199,7 +226,9 @@ bool GameController::EndSetup() {
   }
   setupMode_ = false;
   RecomputeDerived(setupBoard_);
+  session_.HoldClock(false);
   session_.NewGame(setupBoard_);
+  ++gameNumber_;
   nextMemory_ = SearchMemory::kForgetHistories;
   Restart();
   return true;
@@ -230,10 +259,15 @@ void GameController::SubmitSearch(SearchMode mode, Waiting waiting) {
   } else {
     request.limits.depth = depthLimit_;
     request.limits.seconds = timeLimit_;
+    // The computer's own move on time: the clock takes the place of the time per move.
+    if (waiting == Waiting::kMove) request.limits.game = SearchGameTime();
   }
   request.limits.threads = threads_;
   request.mode = mode;
   request.memory = nextMemory_;
+  // The computer's own moves are its level's; a hint or an analysis is the full engine's.
+  if (waiting == Waiting::kMove)
+    ApplyLevel(LevelAt(level_), gameSeed_ + 0x9E3779B97F4A7C15ull * session_.Ply(), request);
   if (!service_.Submit(request)) return;
   nextMemory_ = SearchMemory::kKeep;
   waiting_ = waiting;
@@ -276,11 +310,15 @@ void GameController::TakeAnswer(const SearchAnswer& answer) {
   if (!answer.error.empty()) Q_EMIT Message(QString::fromStdString("The engine refused the search: " + answer.error));
   if (play && answer.move != kNoMove) {
     const Board before = session_.Position();
-    if (session_.Play(answer.move) == PlayResult::kPlayed) {
+    const PlayResult played = session_.Play(answer.move);
+    if (played == PlayResult::kPlayed) {
       lastMoveFromBook_ = answer.fromBook;
       ++positionSerial_;
       Q_EMIT ComputerMoved(answer.move, before);
       AfterMove();
+      StartComputerIfItsTurn();  // playing both sides, it goes on
+    } else if (played == PlayResult::kFlagFell) {
+      OnFlagFell();
     }
   }
   Q_EMIT StateChanged();
@@ -289,8 +327,10 @@ void GameController::TakeAnswer(const SearchAnswer& answer) {
 
 void GameController::SetComputerSide(int side) {
   // A search for a side the computer no longer plays is dropped, so the mark tells the truth.
-  if (Thinking() && side != session_.SideToMove()) StopSearch();
+  if (Thinking() && side != session_.SideToMove() && side != kComputerBoth) StopSearch();
   computerSide_ = side;
+  // Playing both sides it starts at once: there is nobody else to move.
+  if (side == kComputerBoth && !analysing_ && !setupMode_ && !Searching()) StartComputerIfItsTurn();
   Q_EMIT StateChanged();
 }
 
@@ -324,8 +364,8 @@ void GameController::Go() {
     Q_EMIT Message("The engine is still starting; try again in a moment.");
     return;
   }
-  // The computer takes over the side to move, and the menu says so.
-  computerSide_ = session_.SideToMove();
+  // The computer takes over the side to move, and the menu says so (playing both, it goes on).
+  if (computerSide_ != kComputerBoth) computerSide_ = session_.SideToMove();
   session_.CancelRoute();
   SubmitSearch(SearchMode::kPlay, Waiting::kMove);
   Q_EMIT PositionChanged();
@@ -392,7 +432,7 @@ void GameController::ResizeHash(int megabytes) {
             Q_EMIT Message(QString("Hash table : %1 MB\n").arg(megabytes));
           else
             Q_EMIT Message(QString("Couldn't allocate a %1 MB hash table, so it's still %2 MB.\n").arg(megabytes).arg(old));
-          if (std::exchange(resumeAfterTable_, false) && computerSide_ == session_.SideToMove() && !Searching())
+          if (std::exchange(resumeAfterTable_, false) && ComputerPlays(session_.SideToMove()) && !Searching())
             SubmitSearch(SearchMode::kPlay, Waiting::kMove);
           Q_EMIT StateChanged();
           MaybeSearch();
@@ -462,6 +502,7 @@ void GameController::Resign() {
   // after it (the player stepped back) go.
   session_.Resign(side);
   hintMove_ = kNoMove;
+  FollowClock();
   Q_EMIT PositionChanged();
   Q_EMIT Resigned(side);
   Q_EMIT StateChanged();

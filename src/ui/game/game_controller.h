@@ -8,6 +8,7 @@
 // and is dropped here.
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "board/move.h"
 #include "game_records/game_analysis.h"
 #include "game_records/game_record.h"
+#include "play/game_clock.h"
 #include "play/game_session.h"
+#include "play/levels.h"
 #include "search/search_report.h"
 #include "search/search_service.h"
 
@@ -26,7 +29,16 @@ namespace korvel {
 struct Engine;
 class SearchLink;
 
-enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2 };
+// kComputerBoth: the computer plays itself, to be watched.
+enum ComputerSide : int { kComputerBlack = 0, kComputerWhite = 1, kComputerNobody = 2, kComputerBoth = 3 };
+
+// The time the game clocks read, and how many times faster than real time it runs (1 in play; a
+// test or a demonstration may run the clocks faster, and the engine is then given its time in
+// real seconds).
+struct ClockTime {
+  ClockSource now = SteadySeconds;
+  double rate = 1;
+};
 
 // The analysis searches without end: to the deepest depth there is, with no time limit.
 inline constexpr int kAnalysisDepth = 64;
@@ -52,9 +64,12 @@ class GameController : public QObject {
   // was said of one position is told apart from what is said of the next, also at the same ply.
   std::uint64_t PositionSerial() const { return positionSerial_; }
   int RecordedMoves() const { return session_.RecordedMoves(); }
-  // A fresh game from `start` (the record restarts), or the given record shown at its end. The
-  // computer keeps the side it plays; with `computerMayStart` it moves at once when that side is
-  // to move (New Game), else it waits for GO (a position pasted or set up, a game loaded).
+  // Counts the games on the board: a new game, a loaded or pasted one, or a set-up position
+  // ending makes another, so that a game's end can be told from another game's.
+  std::uint64_t GameNumber() const { return gameNumber_; }
+  // A fresh game from `start` without a clock (the record restarts), or the given record shown
+  // at its end. The computer keeps the side it plays; with `computerMayStart` it moves at once
+  // when that side is to move, else it waits for GO (a position pasted or set up, a game loaded).
   void NewGame(const Board& start, bool computerMayStart = false);
   void LoadGame(const GameRecord& record);
   // Shows the position after `ply` moves (clamped to the game); the moves after it stay recorded.
@@ -73,8 +88,20 @@ class GameController : public QObject {
   // where it ended so; kNone otherwise.
   PlayersEnd EndedBy() const { return session_.EndedBy(); }
   int LostOnTimeSide() const { return session_.LostOnTimeSide(); }
-  // Over by the rules or by a resignation: no more moves are entered here.
+  // Over by the rules, by a resignation, an agreed draw or on time: no more moves are entered here.
   bool Finished() const { return session_.Finished(); }
+  // A fresh game from `start` with the computer on `computerSide` and the clocks of `control`
+  // (untimed: the time per move); the computer moves at once when it is its turn.
+  void StartGame(const Board& start, int computerSide, const TimeControl& control);
+
+  // ---- The clocks (game_controller_clock.cpp) ----
+  // Where the clocks read the time; before the first game.
+  void SetClockTime(const ClockTime& time) { clockTime_ = time; }
+  bool Timed() const { return session_.Timed(); }
+  const TimeControl& Control() const { return session_.Control(); }
+  // `side`'s time left at the shown position (see GameSession::TimeLeft).
+  double TimeLeft(int side) const { return session_.TimeLeft(side); }
+  int ClockRunning() const { return session_.ClockRunning(); }
 
   // ---- Hint and resignation ----
   // Asks the engine for the side to move's best move within the play limits, without playing
@@ -117,6 +144,8 @@ class GameController : public QObject {
 
   // ---- The computer ----
   int ComputerSide() const { return computerSide_; }
+  // The computer plays `side` (it plays both in kComputerBoth).
+  bool ComputerPlays(int side) const { return computerSide_ == side || computerSide_ == kComputerBoth; }
   bool Analysing() const { return analysing_; }
   // The computer searches for a move it will play.
   bool Thinking() const { return waiting_ == Waiting::kMove; }
@@ -130,6 +159,11 @@ class GameController : public QObject {
   // The computer's last move came out of the opening book, unsearched.
   bool LastMoveFromBook() const { return lastMoveFromBook_; }
   std::uint64_t CurrentSearchId() const { return waiting_ == Waiting::kNothing ? 0 : searchId_; }
+  // The level of the ladder the computer plays its moves at (play/levels.h); the top one is the
+  // full engine under the depth, time and clock chosen. Hints and analyses are always the full
+  // engine's.
+  int Level() const { return level_; }
+  void SetLevel(int level);
   int DepthLimit() const { return depthLimit_; }
   // The depth the current mode searches to: the analysis's own, else the play limit.
   int SearchDepth() const { return analysing_ ? kAnalysisDepth : depthLimit_; }
@@ -172,6 +206,10 @@ class GameController : public QObject {
   // The shown position ends the game.
   void GameOver(const GameEnd& end);
   void Resigned(int side);
+  // `side`'s flag fell: the game is lost on time.
+  void FlagFell(int side);
+  // The clocks show another time (every tenth of a second while one runs).
+  void ClockTicked();
   void HintReady(Move move);
   void Message(const QString& text);
 
@@ -183,16 +221,26 @@ class GameController : public QObject {
   // After a move of the player's: the search the mode asks for, and the texts.
   void AfterPlayersMove();
   void MaybeSearch();  // starts the search the mode asks for, if none runs
-  // A new game with the computer's side to move: it plays (once the engine is ready).
+  // The computer's move when it plays the side to move of a game that goes on (a new game, its
+  // own move when it plays both sides): it plays once the engine is ready.
   void StartComputerIfItsTurn();
   void SubmitSearch(SearchMode mode, Waiting waiting);
   // Tells the player why a move could not be recorded, if it was for the record being full.
   void SayWhyRefused(PlayResult result);
+  // The clock's timer runs while a clock does; ticks and flag falls follow.
+  void FollowClock();
+  void OnClockTick();
+  // A flag fell (seen by the timer or by a move made too late).
+  void OnFlagFell();
+  // The game time of the side to move for the search, in real seconds.
+  GameTime SearchGameTime() const;
 
   Engine& engine_;
   SearchLink& searches_;
   SearchService& service_;
+  ClockTime clockTime_;
   GameSession session_;
+  QTimer* clockTimer_ = nullptr;
   Board setupBoard_{};  // the position being set up
 
   bool engineReady_ = false;
@@ -200,6 +248,9 @@ class GameController : public QObject {
   bool setupMode_ = false;
   int computerSide_ = kComputerWhite;
   bool analysing_ = false;
+  int level_ = LevelCount();
+  std::uint64_t gameSeed_ = 0;
+  std::uint64_t gameNumber_ = 0;  // the levels' choices differ from game to game
   int depthLimit_ = 64;
   float timeLimit_ = 1.0f;
   int threads_ = 1;

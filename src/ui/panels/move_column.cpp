@@ -50,6 +50,8 @@ MoveColumn::MoveColumn(GameController& controller, QWidget* parent)
 
 void MoveColumn::Append(QWidget* widget, int stretch) { layout_->addWidget(widget, stretch); }
 
+void MoveColumn::Prepend(QWidget* widget) { layout_->insertWidget(0, widget); }
+
 QString MoveColumn::TurnTextShown() const { return headline_->text() + "\n" + detail_->text(); }
 
 void MoveColumn::Follow() {

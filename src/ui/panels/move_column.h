@@ -26,6 +26,8 @@ class MoveColumn : public QWidget {
   QString TurnTextShown() const;
   // Puts `widget` under what the column holds so far.
   void Append(QWidget* widget, int stretch = 0);
+  // Puts `widget` above everything the column holds (the clock of the side at the board's top).
+  void Prepend(QWidget* widget);
 
   // Brings the list and the turn in line with the controller.
   void Follow();

@@ -10,14 +10,19 @@ const char* SideName(int side) { return side == kBlack ? "Red" : "White"; }
 
 std::string Winner(GameResult result) { return result == GameResult::kBlackWins ? "Red wins" : "White wins"; }
 
+}  // namespace
+
+std::string WinsOnTime(int loser) { return std::string(SideName(1 - loser)) + " wins on time"; }
+
+namespace {
+
 TurnText DescribeEnd(const TurnFacts& facts) {
   const GameEnd& end = facts.end;
   if (facts.resignedSide >= 0)
     return {Winner(end.result), std::string(SideName(facts.resignedSide)) + " resigned"};
   if (facts.drawAgreed) return {"Draw agreed", "The game is drawn by agreement"};
   if (facts.lostOnTimeSide >= 0)
-    return {Winner(facts.lostOnTimeSide == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins),
-            std::string(SideName(facts.lostOnTimeSide)) + " lost on time"};
+    return {WinsOnTime(facts.lostOnTimeSide), std::string(SideName(facts.lostOnTimeSide)) + " lost on time"};
   switch (end.reason) {
     case GameEndReason::kNoMove:
       return {Winner(end.result), std::string(SideName(facts.sideToMove)) + " has no move left"};
@@ -48,6 +53,7 @@ TurnText DescribeTurn(const TurnFacts& facts) {
     return DescribeEnd(facts);
   const std::string side = SideName(facts.sideToMove);
   if (facts.thinking) return {"Computer is thinking", "The computer plays " + side};
+  if (facts.computerSide == 3) return {side + " to move", "The computer plays both sides: GO (G) goes on"};
   const bool twoPlayers = facts.computerSide != kBlack && facts.computerSide != kWhite;
   std::string headline, detail;
   if (twoPlayers) {

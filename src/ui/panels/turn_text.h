@@ -12,7 +12,7 @@ namespace korvel {
 
 struct TurnFacts {
   int sideToMove = kBlack;
-  int computerSide = 1;  // 0 Red, 1 White, 2 nobody
+  int computerSide = 1;  // 0 Red, 1 White, 2 nobody, 3 both
   bool analysing = false;
   bool thinking = false;  // the computer searches for its move
   bool settingUp = false;
@@ -30,6 +30,9 @@ struct TurnText {
 };
 
 TurnText DescribeTurn(const TurnFacts& facts);
+
+// "White wins on time" when Red (`loser` kBlack) ran out of time.
+std::string WinsOnTime(int loser);
 
 // True when every legal move of the side to move is a capture (and it has one).
 bool CaptureIsForced(const Board& board);

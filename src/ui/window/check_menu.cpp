@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/levels.h"
+
 namespace korvel {
 
 namespace {
@@ -29,6 +31,22 @@ QString NameFor(const QString& menuTitle, const QString& text) {
   }
   return name + "Action";
 }
+
+}  // namespace
+
+QString LevelItemText(const Level& level) {
+  QString text = QString("%1  %2").arg(level.number).arg(level.name);
+  // The ladder's own scale, relative to level 1: no human rating is claimed.
+  if (level.number == 1)
+    text += "  (0)";
+  else if (level.rating != 0 || level.ratingError != 0)
+    text += QString::asprintf("  (%+d \u00b1 %d)", level.rating, level.ratingError);
+  else
+    text += "  (not measured yet)";
+  return text;
+}
+
+namespace {
 
 QString HashText(int megabytes) {
   return megabytes >= 1024 ? QString::asprintf("%d GB", megabytes / 1024)
@@ -116,6 +134,19 @@ CheckMenu::CheckMenu(QMenuBar* bar, int hardwareThreads) : QObject(bar) {
   }
   computer->addSeparator();
   a.userLevel = Add(computer, "&User-defined level...");
+  a.levelMenu = AddPopup(computer, "Le&vel");
+  QActionGroup* levels = Group("LevelGroup");
+  for (const Level& level : Ladder()) {
+    QAction* item = Add(a.levelMenu, LevelItemText(level), levels);
+    item->setData(level.number);
+    item->setObjectName(
+        QString("Level%1Action").arg(level.number));  // not by its text: the rating in it changes
+    a.levels.push_back(item);
+  }
+  a.rating = Add(computer, "Your Ratin&g...");
+  computer->addSeparator();
+  // One of the roles above, kept apart so that the popups stay where they always were.
+  a.playsBoth = Add(computer, "Plays &Both  (to watch)", role);
   computer->addSeparator();
   a.buildDatabase = Add(computer, "Build 6-piece &Database...");
 
@@ -181,6 +212,11 @@ void CheckMenu::UpdateMarks(const MenuSettings& s) {
   a.analyze->setChecked(s.analysis);
   a.playsWhite->setChecked(s.computerSide == 1);
   a.playsRed->setChecked(s.computerSide == 0);
+  a.playsBoth->setChecked(s.computerSide == 3 && !s.analysis);
+  for (QAction* item : a.levels) item->setChecked(item->data().toInt() == s.level);
+  a.levelMenu->setTitle(s.level >= 1 && s.level <= LevelCount()
+                            ? QString("Le&vel : %1 %2").arg(s.level).arg(LevelAt(s.level).name)
+                            : QString("Le&vel"));
   a.computerOff->setChecked(s.computerSide == 2 && !s.analysis);
   // A size of 0: the engine is still starting.
   a.hashMenu->setTitle(s.hashMegabytes <= 0 ? QString("Hash &Size")

@@ -12,8 +12,15 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QMenuBar;
+class QString;
 
 namespace korvel {
+
+struct Level;
+
+// "3  Learner  (+150 ± 40)": a level as the menu and the New Game dialog list it, with its rating
+// on the ladder's own scale.
+QString LevelItemText(const Level& level);
 
 // The choices of the Computer menu's popups, in menu order; each choice's action carries its
 // value as data.
@@ -34,12 +41,13 @@ struct MenuSettings {
   int depthLimit = 64;
   float timeLimit = 1.0f;
   bool analysis = false;
-  int computerSide = 1;
+  int computerSide = 1;  // 0 Red, 1 White, 2 nobody, 3 both
   int hashMegabytes = 128;
   int threads = 1;
   float animationSeconds = 0.25f;
   bool squareNumbers = false;
   bool flipped = false;
+  int level = 0;  // of the ladder; 0 checks none
 };
 
 // Every menu and command of the bar.
@@ -55,11 +63,16 @@ struct MenuActions {
   QAction *copyTranscript = nullptr, *pasteTranscript = nullptr;
 
   QMenu* computerMenu = nullptr;
-  QAction *computerOff = nullptr, *playsRed = nullptr, *playsWhite = nullptr, *analyze = nullptr;
+  QAction *computerOff = nullptr, *playsRed = nullptr, *playsWhite = nullptr, *playsBoth = nullptr;
+  QAction* analyze = nullptr;
   QMenu *depthMenu = nullptr, *timeMenu = nullptr, *threadsMenu = nullptr, *hashMenu = nullptr;
   // In the order of the choice tables; Threads only up to the hardware's count.
   std::vector<QAction*> depths, times, threads, hashSizes;
   QAction *userLevel = nullptr, *buildDatabase = nullptr;
+  // The ladder's levels, bottom to top, each with its number as data; Your Rating's view.
+  QMenu* levelMenu = nullptr;
+  std::vector<QAction*> levels;
+  QAction* rating = nullptr;
 
   QMenu* optionsMenu = nullptr;
   QAction *flipBoard = nullptr, *squareNumbers = nullptr;

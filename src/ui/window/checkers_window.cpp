@@ -29,6 +29,7 @@
 #include "ui/window/check_menu.h"
 #include "ui/window/collection_tools.h"
 #include "ui/window/game_files.h"
+#include "ui/window/play_tools.h"
 #include "ui/window/window_memory.h"
 #include "ui/window/window_texts.h"
 
@@ -68,6 +69,7 @@ CheckersWindow::CheckersWindow(Engine& engine, const WindowServices& services)
       searches_(std::make_unique<SearchLink>(engine)),
       controller_(std::make_unique<GameController>(engine, *searches_)) {
   setObjectName("CheckersWindow");
+  controller_->SetClockTime(services.clock);
 }
 
 CheckersWindow::~CheckersWindow() {
@@ -176,6 +178,8 @@ bool CheckersWindow::Create() {
   analysisTools_ = new AnalysisTools(*this, *column_, game, *searches_, services_);
   connect(analysisTools_, &AnalysisTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
   collectionTools_ = new CollectionTools(*this, game, engine_);
+  playTools_ = new PlayTools(*this, services_);
+  connect(playTools_, &PlayTools::Message, this, [this](const QString& text) { ShowMessageText(text); });
   analysisLines_ = new AnalysisLines(*this, *column_, game, *view_, menu_->actions().computerMenu);
   connect(analysisLines_, &AnalysisLines::Message, this, [this](const QString& text) { ShowMessageText(text); });
   drawOffer_ = new DrawOffer(game, *searches_, this);
@@ -360,7 +364,9 @@ void CheckersWindow::UpdateMenuMarks() {
   settings.animationSeconds = view_->animationSeconds;
   settings.squareNumbers = view_->squareNumbers;
   settings.flipped = view_->geometry.flipped;
+  settings.level = game.Level();
   menu_->UpdateMarks(settings);
+  if (playTools_) playTools_->Follow();
   memory_->Remember();
 }
 

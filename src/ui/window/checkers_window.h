@@ -35,6 +35,7 @@ class DrawOffer;
 class MoveField;
 class GameFileCommands;
 class MoveColumn;
+class PlayTools;
 class SearchLink;
 class WindowMemory;
 
@@ -72,6 +73,8 @@ class CheckersWindow : public QMainWindow {
   // Load Game, Save Game, Recent Games and the question before an unsaved game goes.
   GameFileCommands* files() const { return files_; }
   WindowMemory* memory() const { return memory_.get(); }
+  // The clocks, the New Game dialog, the levels and the player's rating.
+  PlayTools* playTools() const { return playTools_; }
   // The Collections menu, the collections open and their windows, the opening explorer.
   CollectionTools* collectionTools() const { return collectionTools_; }
   // Game > Offer Draw: the computer weighs it.
@@ -173,6 +176,7 @@ class CheckersWindow : public QMainWindow {
   QStringList startFiles_;  // named on the command line, loaded once the engine has started
   AnalysisTools* analysisTools_ = nullptr;
   CollectionTools* collectionTools_ = nullptr;
+  PlayTools* playTools_ = nullptr;
   AnalysisLines* analysisLines_ = nullptr;
   DrawOffer* drawOffer_ = nullptr;
   QGridLayout* layout_ = nullptr;

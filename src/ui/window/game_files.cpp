@@ -9,6 +9,7 @@
 
 #include "game_records/game_file.h"
 #include "game_records/transcript.h"
+#include "play/levels.h"
 #include "play/saved_game_tags.h"
 #include "ui/game/game_controller.h"
 #include "ui/window/window_memory.h"
@@ -16,6 +17,8 @@
 #include "ui/window/window_settings.h"
 
 namespace korvel {
+
+static_assert(kComputerBoth == kBothSides, "a game the computer played against itself names it twice");
 
 namespace {
 
@@ -125,7 +128,9 @@ bool GameFileCommands::Save() {
   auto saved = std::make_unique<GameRecord>(game);
   SaveFacts facts;
   facts.computerSide = controller_.ComputerSide();
-  facts.computerName = ComputerPlayerName(controller_.DepthLimit(), controller_.TimeLimit());
+  // Below the top of the ladder the computer is its level ("Korvel level 3").
+  facts.computerName = controller_.Level() < LevelCount() ? LevelPlayerName(LevelAt(controller_.Level()))
+                                                          : ComputerPlayerName(controller_.DepthLimit(), controller_.TimeLimit());
   const QDate today = QDate::currentDate();
   facts.date = PdnDate(today.year(), today.month(), today.day());
   saved->tags = TagsForSave(game.tags, facts);

@@ -13,6 +13,7 @@
 #include "ui/window/checkers_window.h"
 #include "ui/window/game_files.h"
 #include "ui/window/help_about.h"
+#include "ui/window/play_tools.h"
 #include "ui/window/window_texts.h"
 
 namespace korvel {
@@ -52,6 +53,7 @@ void CheckersWindow::ConnectCommands() {
   Wire(a.computerOff, [this] { SetComputerRole(kComputerNobody); });
   Wire(a.playsRed, [this] { SetComputerRole(kComputerBlack); });
   Wire(a.playsWhite, [this] { SetComputerRole(kComputerWhite); });
+  Wire(a.playsBoth, [this] { SetComputerRole(kComputerBoth); });
   Wire(a.analyze, [&game] { game.SetAnalysis(true); });
   for (QAction* item : a.depths)
     Wire(item, [this, depth = item->data().toInt()] {
@@ -68,6 +70,8 @@ void CheckersWindow::ConnectCommands() {
   for (QAction* item : a.hashSizes)
     Wire(item, [&game, megabytes = item->data().toInt()] { game.ResizeHash(megabytes); });
   Wire(a.userLevel, [this] { ChooseLevel(); });
+  for (QAction* item : a.levels) Wire(item, [&game, level = item->data().toInt()] { game.SetLevel(level); });
+  Wire(a.rating, [this] { playTools_->ShowRating(); });
   Wire(a.buildDatabase, [this] { analysisTools_->BuildDatabase(); });
 
   Wire(a.flipBoard, [this] { view_->SetFlipped(!view_->geometry.flipped); });
@@ -99,11 +103,12 @@ void CheckersWindow::ConnectCommands() {
 }
 
 void CheckersWindow::NewGame() {
+  // The colour, the level and the clock first: Cancel there leaves the game as it is.
+  NewGameChoice choice = playTools_->DialogChoice();
+  if (!services_.newGameDialog(this, choice)) return;
   if (!files_->ConfirmDrop("starting a new game")) return;
-  Board start;
-  SetStartPosition(start);
   ClearForNewGame();
-  controller_->NewGame(start, true);
+  playTools_->StartGame(choice);
 }
 
 void CheckersWindow::TogglePositionEdit() {

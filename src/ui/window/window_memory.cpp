@@ -39,6 +39,9 @@ int WindowMemory::Recall() {
   view_.SetSquareNumbers(settings.squareNumbers);
   // A folder an older run remembered whatever happened there is forgotten unless it is ordinary.
   lastFolder_ = IsOrdinaryFolder(settings.lastFolder.toStdString()) ? settings.lastFolder : QString();
+  controller_.SetLevel(settings.ladderLevel);
+  colour_ = settings.colour;
+  clock_ = settings.clock;
   if (!settings.geometry.isEmpty()) window_.restoreGeometry(settings.geometry);
   return settings.hashMegabytes;
 }
@@ -53,6 +56,9 @@ WindowSettings WindowMemory::Current() const {
   settings.animationSeconds = view_.animationSeconds;
   settings.squareNumbers = view_.squareNumbers;
   settings.lastFolder = lastFolder_;
+  settings.ladderLevel = controller_.Level();
+  settings.colour = colour_;
+  settings.clock = clock_;
   return settings;
 }
 
@@ -62,6 +68,20 @@ void WindowMemory::Remember() {
   const WindowSettings settings = Current();
   if (settings == remembered_) return;
   if (SaveWindowSettings(*OpenStore(), settings)) remembered_ = settings;
+}
+
+NewGameChoice WindowMemory::LastChoice() const {
+  NewGameChoice choice;
+  choice.colour = colour_;
+  choice.level = controller_.Level();
+  choice.control = clock_;
+  return choice;
+}
+
+void WindowMemory::SetLastChoice(const NewGameChoice& choice) {
+  colour_ = choice.colour;
+  clock_ = choice.control;
+  Remember();
 }
 
 void WindowMemory::SetLastFolder(const QString& folder) {

@@ -35,6 +35,10 @@ class WindowMemory {
   // The settings with the window's size and place, as the window closes.
   void RememberOnClose();
 
+  // The New Game dialog's last colour and clock (the level is the controller's).
+  NewGameChoice LastChoice() const;
+  void SetLastChoice(const NewGameChoice& choice);
+
   // The folder a game was last loaded from or saved to, kept between runs.
   QString LastFolder() const { return lastFolder_; }
   // Remembers `folder`, the folder of a game just loaded or saved. Only an ordinary folder is
@@ -55,6 +59,8 @@ class WindowMemory {
   QWidget& window_;
   WindowSettings remembered_;  // what the store holds
   QString lastFolder_;
+  PlayerColour colour_ = PlayerColour::kRed;
+  TimeControl clock_;
 };
 
 }  // namespace korvel

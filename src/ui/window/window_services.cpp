@@ -5,6 +5,7 @@
 
 #include "ui/window/game_chooser.h"
 #include "ui/window/level_dialog.h"
+#include "ui/window/new_game_dialog.h"
 #include "ui/window/quiet_icons.h"
 
 namespace korvel {
@@ -33,13 +34,32 @@ bool AskLevel(QWidget* parent, int& depth, float& seconds, bool& setTime) {
   return dialog.TakeChoice(depth, seconds, setTime);
 }
 
+ClockTime StandardClock() {
+  ClockTime time;
+  bool ok = false;
+  const double rate = qEnvironmentVariable("KORVEL_CLOCK_RATE").toDouble(&ok);
+  if (!ok || !(rate > 0) || rate > 1000) return time;
+  // Read from the first call on, so that a faster clock starts where the real one stood.
+  const double origin = SteadySeconds();
+  time.now = [origin, rate] { return origin + (SteadySeconds() - origin) * rate; };
+  time.rate = rate;
+  return time;
+}
+
 WindowServices MakeStandardServices() {
   WindowServices services;
+  services.clock = StandardClock();
   services.errorBox = [](QWidget* parent, const QString& title, const QString& text) {
     QMessageBox::critical(parent, title, text);
   };
   services.fileDialog = ChooseFile;
   services.levelDialog = AskLevel;
+  services.newGameDialog = [](QWidget* parent, NewGameChoice& choice) {
+    NewGameDialog dialog(parent, choice);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    choice = dialog.Choice();
+    return true;
+  };
   services.gameChooser = ChooseGame;
   services.unsavedPrompt = AskAboutUnsavedGame;
   services.confirmBox = [](QWidget* parent, const QString& title, const QString& text) {

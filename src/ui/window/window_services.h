@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game_records/game_list.h"
+#include "ui/game/game_controller.h"
+#include "ui/window/new_game_choice.h"
 #include "ui/window/unsaved_prompt.h"
 
 class QWidget;
@@ -19,6 +21,8 @@ struct WindowServices {
   // The open (save false) and save dialogs, opening in `folder`: the chosen path, or an empty text
   // when the user cancelled.
   std::function<QString(QWidget* parent, bool save, const QString& folder, const QString& filter)> fileDialog;
+  // The New Game dialog, opening with `choice` and leaving the user's in it: false when cancelled.
+  std::function<bool(QWidget* parent, NewGameChoice& choice)> newGameDialog;
   // The level dialog: false when cancelled.
   std::function<bool(QWidget* parent, int& depth, float& seconds, bool& setTime)> levelDialog;
   // The list of a file's games: the chosen game's index, or -1 when the user cancelled.
@@ -28,6 +32,9 @@ struct WindowServices {
   std::function<UnsavedChoice(QWidget* parent, const QString& action)> unsavedPrompt;
   // A yes-or-no question (before the database build starts).
   std::function<bool(QWidget* parent, const QString& title, const QString& text)> confirmBox;
+  // The time the game clocks read: the steady clock, unless KORVEL_CLOCK_RATE (a number above 0)
+  // makes them run that many times faster, for demonstrations and the tests of the real window.
+  ClockTime clock;
   // The settings kept between runs (window_settings.h): whether they are kept at all, and the
   // store's file; an empty name means the program's standard store.
   bool rememberSettings = true;

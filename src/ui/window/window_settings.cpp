@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <cmath>
 
+#include "play/levels.h"
 #include "settings/level_input.h"
 
 namespace korvel {
@@ -53,6 +54,11 @@ WindowSettings LoadWindowSettings(QSettings& store) {
   const QVariant geometry = store.value("window/geometry");
   if (geometry.canConvert<QByteArray>()) settings.geometry = geometry.toByteArray();
   settings.lastFolder = store.value("files/lastFolder").toString();
+  settings.ladderLevel = ReadInt(store, "play/level", 1, LevelCount(), LevelCount());
+  settings.colour = static_cast<PlayerColour>(ReadInt(store, "play/colour", 0, kPlayerColours - 1, 0));
+  // "300+2" (seconds) or "-" for none; what does not read is no clock.
+  TimeControl clock;
+  if (ParseTimeControl(store.value("play/clock").toString().toStdString(), clock)) settings.clock = clock;
   return settings;
 }
 
@@ -66,6 +72,9 @@ bool SaveWindowSettings(QSettings& store, const WindowSettings& settings) {
   store.setValue("board/squareNumbers", settings.squareNumbers);
   store.setValue("window/geometry", settings.geometry);
   store.setValue("files/lastFolder", settings.lastFolder);
+  store.setValue("play/level", settings.ladderLevel);
+  store.setValue("play/colour", static_cast<int>(settings.colour));
+  store.setValue("play/clock", QString::fromStdString(settings.clock.Text()));
   store.sync();
   return store.status() == QSettings::NoError;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The window's settings kept between runs in Qt's standard store (QSettings: on Linux
 // ~/.config/korvel/korvel.ini): the level, threads, hash size, flip, animation speed, square
-// numbers, the window's geometry and the last folder of the file dialogs. Every value is checked
+// numbers, the window's geometry, the last folder of the file dialogs, and the New Game dialog's
+// last choice (colour, level of the ladder, clock). Every value is checked
 // when read: a missing, damaged or out-of-range value gives its default, and a store that cannot
 // be read at all gives every default.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include "play/levels.h"
+#include "ui/window/new_game_choice.h"
 
 class QSettings;
 
@@ -22,6 +26,9 @@ struct WindowSettings {
   bool squareNumbers = false;
   QByteArray geometry;          // QWidget::saveGeometry, empty for the default place
   QString lastFolder;           // empty: the working folder
+  int ladderLevel = LevelCount();  // 1 to the ladder's top (the full engine)
+  PlayerColour colour = PlayerColour::kRed;
+  TimeControl clock;  // untimed unless the last new game was on time
 
   bool operator==(const WindowSettings&) const = default;
 };
