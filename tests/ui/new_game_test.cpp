@@ -160,6 +160,8 @@ TEST_F(NewGameWindow, PlayingWhiteAgainstALevelTheComputerOpensAndItsLevelIsName
   EXPECT_EQ(window->controller().Level(), 2);
   EXPECT_FALSE(window->view()->geometry.flipped);
   EXPECT_TRUE(window->menu()->actions().levels[1]->isChecked());
+  QDir().mkpath(KORVEL_ARTEFACTS);
+  window->menu()->actions().levelMenu->grab().save(KORVEL_ARTEFACTS "/level_menu.png");
   EXPECT_EQ(window->menu()->actions().levelMenu->title().toStdString(),
             "Le&vel : 2 " + std::string(LevelAt(2).name));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window->controller().RecordedMoves() == 1; }, 20000));

@@ -67,6 +67,7 @@ RatingView::RatingView(QWidget* parent)
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  table_->horizontalHeader()->setStretchLastSection(true);
   // The whole table in view: nine levels, seven columns.
   table_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
   table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
