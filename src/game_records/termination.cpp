@@ -33,6 +33,7 @@ const char* PlayersEndText(PlayersEnd end) {
       return kTerminationAgreement;
     case PlayersEnd::kTime:
       return kTerminationTime;
+    case PlayersEnd::kUnsaid:  // the record's own words, if any, stay as they were
     case PlayersEnd::kNone:
       break;
   }

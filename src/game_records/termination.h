@@ -12,8 +12,10 @@ inline constexpr const char* kTerminationResignation = "resignation";
 inline constexpr const char* kTerminationAgreement = "draw by agreement";
 inline constexpr const char* kTerminationTime = "time forfeit";
 
-// The ends a player (or the clock) makes, which no position shows.
-enum class PlayersEnd { kNone, kResignation, kAgreement, kTime };
+// The ends a player (or the clock) makes, which no position shows. kUnsaid: a game whose record
+// gives a result that neither its last position nor its Termination tag explains (another
+// program's file, a Termination such as "adjudication"): it ended there, how is not said.
+enum class PlayersEnd { kNone, kResignation, kAgreement, kTime, kUnsaid };
 
 // What a Termination tag's value tells of a players' end: read loosely ("Red resigned", "White
 // resigns", "agreed draw", "lost on time"), so that other programs' words are understood too;

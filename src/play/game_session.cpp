@@ -58,6 +58,11 @@ bool GameSession::Load(const GameRecord& record) {
   if (record_->result) {
     endedBy_ = PlayersEndOf(record_->tags.termination);
     endedPly_ = kept;
+    // A result that the last position does not give by the rules either: the game ended there
+    // all the same, as its record says.
+    const GameEnd rules = JudgeGame(history_.At(kept), history_.TimesSeen(kept), history_.QuietPlies(kept), kept,
+                                    rules_.ends, rules_.database);
+    if (endedBy_ == PlayersEnd::kNone && !rules.Over()) endedBy_ = PlayersEnd::kUnsaid;
   }
   Show(std::clamp(record.currentPly, 0, kept));
   return sound;

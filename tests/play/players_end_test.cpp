@@ -60,10 +60,13 @@ TEST(PlayersEnd, ASavedEndIsReadBackAsTheEndOfTheLoadedGame) {
       {"[Result \"1/2-1/2\"][Termination \"draw by agreement\"] 1. 11-15 23-19 1/2-1/2", PlayersEnd::kAgreement,
        -1, -1},
       {"[Result \"1-0\"][Termination \"time forfeit\"] 1. 11-15 23-19 1-0", PlayersEnd::kTime, -1, kWhite},
-      // A reason without a result, or the rules' own words, end nothing off the board.
+      // A reason without a result ends nothing off the board.
       {"[Termination \"resignation\"] 1. 11-15 23-19 *", PlayersEnd::kNone, -1, -1},
-      {"[Result \"1/2-1/2\"][Termination \"threefold repetition\"] 1. 11-15 23-19 1/2-1/2", PlayersEnd::kNone, -1,
-       -1},
+      // A result that neither the last position nor the words explain (the rules' words at a
+      // position they do not show): the game ended there as its record says.
+      {"[Result \"1/2-1/2\"][Termination \"threefold repetition\"] 1. 11-15 23-19 1/2-1/2", PlayersEnd::kUnsaid,
+       -1, -1},
+      {"[Result \"0-1\"] 1. 11-15 23-19 0-1", PlayersEnd::kUnsaid, -1, -1},
   };
   for (const auto& c : cases) {
     GameSession session;

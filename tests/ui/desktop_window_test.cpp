@@ -81,7 +81,8 @@ class DesktopProgram {
   }
   // The main window's id, once it is mapped.
   std::string Window() {
-    if (window_.empty()) window_ = display_.FindWindow("^Korvel Checkers 2.4 avx2$", 60);
+    // The title names the game's file once it is loaded: "name.pdn — Korvel Checkers 2.4 avx2".
+    if (window_.empty()) window_ = display_.FindWindow("Korvel Checkers 2.4 avx2$", 60);
     return window_;
   }
   // A screenshot kept as KORVEL_ARTEFACTS/<name>, once it shows the board with `pieces` (Red's,

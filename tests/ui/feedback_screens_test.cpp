@@ -34,13 +34,7 @@ class FeedbackScreens : public QuickGameWindow {
   }
   QString Status() const { return window->panel()->StatusText(); }
   void SaveScreen(const char* name, int squareSize) {
-    const int boardSide = 8 * squareSize + 40;
-    window->resize(boardSide + window->moveColumn()->width(),
-                   window->menuBar()->height() + window->panel()->height() + boardSide);
-    QApplication::processEvents();
-    ASSERT_EQ(window->view()->geometry.squareSize, squareSize);
-    QDir().mkpath(KORVEL_ARTEFACTS);
-    window->grab().save(QString(KORVEL_ARTEFACTS "/feedback_%1_%2.png").arg(name).arg(squareSize));
+    SaveWindowScreen(*window, QString("feedback_") + name, squareSize);
   }
   void Both(const char* name) {
     for (const int size : {64, 128}) SaveScreen(name, size);

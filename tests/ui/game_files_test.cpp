@@ -203,8 +203,8 @@ TEST_F(GameFiles, NewGameLoadAndExitAskBeforeDroppingAnUnsavedGame) {
   asked.clear();
   window->panel()->Button(kPreviousMoveButton)->click();
   EXPECT_FALSE(window->files()->Unsaved());
-  window->panel()->Button(kLastMoveButton)->click();
-  Play({{8, 11}});
+  // The game ended 1-0 at its last move, where no move is taken: the move goes in a step back.
+  Play({{22, 18}});
   EXPECT_TRUE(window->files()->Unsaved());
   // A save of the game stepped back keeps only the moves up to the shown one: still unsaved.
   window->panel()->Button(kPreviousMoveButton)->click();
@@ -215,7 +215,7 @@ TEST_F(GameFiles, NewGameLoadAndExitAskBeforeDroppingAnUnsavedGame) {
   EXPECT_FALSE(window->files()->Unsaved());
 
   // Discard lets it go.
-  Play({{22, 18}});
+  Play({{15, 22}});  // Red must take the man on 18
   answer = UnsavedChoice::kDiscard;
   window->menu()->actions().newGame->trigger();
   EXPECT_EQ(asked, std::vector<std::string>{"starting a new game"});

@@ -139,5 +139,35 @@ TEST_F(RealTruth, OnlyAFolderWhereALoadOrSaveWorkedIsRememberedAndNoKernelFolder
   EXPECT_EQ(SquareLooks(shot, board_, 18), Looks::WhitePiece);
 }
 
+TEST_F(RealTruth, ALoadedFinishedGameLooksFinished) {
+  ASSERT_NO_FATAL_FAILURE(Start("real_truth_finished_start.png"));
+  // A game Red resigned, as a save of this program writes it.
+  const auto file = folder_.path() / "game2.pdn";
+  std::ofstream(file)
+      << "[Event \"Club\"]\n[Date \"2024.05.01\"]\n[Black \"Ann\"]\n[White \"Bob\"]\n"
+         "[Result \"0-1\"]\n[Termination \"resignation\"]\n1. 11-15 23-19 2. 8-11 22-17 0-1\n";
+  ASSERT_TRUE(LoadThroughDialog(file.string())) << "no open dialog";
+  EXPECT_TRUE(WaitForTurn("White wins; Red resigned")) << real_->Status();
+  Shot("real_truth_finished_loaded.png");
+  const std::string status = real_->Status();
+  EXPECT_NE(status.find("\nRed resigned : White Wins\n"), std::string::npos) << status;
+  EXPECT_NE(status.find("\nGame: Ann (Red) - Bob (White); Club, 2024.05.01\n"), std::string::npos) << status;
+  // The title names the file.
+  const std::string title = display_.Run("xdotool getwindowname " + window_);
+  EXPECT_EQ(title, "game2.pdn \u2014 Korvel Checkers 2.4 avx2\n");
+  // No move is taken at the end of a finished game.
+  ClickSquare(9);
+  ClickSquare(13);
+  EXPECT_TRUE(WaitForTurn("White wins; Red resigned", 2)) << real_->Turn();
+  const QImage shot = Shot("real_truth_finished_click.png");
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(SquareLooks(shot, board_, 9), Looks::RedPiece);
+  EXPECT_EQ(SquareLooks(shot, board_, 13), Looks::DarkSquare);
+  // A new game is no longer the file's.
+  Keys("ctrl+n");
+  ASSERT_TRUE(WaitForTurn("Your move; You play Red")) << real_->Turn();
+  EXPECT_EQ(display_.Run("xdotool getwindowname " + window_), "Korvel Checkers 2.4 avx2\n");
+}
+
 }  // namespace
 }  // namespace korvel

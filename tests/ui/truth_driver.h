@@ -3,6 +3,9 @@
 // computer (window_driver.h) whose Load Game reads a small club game, and what it says read back:
 // the turn beside the board, the status text, the role the Computer menu ticks.
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenuBar>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +41,12 @@ class Truth : public QuickGameWindow {
         ticked = role;
       }
     return ticked;
+  }
+
+  // A picture of the whole window with squares of `squareSize` pixels, as
+  // KORVEL_ARTEFACTS/truth_<name>_<size>.png.
+  void SaveScreen(const std::string& name, int squareSize) {
+    SaveWindowScreen(*window, QString::fromStdString("truth_" + name), squareSize);
   }
 
   TempFolder folder;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/squares.h"
 #include "book/book_moves.h"
 #include "book/builtin_book.h"
 #include "book/opening_book.h"
@@ -23,6 +24,7 @@
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
 #include "ui/window/quiet_icons.h"
+#include "ui/window/window_texts.h"
 #include "window_driver.h"
 
 // What the window says about the game, against what the game is: the side the computer plays
@@ -110,6 +112,46 @@ TEST_F(Truth, AnalysisSearchesABookPositionToTheDepthItsHeaderSays) {
   // Off again: the header gives the play limits.
   EXPECT_EQ(Status().rfind("Red: 12   White: 12                           Limits: 8-ply   0.05s \n", 0), 0u)
       << Status();
+}
+
+TEST_F(Truth, ScreensOfTheTruthAtTwoSquareSizes) {
+  const auto both = [&](const std::string& name) {
+    for (const int size : {64, 128}) SaveScreen(name, size);
+  };
+  // The computer thinks (also while its table is re-sized).
+  menu().times[9]->trigger();
+  ClickCell(*window, CellOfBit(BitOfSquare(11)));
+  ClickCell(*window, CellOfBit(BitOfSquare(15)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Status().find("(searching...)") != std::string::npos; }, 20000));
+  EXPECT_EQ(Turn(), "Computer is thinking\nThe computer plays White");
+  both("thinking");
+  menu().moveNow->trigger();
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  // A step back says which move is shown.
+  PressKey(*window, Qt::Key_Left);
+  EXPECT_NE(Status().find("After 1. 11-15 (Red's move), 1 more recorded"), std::string::npos) << Status();
+  both("step_back");
+  // The book's reply says so.
+  OnSearchThread([] {
+    engine.book = std::make_unique<OpeningBook>();
+    LoadBuiltinBook(*engine.book);
+  });
+  menu().newGame->trigger();
+  ClickCell(*window, CellOfBit(BitOfSquare(11)));
+  ClickCell(*window, CellOfBit(BitOfSquare(15)));
+  ASSERT_TRUE(WaitUntilIdle(*window));
+  EXPECT_NE(Status().find("\nBook move: "), std::string::npos) << Status();
+  both("book_move");
+  // The analysis of a book position, to the depth its first line gives.
+  PressKey(*window, Qt::Key_A);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Status().find("Depth: 1") != std::string::npos; }, 20000))
+      << Status();
+  both("analysis");
+  PressKey(*window, Qt::Key_A);
+  // Set-up says how it works.
+  menu().positionEdit->trigger();
+  EXPECT_EQ(Status(), kSetupText);
+  both("setup");
 }
 
 TEST(QuietIcons, TheFileDialogsNameAFilesTypeWithoutReadingIt) {

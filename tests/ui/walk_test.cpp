@@ -191,6 +191,21 @@ TEST_F(Walk, TheTurnTheTicksAndTheStatusTellTheTruthAtEveryStep) {
   EXPECT_EQ(Shown(*window).sideToMove, kWhite);
   searchedHere = false;
 
+  // Done against the computer: the player's side to move, the computer waits its turn; its own
+  // side to move, it moves at once.
+  QPushButton* done = window->panel()->findChild<QPushButton*>("SetupDoneButton");
+  ASSERT_NE(done, nullptr);
+  menu().positionEdit->trigger();
+  done->click();
+  Check("Done with the player to move", YourMove(), menu().playsRed, Doing::kWaits);
+  menu().positionEdit->trigger();
+  window->SetSetupSideToMove(kBlack);
+  done->click();
+  Check("Done with the computer's side to move", "Computer is thinking\nThe computer plays Red",
+        menu().playsRed, Doing::kThinks);
+  menu().moveNow->trigger();
+  ASSERT_TRUE(WaitUntilIdle(*window));
+
   // The end: White, the computer's side, takes Red's last man.
   menu().playsWhite->trigger();
   QApplication::clipboard()->setText("W:W18:B15.");

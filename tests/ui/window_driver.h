@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include "board/movegen.h"
 #include "search/engine.h"
 #include "ui/board/board_frame.h"
+#include "ui/panels/bottom_panel.h"
+#include "ui/panels/move_column.h"
 #include "ui/window/check_menu.h"
 #include "ui/window/checkers_window.h"
 #include "ui/window/window_services.h"
@@ -156,6 +160,18 @@ inline void EnterMove(CheckersWindow& window, Move move, bool byDrag) {
     ClickCell(window, from);
     for (const int cell : landings) ClickCell(window, cell);
   }
+}
+
+// A picture of the whole window with squares of `squareSize` pixels, saved as
+// KORVEL_ARTEFACTS/<name>_<size>.png.
+inline void SaveWindowScreen(CheckersWindow& window, const QString& name, int squareSize) {
+  const int boardSide = 8 * squareSize + 40;
+  window.resize(boardSide + window.moveColumn()->width(),
+                window.menuBar()->height() + window.panel()->height() + boardSide);
+  QApplication::processEvents();
+  ASSERT_EQ(window.view()->geometry.squareSize, squareSize);
+  QDir().mkpath(KORVEL_ARTEFACTS);
+  window.grab().save(QString(KORVEL_ARTEFACTS "/%1_%2.png").arg(name).arg(squareSize));
 }
 
 // A window against the computer at full depth and 0.05 s a move, no book and no animation: the

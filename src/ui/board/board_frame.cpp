@@ -153,7 +153,8 @@ QImage ComposeFrame(BoardImages& images, ArrowCache& arrow, const FrameRequest& 
       images.DrawPiece(painter, code, request.heldX - g.boardLeft - s / 2, request.heldY - g.boardTop - s / 2,
                        s);
   }
-  DrawBanner(painter, 8 * s, request.bannerWinner, request.bannerSeconds, request.bannerText);
+  DrawBanner(painter, 8 * s, request.bannerWinner, request.bannerSeconds, request.bannerText,
+             request.bannerReason);
   return frame;
 }
 

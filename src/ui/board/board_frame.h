@@ -34,6 +34,7 @@ struct FrameRequest {
   int bannerWinner = 2;  // 0 Red, 1 White, 2 none, 3 a draw
   double bannerSeconds = 0;
   QString bannerText;  // what the banner says when not just who won ("White wins on time")
+  QString bannerReason;  // how the game ended, under the winner; empty for none
 };
 
 // The arrow's picture, kept while the move and the board's place stay the same.

@@ -105,6 +105,7 @@ QImage BoardView::Render(const Board& board, int heldCell, int hx, int hy) {
   request.bannerWinner = bannerState_;
   request.bannerSeconds = bannerSeconds_;
   request.bannerText = bannerText_;
+  request.bannerReason = bannerReason_;
   return ComposeFrameForScreen(images_, arrow_, request, devicePixelRatioF());
 }
 
@@ -164,19 +165,20 @@ const Board& BoardView::ShownPosition() const { return playedOut_ ? playedOutBoa
 
 // ---- Banner -----------------------------------------------------------------------------------
 
-void BoardView::ShowBanner(int state, const QString& text) {
+void BoardView::ShowBanner(int state, const QString& text, const QString& reason) {
   bannerState_ = state;
   bannerText_ = text;
+  bannerReason_ = state == kNoBanner ? QString() : reason;
   bannerSeconds_ = 0;
   banner_->stop();
   if (state != kNoBanner) banner_->start();
   update();
 }
 
-void BoardView::ShowBannerFor(const Board& board, const GameEnd& end) {
+void BoardView::ShowBannerFor(const Board& board, const GameEnd& end, const QString& reason) {
   if (!end.Over()) return;
-  if (end.result == GameResult::kDraw) ShowBanner(kDrawBanner);
-  else ShowBanner(end.result == GameResult::kWhiteWins ? kWhite : kBlack);
+  if (end.result == GameResult::kDraw) ShowBanner(kDrawBanner, reason);
+  else ShowBanner(end.result == GameResult::kWhiteWins ? kWhite : kBlack, reason);
   (void)board;
 }
 
@@ -184,6 +186,7 @@ void BoardView::EndBanner() {
   if (bannerState_ == kNoBanner) return;
   bannerState_ = kNoBanner;
   bannerText_.clear();
+  bannerReason_.clear();
   banner_->stop();
   update();
 }

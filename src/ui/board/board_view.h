@@ -47,10 +47,12 @@ class BoardView : public QWidget {
   // ---- The banner ----
   // 0 Red won, 1 White won, kDrawBanner a draw, kNoBanner nothing shown.
   int BannerState() const { return bannerState_; }
-  // `text` says how the game was won when not by the board alone ("White wins on time").
-  void ShowBanner(int state, const QString& text = {});
+  // `text` says how the game was won when not by the board alone ("White wins on time"), in
+  // place of the winner; `reason`, how the game ended, on the banner's second line.
+  void ShowBanner(int state, const QString& text = {}, const QString& reason = {});
   QString BannerText() const { return bannerText_; }
-  void ShowBannerFor(const Board& board, const GameEnd& end);
+  QString BannerReason() const { return bannerReason_; }
+  void ShowBannerFor(const Board& board, const GameEnd& end, const QString& reason = QString());
   void EndBanner();
 
   // ---- The computer's move ----
@@ -110,6 +112,7 @@ class BoardView : public QWidget {
   QString bannerText_;
   QVariantAnimation* banner_ = nullptr;
   double bannerSeconds_ = 0;
+  QString bannerReason_;
 
   // The animation: the position before the move, the move, and the frame's board and piece.
   QVariantAnimation* slide_ = nullptr;

@@ -4,14 +4,19 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace korvel {
 
-BannerGeometry BannerGeometryFor(int a) {
+BannerGeometry BannerGeometryFor(int a, bool withReason) {
   const int w = a * 3 / 4;
   int h = a / 5;
   if (h < 25) h = 24;
-  return {QRect((a - w) / 2, (a - h) / 2, w, h), h * 11 / 20};
+  const int font = h * 11 / 20;
+  if (!withReason) return {QRect((a - w) / 2, (a - h) / 2, w, h), font};
+  // The winner keeps its size; the reason, at half of it, takes the half a banner added below.
+  const int tall = h * 3 / 2;
+  return {QRect((a - w) / 2, (a - tall) / 2, w, tall), font, std::max(8, font / 2)};
 }
 
 int BannerAlpha(double seconds) {
@@ -20,11 +25,12 @@ int BannerAlpha(double seconds) {
   return static_cast<int>(f * 230);
 }
 
-void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, const QString& said) {
+void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, const QString& said,
+                const QString& reason) {
   if (winner != 0 && winner != 1 && winner != kDrawBanner) return;
   const int alpha = BannerAlpha(seconds);
   if (alpha <= 0) return;
-  const BannerGeometry geometry = BannerGeometryFor(boardSide);
+  const BannerGeometry geometry = BannerGeometryFor(boardSide, !reason.isEmpty());
   QImage banner(geometry.rect.size(), QImage::Format_ARGB32_Premultiplied);
   banner.fill(QColor(25, 25, 25));
   {
@@ -45,7 +51,22 @@ void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, co
     text.setFont(font);
     text.setPen(Qt::white);
     text.setRenderHint(QPainter::TextAntialiasing);
-    text.drawText(banner.rect(), Qt::AlignCenter | Qt::TextSingleLine, words);
+    if (reason.isEmpty()) {
+      text.drawText(banner.rect(), Qt::AlignCenter | Qt::TextSingleLine, words);
+    } else {
+      // The winner in the upper two thirds, the reason under it.
+      const int split = banner.height() * 2 / 3;
+      text.drawText(QRect(0, 0, banner.width(), split), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                    words);
+      QFont small = font;
+      small.setBold(false);
+      small.setPixelSize(geometry.reasonPixelHeight);
+      text.setFont(small);
+      // A record's own words may be long: cut to the banner's width.
+      const QString shown = text.fontMetrics().elidedText(reason, Qt::ElideRight, banner.width() - 8);
+      text.drawText(QRect(0, split, banner.width(), banner.height() - split),
+                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, shown);
+    }
   }
   painter.save();
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

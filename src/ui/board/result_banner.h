@@ -15,16 +15,20 @@ constexpr double kBannerSeconds = 2.5;
 struct BannerGeometry {
   QRect rect;           // in board-picture pixels
   int fontPixelHeight;  // the characters' height, not the line's
+  int reasonPixelHeight = 0;  // the second line's, when the banner says how the game ended
 };
 
-// For a board picture of side a.
-BannerGeometry BannerGeometryFor(int boardSide);
+// For a board picture of side a; `withReason` makes room under the winner for how the game
+// ended (a banner half as tall again, the same width).
+BannerGeometry BannerGeometryFor(int boardSide, bool withReason = false);
 
 // The constant alpha (0 to 255) `seconds` after the banner started; 0 means not drawn.
 int BannerAlpha(double seconds);
 
 // Draws the banner for `winner` (0 Red, 1 White, kDrawBanner a draw) on the board picture; `text`,
-// when given, says how ("White wins on time"), in a smaller font where the words need it.
-void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, const QString& text = {});
+// when given, says how in place of the winner ("White wins on time"), in a smaller font where the
+// words need it; `reason`, when given, says how the game ended on a second line ("Red resigned").
+void DrawBanner(QPainter& painter, int boardSide, int winner, double seconds, const QString& text = {},
+                const QString& reason = {});
 
 }  // namespace korvel

@@ -350,7 +350,8 @@ void GameController::Go() {
   if (EndedBy() != PlayersEnd::kNone) {
     const char* how = EndedBy() == PlayersEnd::kResignation ? "by resignation"
                       : EndedBy() == PlayersEnd::kAgreement ? "in a draw agreed"
-                                                            : "on time";
+                      : EndedBy() == PlayersEnd::kTime      ? "on time"
+                                                            : "as its record says";
     Q_EMIT Message(QString("The game is over: it ended %1. New Game starts another.").arg(how));
     return;
   }

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/game/game_controller.h"
+#include "ui/panels/game_heading.h"
 #include "ui/panels/move_list_view.h"
 
 namespace korvel {
@@ -14,6 +15,7 @@ MoveColumn::MoveColumn(GameController& controller, QWidget* parent)
       layout_(new QVBoxLayout(this)),
       headline_(new QLabel(this)),
       detail_(new QLabel(this)),
+      heading_(new GameHeading(this)),
       list_(new MoveListView(this)) {
   setObjectName("MoveColumn");
   // Wide enough for the longest headline and two moves of a multiple jump side by side.
@@ -40,6 +42,7 @@ MoveColumn::MoveColumn(GameController& controller, QWidget* parent)
   }
   layout_->addWidget(headline_);
   layout_->addWidget(detail_);
+  layout_->addWidget(heading_);
   layout_->addWidget(list_, 1);
   QPalette dark = palette();
   dark.setColor(QPalette::Window, QColor(64, 64, 64));
@@ -57,6 +60,13 @@ QString MoveColumn::TurnTextShown() const { return headline_->text() + "\n" + de
 void MoveColumn::Follow() {
   const GameController& game = controller_;
   list_->ShowGame(game.game());
+  heading_->Follow(game.game().tags);
+  const TurnText text = TurnOf(game);
+  headline_->setText(QString::fromStdString(text.headline));
+  detail_->setText(QString::fromStdString(text.detail));
+}
+
+TurnText TurnOf(const GameController& game) {
   TurnFacts facts;
   facts.sideToMove = game.board().sideToMove;
   facts.computerSide = game.ComputerSide();
@@ -69,9 +79,11 @@ void MoveColumn::Follow() {
   facts.resignedSide = game.ResignedSide();
   facts.drawAgreed = game.EndedBy() == PlayersEnd::kAgreement;
   facts.lostOnTimeSide = game.LostOnTimeSide();
-  const TurnText text = DescribeTurn(facts);
-  headline_->setText(QString::fromStdString(text.headline));
-  detail_->setText(QString::fromStdString(text.detail));
+  if (game.EndedBy() == PlayersEnd::kUnsaid) {
+    facts.recordedResult = game.game().result;
+    facts.termination = game.game().tags.termination;
+  }
+  return DescribeTurn(facts);
 }
 
 }  // namespace korvel

@@ -12,7 +12,11 @@ class QVBoxLayout;
 namespace korvel {
 
 class GameController;
+class GameHeading;
 class MoveListView;
+
+// Whose turn it is in the game of `game`, or how it ended: the column's words, and the banner's.
+TurnText TurnOf(const GameController& game);
 
 class MoveColumn : public QWidget {
   Q_OBJECT
@@ -22,6 +26,8 @@ class MoveColumn : public QWidget {
   MoveListView* moveList() const { return list_; }
   QLabel* turnLabel() const { return headline_; }
   QLabel* turnDetailLabel() const { return detail_; }
+  // Who played the game and where, over the list (hidden for a game without such tags).
+  GameHeading* gameHeading() const { return heading_; }
   // The turn as shown: the headline, a line end and the detail.
   QString TurnTextShown() const;
   // Puts `widget` under what the column holds so far.
@@ -41,6 +47,7 @@ class MoveColumn : public QWidget {
   QVBoxLayout* layout_;
   QLabel* headline_;
   QLabel* detail_;
+  GameHeading* heading_;
   MoveListView* list_;
 };
 

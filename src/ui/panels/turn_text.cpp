@@ -18,11 +18,20 @@ namespace {
 
 TurnText DescribeEnd(const TurnFacts& facts) {
   const GameEnd& end = facts.end;
+  // The side that gave up or ran out of time lost: the rules, which did not end the game, say
+  // nothing of who won.
   if (facts.resignedSide >= 0)
-    return {Winner(end.result), std::string(SideName(facts.resignedSide)) + " resigned"};
+    return {Winner(facts.resignedSide == kBlack ? GameResult::kWhiteWins : GameResult::kBlackWins),
+            std::string(SideName(facts.resignedSide)) + " resigned"};
   if (facts.drawAgreed) return {"Draw agreed", "The game is drawn by agreement"};
   if (facts.lostOnTimeSide >= 0)
     return {WinsOnTime(facts.lostOnTimeSide), std::string(SideName(facts.lostOnTimeSide)) + " lost on time"};
+  if (facts.recordedResult && !end.Over()) {
+    const GameResult result = *facts.recordedResult;
+    std::string how = std::string("As recorded: ") + ResultText(result);
+    if (!facts.termination.empty()) how += ", " + facts.termination;
+    return {result == GameResult::kDraw ? "Draw" : Winner(result), how};
+  }
   switch (end.reason) {
     case GameEndReason::kNoMove:
       return {Winner(end.result), std::string(SideName(facts.sideToMove)) + " has no move left"};
@@ -49,7 +58,8 @@ bool CaptureIsForced(const Board& board) {
 
 TurnText DescribeTurn(const TurnFacts& facts) {
   if (facts.settingUp) return {"Setting up a position", "Done keeps your side; GO: the computer moves"};
-  if (facts.end.Over() || facts.resignedSide >= 0 || facts.drawAgreed || facts.lostOnTimeSide >= 0)
+  if (facts.end.Over() || facts.resignedSide >= 0 || facts.drawAgreed || facts.lostOnTimeSide >= 0 ||
+      facts.recordedResult)
     return DescribeEnd(facts);
   const std::string side = SideName(facts.sideToMove);
   if (facts.thinking) return {"Computer is thinking", "The computer plays " + side};

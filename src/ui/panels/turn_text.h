@@ -3,6 +3,7 @@
 // "Computer is thinking", "Red wins", "Draw by repetition") and a line that says more (which
 // side you play, that a capture is forced, why the game ended). Plain text from plain facts, so
 // the tests call it without a window.
+#include <optional>
 #include <string>
 
 #include "board/board.h"
@@ -22,6 +23,10 @@ struct TurnFacts {
   int resignedSide = -1;  // the side that resigned when the game ended that way, else -1
   bool drawAgreed = false;  // the game ended in a draw agreed
   int lostOnTimeSide = -1;  // the side whose flag fell when the game ended that way, else -1
+  // A game whose record gives its result without saying how it came (PlayersEnd::kUnsaid): the
+  // result, and the record's Termination words if it has any.
+  std::optional<GameResult> recordedResult;
+  std::string termination;
 };
 
 struct TurnText {

@@ -17,12 +17,14 @@
 #include "game_records/pdn_move_text.h"
 #include "platform/show_message.h"
 #include "search/engine.h"
+#include "settings/program_name.h"
 #include "search/engine_report.h"
 #include "search/search_state.h"
 #include "ui/board/result_banner.h"
 #include "ui/game/draw_offer.h"
 #include "ui/game/search_link.h"
 #include "ui/panels/bottom_panel.h"
+#include "ui/panels/game_heading.h"
 #include "ui/panels/move_column.h"
 #include "ui/window/analysis_lines.h"
 #include "ui/window/analysis_tools.h"
@@ -37,6 +39,7 @@ namespace korvel {
 
 namespace {
 
+constexpr const char* kWindowTitle = kProgramBanner;
 constexpr int kSideColumn = 1;
 constexpr int kPanelRow = 1;
 
@@ -89,7 +92,7 @@ CheckersWindow::~CheckersWindow() {
 // ---- Creation and layout ----------------------------------------------------------------------
 
 bool CheckersWindow::Create() {
-  setWindowTitle("Korvel Checkers 2.4 avx2");
+  setWindowTitle(kWindowTitle);
   EnsurePictureResources();
   setWindowIcon(QIcon(":/pictures/korvel.png"));
 
@@ -115,6 +118,11 @@ bool CheckersWindow::Create() {
   files_->AddRecentGamesMenu(menu_->actions().gameMenu, menu_->actions().saveGame);
   connect(files_, &GameFileCommands::Message, this, [this](const QString& text) { ShowMessageText(text); });
   connect(files_, &GameFileCommands::Replacing, this, [this] { ClearForNewGame(); });
+  connect(files_, &GameFileCommands::FileKept, this, [this](const QString& path) {
+    titleFile_ = path;
+    titleGame_ = controller_->GameNumber();
+    FollowTitle();
+  });
   AddSetupSideControls();
   AddMoveField();
   ConnectCommands();
@@ -150,10 +158,12 @@ bool CheckersWindow::Create() {
     view_->AnimateMove(before, move);
   });
   connect(&game, &GameController::GameOver, this,
-          [this](const GameEnd& end) { view_->ShowBannerFor(controller_->board(), end); });
+          [this](const GameEnd& end) {
+            view_->ShowBannerFor(controller_->board(), end, QString::fromStdString(TurnOf(*controller_).detail));
+          });
   connect(&game, &GameController::Message, this, [this](const QString& text) { ShowMessageText(text); });
   connect(&game, &GameController::Resigned, this, [this](int side) {
-    view_->ShowBanner(side == kBlack ? kWhite : kBlack);
+    view_->ShowBanner(side == kBlack ? kWhite : kBlack, {}, QString::fromStdString(TurnOf(*controller_).detail));
     UpdateStatus();
   });
   connect(&game, &GameController::HintReady, this, [this](Move move) {
@@ -211,9 +221,32 @@ void CheckersWindow::AddBeside(QWidget* widget) {
 }
 
 void CheckersWindow::FollowGame() {
+  FollowTitle();
+  AnnounceFinishedGame();
   if (!column_) return;
   column_->Follow();
   WriteStatusFile();
+}
+
+void CheckersWindow::AnnounceFinishedGame() {
+  const GameController& game = *controller_;
+  if (game.GameNumber() == announcedGame_) return;
+  announcedGame_ = game.GameNumber();
+  // A game put on the board finished (a loaded game that ended in a resignation, say) says so
+  // as a game that ends here does: the banner with the result and how it came.
+  if (!game.Finished() || game.SetupMode()) return;
+  const GameEnd end = game.End();
+  const GameResult result = end.Over() ? end.result : game.game().result.value_or(GameResult::kDraw);
+  const QString reason = QString::fromStdString(TurnOf(game).detail);
+  view_->ShowBanner(result == GameResult::kDraw ? kDrawBanner : result == GameResult::kWhiteWins ? kWhite : kBlack,
+                    {}, reason);
+}
+
+void CheckersWindow::FollowTitle() {
+  const bool named = !titleFile_.isEmpty() && titleGame_ == controller_->GameNumber();
+  // "game2.pdn — Korvel Checkers 2.4 avx2", as desktop programs name their document.
+  const QString title = named ? QFileInfo(titleFile_).fileName() + " \u2014 " + kWindowTitle : QString(kWindowTitle);
+  if (windowTitle() != title) setWindowTitle(title);
 }
 
 bool CheckersWindow::LoadImages() { return images_.Load(); }
@@ -268,7 +301,10 @@ void CheckersWindow::WriteStatusFile() {
   // a last line with the turn as the column beside the board says it.
   static const QString statusFile = qEnvironmentVariable("KORVEL_STATUS_FILE");
   if (statusFile.isEmpty() || !panel_) return;
+  // Before the turn, the game's players and event when its tags name them, as over the list.
   QString text = panel_->StatusText();
+  const QString heading = GameHeadingText(controller_->game().tags);
+  if (!heading.isEmpty()) text += "\nGame: " + QString(heading).replace('\n', "; ");
   if (column_) text += "\nTurn: " + column_->turnLabel()->text() + "; " + column_->turnDetailLabel()->text();
   QFile file(statusFile);
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(text.toUtf8());
@@ -285,6 +321,11 @@ void CheckersWindow::UpdateStatus() {
   std::string ending = game.SetupMode() ? "" : GameEndLine(game.board(), game.End());
   if (game.ResignedSide() >= 0) ending = game.ResignedSide() == kBlack ? "Red resigned : White Wins\n" : "White resigned : Red Wins\n";
   if (game.EndedBy() == PlayersEnd::kAgreement) ending = "Draw agreed : 1/2-1/2\n";
+  if (game.EndedBy() == PlayersEnd::kUnsaid && game.game().result) {
+    const GameResult result = *game.game().result;
+    ending = std::string("As recorded : ") + ResultText(result) + " : " +
+             (result == GameResult::kDraw ? "Draw\n" : result == GameResult::kWhiteWins ? "White Wins\n" : "Red Wins\n");
+  }
   if (game.LostOnTimeSide() >= 0)
     ending = game.LostOnTimeSide() == kBlack ? "Red lost on time : White Wins\n" : "White lost on time : Red Wins\n";
   if (game.SetupMode())

@@ -158,6 +158,10 @@ class CheckersWindow : public QMainWindow {
   void FollowSetupSide();
   // The column follows the game; the status file gets the new turn.
   void FollowGame();
+  // The title names the file the game on the board was loaded from or saved to.
+  void FollowTitle();
+  // A game put on the board already finished shows the banner of its end.
+  void AnnounceFinishedGame();
   // KORVEL_STATUS_FILE, when set, names a file that always holds the status text and the turn.
   void WriteStatusFile();
 
@@ -174,6 +178,9 @@ class CheckersWindow : public QMainWindow {
   GameFileCommands* files_ = nullptr;
   int recalledHash_ = 0;    // the table size to ask for once the engine is ready
   QStringList startFiles_;  // named on the command line, loaded once the engine has started
+  QString titleFile_;                // the file the game of titleGame_ was loaded from or saved to
+  std::uint64_t titleGame_ = 0;      // the controller's GameNumber of that game
+  std::uint64_t announcedGame_ = 0;  // the last game whose arrival FollowGame has seen
   AnalysisTools* analysisTools_ = nullptr;
   CollectionTools* collectionTools_ = nullptr;
   PlayTools* playTools_ = nullptr;

@@ -191,6 +191,7 @@ void GameFileCommands::RememberFile(const QString& path) {
   const QStringList paths = WithRecentGame(LoadRecentGames(*store), QFileInfo(path).absoluteFilePath());
   SaveRecentGames(*store, paths);
   FillRecentMenu(paths);
+  Q_EMIT FileKept(QFileInfo(path).absoluteFilePath());
 }
 
 void GameFileCommands::ForgetFile(const QString& path) {

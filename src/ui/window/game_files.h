@@ -52,6 +52,8 @@ class GameFileCommands : public QObject {
   void Message(const QString& text);
   // A game read from a file is about to replace the one on the board.
   void Replacing();
+  // The game on the board was loaded from or saved to `path`.
+  void FileKept(const QString& path);
 
  private:
   QString FileDialog(bool save);
