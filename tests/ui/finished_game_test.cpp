@@ -69,7 +69,7 @@ TEST_F(FinishedGame, EveryWayAGameCanEndOffTheBoardIsSaid) {
        "White resigned : Red Wins\n"},
       {"[Result \"1/2-1/2\"]\n[Termination \"draw by agreement\"]\n",
        "Draw agreed\nThe game is drawn by agreement", kDrawBanner, "Draw agreed : 1/2-1/2\n"},
-      {"[Result \"0-1\"]\n[Termination \"time forfeit\"]\n", "White wins\nRed lost on time", kWhite,
+      {"[Result \"0-1\"]\n[Termination \"time forfeit\"]\n", "White wins on time\nRed lost on time", kWhite,
        "Red lost on time : White Wins\n"},
       // Another program's game, or words this one does not read: the result stands as recorded.
       {"[Result \"0-1\"]\n", "White wins\nAs recorded: 0-1", kWhite, "As recorded : 0-1 : White Wins\n"},

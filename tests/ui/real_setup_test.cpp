@@ -18,7 +18,9 @@ TEST_F(RealWindow, DoneEndsSetUpKeepingTheSidesAndGoGivesTheComputerTheSideToMov
   ASSERT_NO_FATAL_FAILURE(Start("real_setup_start.png"));
   const auto turnIs = [this](const std::string& turn, int seconds) {
     return real_->WaitForStatus(
-        [&](const std::string& s) { return s.size() >= turn.size() && s.compare(s.size() - turn.size(), turn.size(), turn) == 0; },
+        [&](const std::string& s) {
+          return s.size() >= turn.size() && s.compare(s.size() - turn.size(), turn.size(), turn) == 0;
+        },
         seconds);
   };
   // Edit > Position Edit: set-up, with Done beside GO.
@@ -45,7 +47,9 @@ TEST_F(RealWindow, DoneEndsSetUpKeepingTheSidesAndGoGivesTheComputerTheSideToMov
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Keys("alt+e Return");
   ASSERT_TRUE(real_->WaitForStatus(
-      [](const std::string& s) { return s.find("Turn: Computer is thinking; The computer plays White") != std::string::npos; },
+      [](const std::string& s) {
+        return s.find("Turn: Computer is thinking; The computer plays White") != std::string::npos;
+      },
       10))
       << real_->Status();
   ASSERT_TRUE(turnIs("Turn: Your move; You play Red", 30)) << real_->Status();
@@ -59,7 +63,15 @@ TEST_F(RealWindow, DoneEndsSetUpKeepingTheSidesAndGoGivesTheComputerTheSideToMov
   Keys("alt+e Return");
   ASSERT_TRUE(turnIs("Turn: Setting up a position; Done keeps your side; GO: the computer moves", 10));
   Keys("g");
-  ASSERT_TRUE(turnIs("Turn: Your move; You play White", 30)) << real_->Status();
+  // The player's turn, as White; the computer's move (a search of a second, not always the same)
+  // may leave the player a capture.
+  ASSERT_TRUE(real_->WaitForStatus(
+      [](const std::string& s) {
+        return s.find("Turn: Your move; You play White") != std::string::npos ||
+               s.find("Turn: Your move; You must capture") != std::string::npos;
+      },
+      30))
+      << real_->Status();
   EXPECT_FALSE(Shot("real_setup_go.png").isNull());
 }
 

@@ -164,7 +164,7 @@ TEST_F(RealTruth, ALoadedFinishedGameLooksFinished) {
   EXPECT_EQ(SquareLooks(shot, board_, 9), Looks::RedPiece);
   EXPECT_EQ(SquareLooks(shot, board_, 13), Looks::DarkSquare);
   // A new game is no longer the file's.
-  Keys("ctrl+n");
+  ASSERT_TRUE(NewGameAsOffered()) << "no New Game dialog";
   ASSERT_TRUE(WaitForTurn("Your move; You play Red")) << real_->Turn();
   EXPECT_EQ(display_.Run("xdotool getwindowname " + window_), "Korvel Checkers 2.4 avx2\n");
 }
